@@ -1,0 +1,177 @@
+#include "common/String/String.h"
+
+
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+
+namespace CommonUtils {
+namespace String {
+
+namespace {
+
+// A "C" locale for the calling thread while formatting, so that "%f" never
+// writes a decimal comma.
+class CLocaleScope {
+public:
+    CLocaleScope() {
+        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        m_previous = cLocale ? uselocale(cLocale) : nullptr;
+    }
+    ~CLocaleScope() {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t m_previous = nullptr;
+};
+
+} // namespace
+
+std::string FormatV(const char* format, va_list args) {
+    if (!format)
+        return std::string();
+    CLocaleScope cLocale;
+    char stackBuffer[1024];
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, copy);
+    va_end(copy);
+    if (length < 0)
+        return std::string();
+    if (static_cast<size_t>(length) < sizeof stackBuffer)
+        return std::string(stackBuffer, static_cast<size_t>(length));
+    std::string result(static_cast<size_t>(length) + 1, '\0');
+    va_copy(copy, args);
+    std::vsnprintf(&result[0], result.size(), format, copy);
+    va_end(copy);
+    result.resize(static_cast<size_t>(length));
+    return result;
+}
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string result = FormatV(format, args);
+    va_end(args);
+    return result;
+}
+
+std::u16string UTF8ToUTF16(const std::string& text) {
+    return ToWString(UTF8ToUnicodeString(text));
+}
+
+icu::UnicodeString UTF8ToUnicodeString(const std::string& text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+icu::UnicodeString ToUnicodeString(const std::u16string& text) {
+    size_t length = text.find(u'\0');
+    if (length == std::u16string::npos)
+        length = text.size();
+    return icu::UnicodeString(text.data(), static_cast<int32_t>(length));
+}
+
+std::u16string ToWString(const icu::UnicodeString& text) {
+    if (text.isBogus())
+        return std::u16string();
+    return std::u16string(text.getBuffer(), static_cast<size_t>(text.length()));
+}
+
+icu::UnicodeString UTF16BEToUnicodeString(const uint8_t* bytes, size_t count) {
+    if (!bytes || count == 0)
+        return icu::UnicodeString();
+    return icu::UnicodeString(reinterpret_cast<const char*>(bytes), static_cast<int32_t>(count), "UTF-16BE");
+}
+
+std::string UTF16ToUTF8(const char16_t* text, long count) {
+    if (!text || count == 0 || text[0] == 0)
+        return std::string();
+    if (count < 0)
+        count = static_cast<long>(std::char_traits<char16_t>::length(text));
+    std::string result;
+    icu::UnicodeString(false, text, static_cast<int32_t>(count)).toUTF8String(result);
+    return result;
+}
+
+std::string UTF16ToUTF8(const std::u16string& text) {
+    return UTF16ToUTF8(text.data(), static_cast<long>(text.size()));
+}
+
+std::string UTF16ToUTF8(const icu::UnicodeString& text) {
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
+bool IsLatin1(const std::u16string& text) {
+    for (char16_t c : text)
+        if (c > 255)
+            return false;
+    return true;
+}
+
+bool IsLatin1(const icu::UnicodeString& text) {
+    for (int32_t i = 0; i < text.length(); ++i)
+        if (text.charAt(i) > 255)
+            return false;
+    return true;
+}
+
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+} // namespace
+
+int HexToInt(const char* text, int maxChars) {
+    if (!text || !*text || maxChars == 0)
+        return 0;
+    unsigned value = 0;
+    for (int i = 0; text[i] && (maxChars < 0 || i < maxChars); ++i) {
+        int d = hexDigit(text[i]);
+        if (d >= 0)
+            value = (value << 4) | static_cast<unsigned>(d);
+    }
+    return static_cast<int>(value);
+}
+
+int HexToInt(const std::string& text, int maxChars) {
+    return HexToInt(text.c_str(), maxChars);
+}
+
+void HexToBytes(const std::string& text, std::vector<uint8_t>& out) {
+    out.clear();
+    out.reserve((text.size() + 1) / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        for (size_t j = i; j < i + 2 && j < text.size(); ++j) {
+            int d = hexDigit(text[j]);
+            if (d >= 0)
+                value = (value << 4) | static_cast<unsigned>(d);
+        }
+        out.push_back(static_cast<uint8_t>(value));
+    }
+}
+
+std::string BytesToHex(const uint8_t* bytes, size_t count) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string result(count * 2, '0');
+    for (size_t i = 0; i < count; ++i) {
+        result[2 * i] = digits[bytes[i] >> 4];
+        result[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return result;
+}
+
+} // namespace String
+} // namespace CommonUtils

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class UnicodeString;
+U_NAMESPACE_END
+
+namespace CommonUtils {
+namespace String {
+
+// printf formatting into a string of any length. Number formatting uses the
+// "C" conventions whatever the process locale says.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* format, va_list args);
+
+std::u16string UTF8ToUTF16(const std::string& text);
+icu::UnicodeString UTF8ToUnicodeString(const std::string& text);
+icu::UnicodeString ToUnicodeString(const std::u16string& text);
+std::u16string ToWString(const icu::UnicodeString& text);
+icu::UnicodeString UTF16BEToUnicodeString(const uint8_t* bytes, size_t count);
+
+// Never loses text: every valid UTF-16 input converts whole; unpaired
+// surrogates become U+FFFD.
+std::string UTF16ToUTF8(const char16_t* text, long count = -1);
+std::string UTF16ToUTF8(const std::u16string& text);
+std::string UTF16ToUTF8(const icu::UnicodeString& text);
+
+bool IsLatin1(const std::u16string& text);
+bool IsLatin1(const icu::UnicodeString& text);
+
+// Hexadecimal value of up to `maxChars` characters (negative: all); other
+// characters are skipped but counted.
+int HexToInt(const char* text, int maxChars);
+int HexToInt(const std::string& text, int maxChars);
+// Pairs of characters to bytes; an odd last character is a byte of its own.
+void HexToBytes(const std::string& text, std::vector<uint8_t>& out);
+
+// Upper-case hexadecimal digits of bytes.
+std::string BytesToHex(const uint8_t* bytes, size_t count);
+
+} // namespace String
+} // namespace CommonUtils

@@ -1,0 +1,153 @@
+#include "common/System/SystemService.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "common/String/String.h"
+
+#include <boost/filesystem.hpp>
+#include <boost/thread/mutex.hpp>
+
+namespace CommonUtils {
+
+namespace {
+
+struct StaticState {
+    SystemService* provider = nullptr;
+    std::string applicationName;
+    std::string binDirectory;
+    std::string tempBase;
+    std::string tempDirectory;
+    // The per-run folder made in this run; cleanup touches nothing else.
+    std::string createdFolder;
+    uint32_t uniqueCounter = 0;
+    boost::mutex uniqueLock;
+};
+
+StaticState& state() {
+    static StaticState s;
+    return s;
+}
+
+const char FolderPrefix[] = "qvtd";
+
+bool endsWithSeparator(const std::string& path) {
+    return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+void logRemovalFailure(const std::string& path, const std::string& reason) {
+    if (!Log::IsInitialized())
+        return;
+    try {
+        LOG_ERROR("Can't remove [%s]. Error: %s", path.c_str(), reason.c_str());
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+SystemService& SystemService::provider() {
+    if (!state().provider)
+        throw Exception("Null system service provider");
+    return *state().provider;
+}
+
+void SystemService::SetProvider(SystemService* provider) { state().provider = provider; }
+SystemService* SystemService::GetProvider() { return state().provider; }
+
+void SystemService::SetApplicationName(const std::string& name) { state().applicationName = name; }
+std::string SystemService::GetApplicationName() { return state().applicationName; }
+
+void SystemService::SetBinDirectory(const std::string& directory) {
+    state().binDirectory = directory;
+    if (!directory.empty() && !endsWithSeparator(directory))
+        state().binDirectory += '/';
+}
+
+std::string SystemService::GetBinDirectory() { return state().binDirectory; }
+
+void SystemService::SetTempDirectory(const std::string& directory) {
+    VYT_TRY {
+        StaticState& s = state();
+        s.tempDirectory = directory;
+        if (directory.empty()) {
+            s.tempBase.clear();
+            return;
+        }
+        s.tempBase = endsWithSeparator(directory) ? directory : directory + "/";
+        SystemService& p = provider();
+        std::string folder = s.tempBase + FolderPrefix + std::to_string(p.GetCurrentProcessIdImpl());
+        s.tempDirectory = folder + "/";
+        boost::system::error_code ec;
+        bool existed = boost::filesystem::is_directory(folder, ec);
+        boost::filesystem::create_directories(folder);
+        if (!existed)
+            s.createdFolder = folder;
+        p.ExportTempDirectoryImpl();
+    }
+    VYT_CATCH
+}
+
+std::string SystemService::GetTempDirectory() { return state().tempDirectory; }
+
+void SystemService::CleanMyTmpDirectory(bool removeFolder) noexcept {
+    StaticState& s = state();
+    if (s.createdFolder.empty())
+        return;
+    namespace fs = boost::filesystem;
+    boost::system::error_code ec;
+    if (removeFolder) {
+        fs::remove_all(s.createdFolder, ec);
+        if (ec)
+            logRemovalFailure(s.createdFolder, ec.message());
+        else
+            s.createdFolder.clear();
+        return;
+    }
+    fs::directory_iterator it(s.createdFolder, ec), end;
+    if (ec) {
+        logRemovalFailure(s.createdFolder, ec.message());
+        return;
+    }
+    for (; it != end; it.increment(ec)) {
+        if (ec)
+            break;
+        boost::system::error_code entryError;
+        fs::remove_all(it->path(), entryError);
+        if (entryError)
+            logRemovalFailure(it->path().string(), entryError.message());
+    }
+}
+
+std::string SystemService::GetUniqueName() {
+    VYT_TRY {
+        StaticState& s = state();
+        boost::mutex::scoped_lock lock(s.uniqueLock);
+        SystemService& p = provider();
+        uint32_t ticks = p.GetTickCountImpl();
+        s.uniqueCounter = s.uniqueCounter >= ticks ? s.uniqueCounter + 1 : ticks;
+        return String::Format("%x_%x_%x", p.GetCurrentProcessIdImpl(), p.GetCurrentThreadIdImpl(), s.uniqueCounter);
+    }
+    VYT_CATCH
+}
+
+int SystemService::ExecProcess(const std::string& program, const std::vector<std::string>& args) {
+    VYT_TRY { return provider().ExecProcessImpl(program, args); }
+    VYT_CATCH
+}
+
+uint32_t SystemService::GetTickCount() {
+    VYT_TRY { return provider().GetTickCountImpl(); }
+    VYT_CATCH
+}
+
+std::error_code SystemService::GetLastError() {
+    VYT_TRY { return provider().GetLastErrorImpl(); }
+    VYT_CATCH
+}
+
+std::FILE* SystemService::OpenFile(const std::string& path, const char* mode) {
+    VYT_TRY { return provider().OpenFileImpl(path, mode); }
+    VYT_CATCH
+}
+
+} // namespace CommonUtils
