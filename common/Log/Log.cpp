@@ -66,6 +66,10 @@ void Log::Init(const std::string& directory, const std::string& fileName) {
     appender->setRollingPolicy(policy);
     appender->setTriggeringPolicy(policy);
     appender->activateOptions(pool);
+    // The policy checks for a new day only once a second has passed; a file
+    // left by an earlier day is dated now, so today's first lines never land
+    // in it.
+    appender->rollover(pool);
 
     LoggerPtr logger = Logger::getLogger("MainLog");
     logger->removeAllAppenders();

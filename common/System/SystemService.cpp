@@ -7,6 +7,8 @@
 #include <boost/filesystem.hpp>
 #include <boost/thread/mutex.hpp>
 
+#include <algorithm>
+
 namespace CommonUtils {
 
 namespace {
@@ -17,8 +19,8 @@ struct StaticState {
     std::string binDirectory;
     std::string tempBase;
     std::string tempDirectory;
-    // The per-run folder made in this run; cleanup touches nothing else.
-    std::string createdFolder;
+    // The per-run folders made in this run; cleanup touches nothing else.
+    std::vector<std::string> createdFolders;
     uint32_t uniqueCounter = 0;
     boost::mutex uniqueLock;
 };
@@ -77,11 +79,8 @@ void SystemService::SetTempDirectory(const std::string& directory) {
         SystemService& p = provider();
         std::string folder = s.tempBase + FolderPrefix + std::to_string(p.GetCurrentProcessIdImpl());
         s.tempDirectory = folder + "/";
-        boost::system::error_code ec;
-        bool existed = boost::filesystem::is_directory(folder, ec);
-        boost::filesystem::create_directories(folder);
-        if (!existed)
-            s.createdFolder = folder;
+        if (boost::filesystem::create_directories(folder))
+            s.createdFolders.push_back(folder);
         p.ExportTempDirectoryImpl();
     }
     VYT_CATCH
@@ -90,31 +89,44 @@ void SystemService::SetTempDirectory(const std::string& directory) {
 std::string SystemService::GetTempDirectory() { return state().tempDirectory; }
 
 void SystemService::CleanMyTmpDirectory(bool removeFolder) noexcept {
-    StaticState& s = state();
-    if (s.createdFolder.empty())
-        return;
     namespace fs = boost::filesystem;
-    boost::system::error_code ec;
-    if (removeFolder) {
-        fs::remove_all(s.createdFolder, ec);
-        if (ec)
-            logRemovalFailure(s.createdFolder, ec.message());
-        else
-            s.createdFolder.clear();
-        return;
-    }
-    fs::directory_iterator it(s.createdFolder, ec), end;
-    if (ec) {
-        logRemovalFailure(s.createdFolder, ec.message());
-        return;
-    }
-    for (; it != end; it.increment(ec)) {
-        if (ec)
-            break;
-        boost::system::error_code entryError;
-        fs::remove_all(it->path(), entryError);
-        if (entryError)
-            logRemovalFailure(it->path().string(), entryError.message());
+    try {
+        StaticState& s = state();
+        if (removeFolder) {
+            std::vector<std::string> kept;
+            for (const std::string& folder : s.createdFolders) {
+                boost::system::error_code ec;
+                fs::remove_all(folder, ec);
+                if (ec) {
+                    logRemovalFailure(folder, ec.message());
+                    kept.push_back(folder);
+                }
+            }
+            s.createdFolders.swap(kept);
+            return;
+        }
+        // Only the content of the current per-run folder, and only when this
+        // run made it.
+        if (s.tempDirectory.empty())
+            return;
+        std::string current = s.tempDirectory.substr(0, s.tempDirectory.size() - 1);
+        if (std::find(s.createdFolders.begin(), s.createdFolders.end(), current) == s.createdFolders.end())
+            return;
+        boost::system::error_code ec;
+        fs::directory_iterator it(current, ec), end;
+        if (ec) {
+            logRemovalFailure(current, ec.message());
+            return;
+        }
+        for (; it != end; it.increment(ec)) {
+            if (ec)
+                break;
+            boost::system::error_code entryError;
+            fs::remove_all(it->path(), entryError);
+            if (entryError)
+                logRemovalFailure(it->path().string(), entryError.message());
+        }
+    } catch (...) {
     }
 }
 

@@ -1,9 +1,12 @@
 #include "common/Exception.h"
 
 #include "common/String/String.h"
+#include "common/System/SystemService.h"
+#include "FakeSystemService.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <stdexcept>
 
@@ -78,4 +81,49 @@ TEST(Exception, QualifiedFunctionNames) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommonUtils::QualifiedFunctionName(c.pretty), c.expected) << c.pretty;
+}
+
+TEST(Exception, FramesKeepTheThrowerAndTheFirstTwentyPassed) {
+    static int throwLine = 0;
+    Exception e = catchAs<Exception>(24, [] { throwLine = __LINE__; VYT_THROW("deep"); });
+    const auto& frames = e.getFrames();
+    ASSERT_EQ(frames.size(), 21u);
+    EXPECT_EQ(frames[0].line, throwLine);
+    EXPECT_EQ(frames[0].function, u"Exception_FramesKeepTheThrowerAndTheFirstTwentyPassed_Test::TestBody");
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].function, u"{anonymous}::wrappedLevel") << i;
+}
+
+TEST(Exception, IdentifierCarriesDateAndCounter) {
+    VytTest::FakeSystemService& fake = VytTest::FakeSystemService::Install();
+    CommonUtils::SystemService::SetApplicationName("VytUtils");
+    fake.ticks = 0x90000000;
+    Exception first("first");
+    Exception second("second");
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string date = CommonUtils::String::Format("%02i%02i", local.tm_mday, local.tm_mon + 1);
+    EXPECT_EQ(first.getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000000"));
+    // Within one tick the counter moves on by one; it never repeats.
+    EXPECT_EQ(second.getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000001"));
+    fake.ticks = 0x10;
+    EXPECT_EQ(Exception("third").getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000002"));
+    {
+        // Without a provider there is no tick count, yet an identifier.
+        VytTest::NoProvider none;
+        EXPECT_EQ(Exception("fourth").getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000003"));
+    }
+}
+
+TEST(Exception, FullTextOfSeveralFrames) {
+    VytTest::FakeSystemService::Install();
+    Exception e("src/a.cpp", 12, "Lua::LuaVM::execFile", "bad %s", "x");
+    e.addFrame(u"src/b.cpp", 30, u"Main::run");
+    std::string id = CommonUtils::String::UTF16ToUTF8(e.getId());
+    EXPECT_EQ(std::string(e.what()),
+              "[" + id + "] bad x\n\t at Lua::LuaVM::execFile() 12:src/a.cpp\n\t at Main::run() 30:src/b.cpp");
+    EXPECT_EQ(e.getFullMessage(), CommonUtils::String::UTF8ToUTF16(e.what()));
+    Exception bare(u"\u4E00 only");
+    EXPECT_EQ(std::string(bare.what()), "[" + CommonUtils::String::UTF16ToUTF8(bare.getId()) + "] \xE4\xB8\x80 only");
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+// Shared helpers for the test executables. The log is process-wide and set up
+// once, so every test that logs calls EnsureLog() first.
+
+#include "common/Log/Log.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace VytTest {
+
+namespace Detail {
+
+// A folder for this test process, removed when the process ends.
+inline const std::string& ProcessRoot() {
+    static const std::string root = [] {
+        std::string pattern = (boost::filesystem::temp_directory_path() / "vyt-tests-XXXXXX").string();
+        if (!mkdtemp(&pattern[0]))
+            std::abort();
+        static std::string forCleanup;
+        static pid_t owner;
+        forCleanup = pattern;
+        owner = getpid();
+        // Forked children (death tests) leave the folder to their parent.
+        std::atexit([] {
+            if (getpid() != owner)
+                return;
+            boost::system::error_code ec;
+            boost::filesystem::remove_all(forCleanup, ec);
+        });
+        return pattern;
+    }();
+    return root;
+}
+
+} // namespace Detail
+
+// A new empty folder (no trailing separator), gone when the process ends.
+inline std::string TempDir() {
+    static unsigned counter = 0;
+    std::string path = Detail::ProcessRoot() + "/t" + std::to_string(++counter);
+    boost::filesystem::create_directories(path);
+    return path;
+}
+
+// Sets the log up once per process, in a folder of its own; returns the path
+// of the log file.
+inline std::string EnsureLog() {
+    static const std::string path = [] {
+        std::string dir = TempDir();
+        CommonUtils::Log::Init(dir, "test.log");
+        return dir + "/test.log";
+    }();
+    return path;
+}
+
+} // namespace VytTest
