@@ -40,7 +40,15 @@ std::string lowerAscii(std::string text) {
 // gets the argument vector itself.
 std::string displayCommandLine(const std::string& program, const std::vector<std::string>& args) {
     auto quoted = [](const std::string& text) {
-        return text.find_first_of(" \t\"") == std::string::npos ? text : "\"" + text + "\"";
+        if (!text.empty() && text.find_first_of(" \t\"") == std::string::npos)
+            return text;
+        std::string result = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\')
+                result += '\\';
+            result += c;
+        }
+        return result + "\"";
     };
     std::string line = quoted(program);
     for (size_t i = 1; i < args.size(); ++i)

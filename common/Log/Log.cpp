@@ -44,37 +44,40 @@ void write(const log4cxx::LevelPtr& level, const char* file, int line, const cha
 } // namespace
 
 void Log::Init(const std::string& directory, const std::string& fileName) {
-    if (mainLog())
-        return;
-    std::string path = directory.empty() ? std::string(".") : directory;
-    if (path.back() != '/' && path.back() != '\\')
-        path += '/';
-    path += fileName;
+    VYT_TRY {
+        if (mainLog())
+            return;
+        std::string path = directory.empty() ? std::string(".") : directory;
+        if (path.back() != '/' && path.back() != '\\')
+            path += '/';
+        path += fileName;
 
-    using namespace log4cxx;
-    helpers::Pool pool;
-    auto layout = std::make_shared<PatternLayout>(LOG4CXX_STR("%d{HH:mm:ss.SSS} - %p: %m%n"));
-    // The current day's file has the plain name; at day change the finished
-    // file gets "." and the date appended.
-    auto policy = std::make_shared<rolling::TimeBasedRollingPolicy>();
-    policy->setFileNamePattern(path + ".%d{yyyy-MM-dd}");
-    policy->activateOptions(pool);
-    auto appender = std::make_shared<rolling::RollingFileAppender>();
-    appender->setLayout(layout);
-    appender->setFile(path);
-    appender->setAppend(true);
-    appender->setRollingPolicy(policy);
-    appender->setTriggeringPolicy(policy);
-    appender->activateOptions(pool);
-    // The policy checks for a new day only once a second has passed; a file
-    // left by an earlier day is dated now, so today's first lines never land
-    // in it.
-    appender->rollover(pool);
+        using namespace log4cxx;
+        helpers::Pool pool;
+        auto layout = std::make_shared<PatternLayout>(LOG4CXX_STR("%d{HH:mm:ss.SSS} - %p: %m%n"));
+        // The current day's file has the plain name; at day change the finished
+        // file gets "." and the date appended.
+        auto policy = std::make_shared<rolling::TimeBasedRollingPolicy>();
+        policy->setFileNamePattern(path + ".%d{yyyy-MM-dd}");
+        policy->activateOptions(pool);
+        auto appender = std::make_shared<rolling::RollingFileAppender>();
+        appender->setLayout(layout);
+        appender->setFile(path);
+        appender->setAppend(true);
+        appender->setRollingPolicy(policy);
+        appender->setTriggeringPolicy(policy);
+        appender->activateOptions(pool);
+        // The policy checks for a new day only once a second has passed; a file
+        // left by an earlier day is dated now, so today's first lines never land
+        // in it.
+        appender->rollover(pool);
 
-    LoggerPtr logger = Logger::getLogger("MainLog");
-    logger->removeAllAppenders();
-    logger->addAppender(appender);
-    mainLog() = logger;
+        LoggerPtr logger = Logger::getLogger("MainLog");
+        logger->removeAllAppenders();
+        logger->addAppender(appender);
+        mainLog() = logger;
+    }
+    VYT_CATCH
 }
 
 bool Log::IsInitialized() {

@@ -56,16 +56,29 @@ SystemService& SystemService::provider() {
 void SystemService::SetProvider(SystemService* provider) { state().provider = provider; }
 SystemService* SystemService::GetProvider() { return state().provider; }
 
-void SystemService::SetApplicationName(const std::string& name) { state().applicationName = name; }
-std::string SystemService::GetApplicationName() { return state().applicationName; }
-
-void SystemService::SetBinDirectory(const std::string& directory) {
-    state().binDirectory = directory;
-    if (!directory.empty() && !endsWithSeparator(directory))
-        state().binDirectory += '/';
+void SystemService::SetApplicationName(const std::string& name) {
+    VYT_TRY { state().applicationName = name; }
+    VYT_CATCH
 }
 
-std::string SystemService::GetBinDirectory() { return state().binDirectory; }
+std::string SystemService::GetApplicationName() {
+    VYT_TRY { return state().applicationName; }
+    VYT_CATCH
+}
+
+void SystemService::SetBinDirectory(const std::string& directory) {
+    VYT_TRY {
+        state().binDirectory = directory;
+        if (!directory.empty() && !endsWithSeparator(directory))
+            state().binDirectory += '/';
+    }
+    VYT_CATCH
+}
+
+std::string SystemService::GetBinDirectory() {
+    VYT_TRY { return state().binDirectory; }
+    VYT_CATCH
+}
 
 void SystemService::SetTempDirectory(const std::string& directory) {
     VYT_TRY {
@@ -86,7 +99,10 @@ void SystemService::SetTempDirectory(const std::string& directory) {
     VYT_CATCH
 }
 
-std::string SystemService::GetTempDirectory() { return state().tempDirectory; }
+std::string SystemService::GetTempDirectory() {
+    VYT_TRY { return state().tempDirectory; }
+    VYT_CATCH
+}
 
 void SystemService::CleanMyTmpDirectory(bool removeFolder) noexcept {
     namespace fs = boost::filesystem;

@@ -59,8 +59,9 @@ public:
     // TMP, TEMP and MAGICK_TMPDIR. An empty directory makes nothing.
     static void SetTempDirectory(const std::string& directory);
     static std::string GetTempDirectory();
-    // Removes the per-run folder made by SetTempDirectory in this run (or only
-    // its content). Never throws: it runs from scope-exit actions.
+    // Removes the per-run folders that SetTempDirectory made in this run (or
+    // only the content of the current one); a folder that was there before is
+    // left alone. Never throws: it runs from scope-exit actions.
     static void CleanMyTmpDirectory(bool removeFolder) noexcept;
     static std::string GetUniqueName();
     static int ExecProcess(const std::string& program, const std::vector<std::string>& args);
