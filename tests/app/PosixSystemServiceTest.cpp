@@ -186,7 +186,15 @@ TEST_F(PosixService, FindKillAndMeasureProcesses) {
         std::string upper = name;
         for (char& c : upper)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_TRUE(provider->FindProcessByNameImpl(upper, found)) << name;
+        // The child may still be inside exec when the spawn returns: wait
+        // until the kernel shows its new name.
+        bool seen = false;
+        for (int attempt = 0; attempt < 1000 && !seen; ++attempt) {
+            seen = provider->FindProcessByNameImpl(upper, found);
+            if (!seen)
+                usleep(2000);
+        }
+        EXPECT_TRUE(seen) << name;
         EXPECT_EQ(found, static_cast<uint32_t>(pid)) << name;
 
         std::pair<uint32_t, uint32_t> info{0, 0};
