@@ -97,23 +97,27 @@ TEST(Exception, FramesKeepTheThrowerAndTheFirstTwentyPassed) {
 TEST(Exception, IdentifierCarriesDateAndCounter) {
     VytTest::FakeSystemService& fake = VytTest::FakeSystemService::Install();
     CommonUtils::SystemService::SetApplicationName("VytUtils");
-    fake.ticks = 0x90000000;
+    uint32_t tick = fake.FreshTicks();
     Exception first("first");
     Exception second("second");
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::string date = CommonUtils::String::Format("%02i%02i", local.tm_mday, local.tm_mon + 1);
-    EXPECT_EQ(first.getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000000"));
+    auto expected = [&](uint32_t counter) {
+        return CommonUtils::String::UTF8ToUTF16(
+            CommonUtils::String::Format("VytUtils%02i%02i%08X", local.tm_mday, local.tm_mon + 1, counter));
+    };
+    EXPECT_EQ(first.getId(), expected(tick));
     // Within one tick the counter moves on by one; it never repeats.
-    EXPECT_EQ(second.getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000001"));
+    EXPECT_EQ(second.getId(), expected(tick + 1));
     fake.ticks = 0x10;
-    EXPECT_EQ(Exception("third").getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000002"));
+    EXPECT_EQ(Exception("third").getId(), expected(tick + 2));
     {
         // Without a provider there is no tick count, yet an identifier.
         VytTest::NoProvider none;
-        EXPECT_EQ(Exception("fourth").getId(), CommonUtils::String::UTF8ToUTF16("VytUtils" + date + "90000003"));
+        EXPECT_EQ(Exception("fourth").getId(), expected(tick + 3));
     }
+    EXPECT_EQ(first.getId().size(), 8u + 4u + 8u);
 }
 
 TEST(Exception, FullTextOfSeveralFrames) {

@@ -25,6 +25,15 @@ public:
         return fake;
     }
 
+    // Sets a tick count above every counter handed out so far in this
+    // process, so that the next name or identifier is predictable.
+    uint32_t FreshTicks() {
+        static uint32_t epoch = 0x10000000;
+        epoch += 0x01000000;
+        ticks = epoch;
+        return ticks;
+    }
+
     uint32_t GetCurrentProcessIdImpl() override { return pid; }
     uint32_t GetCurrentThreadIdImpl() override { return tid; }
     uint32_t SpawnProcessImpl(const std::string&, const std::vector<std::string>&) override { return 0; }

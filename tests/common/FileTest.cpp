@@ -1,6 +1,7 @@
 #include "common/File/File.h"
 
 #include "common/MD5.h"
+#include "common/String/String.h"
 #include "common/System/SystemService.h"
 #include "FakeSystemService.h"
 #include "TestSupport.h"
@@ -86,14 +87,15 @@ TEST(FilePath, TempFileNames) {
     VytTest::FakeSystemService& fake = VytTest::FakeSystemService::Install();
     fake.pid = 0x1f4;
     fake.tid = 0x2a;
-    fake.ticks = 0x40000000;
+    uint32_t tick = fake.FreshTicks();
     struct Case { const char* directory; const char* extension; const char* expected; } cases[] = {
-        {"C:/t", "", "C:/t/tmp1f4_2a_40000000.tmp"},
-        {"C:/t/", "pdf", "C:/t/tmp1f4_2a_40000001.pdf"},
-        {"", "eps", "tmp1f4_2a_40000002.eps"},
+        {"C:/t", "", "C:/t/tmp1f4_2a_%x.tmp"},
+        {"C:/t/", "pdf", "C:/t/tmp1f4_2a_%x.pdf"},
+        {"C:\\t\\", "pdf", "C:\\t\\tmp1f4_2a_%x.pdf"},
+        {"", "eps", "tmp1f4_2a_%x.eps"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(F::MakeTempFileName(c.directory, c.extension), c.expected);
+        EXPECT_EQ(F::MakeTempFileName(c.directory, c.extension), CommonUtils::String::Format(c.expected, tick++));
     fake.pid = 812;
 }
 

@@ -1,6 +1,7 @@
 #include "common/System/SystemService.h"
 
 #include "common/Exception.h"
+#include "common/String/String.h"
 #include "FakeSystemService.h"
 #include "TestSupport.h"
 
@@ -44,16 +45,17 @@ std::string messageOf(const std::function<void()>& call) {
 
 TEST_F(SystemServiceStatic, UniqueNames) {
     fake->pid = 0x1f4;
-    fake->ticks = 0x80000010;
-    EXPECT_EQ(SystemService::GetUniqueName(), "1f4_2a_80000010");
+    uint32_t tick = fake->FreshTicks();
+    auto expected = [](uint32_t counter) { return CommonUtils::String::Format("1f4_2a_%x", counter); };
+    EXPECT_EQ(SystemService::GetUniqueName(), expected(tick));
     // Within the same tick the counter still moves on.
-    EXPECT_EQ(SystemService::GetUniqueName(), "1f4_2a_80000011");
-    EXPECT_EQ(SystemService::GetUniqueName(), "1f4_2a_80000012");
+    EXPECT_EQ(SystemService::GetUniqueName(), expected(tick + 1));
+    EXPECT_EQ(SystemService::GetUniqueName(), expected(tick + 2));
     // A later tick takes over; an earlier one never moves the counter back.
-    fake->ticks = 0x80000100;
-    EXPECT_EQ(SystemService::GetUniqueName(), "1f4_2a_80000100");
-    fake->ticks = 0x80000005;
-    EXPECT_EQ(SystemService::GetUniqueName(), "1f4_2a_80000101");
+    fake->ticks = tick + 0x100;
+    EXPECT_EQ(SystemService::GetUniqueName(), expected(tick + 0x100));
+    fake->ticks = tick + 5;
+    EXPECT_EQ(SystemService::GetUniqueName(), expected(tick + 0x101));
 }
 
 TEST_F(SystemServiceStatic, ProviderBackedCallsNeedAProvider) {
