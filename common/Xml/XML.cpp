@@ -1,0 +1,484 @@
+#include "common/Xml/XML.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "common/String/String.h"
+#include "common/Xml/ParseErrorRecorder.h"
+#include "common/Xml/RefusingResourceResolver.h"
+
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+
+#include <unicode/unistr.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <typeinfo>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace CommonUtils {
+namespace XML {
+
+namespace {
+
+// Entity references a parsed document may expand in all (the XML library's
+// own default): far above what real documents use, far below what an entity
+// bomb needs. References to the predefined entities and character
+// references do not count.
+constexpr XMLSize_t EntityExpansionLimit = 50000;
+
+template <class T>
+struct Releaser {
+    void operator()(T* object) const {
+        if (object)
+            object->release();
+    }
+};
+template <class T>
+using ReleasedPtr = std::unique_ptr<T, Releaser<T>>;
+
+DOMImplementation* lsImplementation() {
+    static const XMLCh ls[] = u"LS";
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(ls);
+    if (!implementation)
+        VYT_THROW("No DOM implementation for LS");
+    return implementation;
+}
+
+DocumentPtr ownDocument(DOMDocument* document) {
+    if (!document)
+        return nullptr;
+    return DocumentPtr(document, Releaser<DOMDocument>());
+}
+
+// Attribute values convert like a lexical cast: the whole text must be the
+// number, with an optional sign and no blanks. The process locale never
+// takes part.
+template <class T>
+bool parseNumber(const std::u16string& text, T& value) {
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (char16_t unit : text) {
+        if (unit > 0x7F)
+            return false;
+        ascii += static_cast<char>(unit);
+    }
+    const char* begin = ascii.data();
+    const char* end = begin + ascii.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && (*begin == '+' || *begin == '-'))
+            return false;
+    }
+    if (begin == end)
+        return false;
+    std::from_chars_result result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+template <class T>
+T convert(const std::u16string& text) {
+    T value{};
+    if (!parseNumber(text, value))
+        throw boost::bad_lexical_cast(typeid(std::u16string), typeid(T));
+    return value;
+}
+
+template <class T>
+T convertLogged(const std::u16string& text) {
+    T value{};
+    if (!parseNumber(text, value)) {
+        LOG_ERROR("Invalid attribute [%s]", String::UTF16ToUTF8(text).c_str());
+        throw boost::bad_lexical_cast(typeid(std::u16string), typeid(T));
+    }
+    return value;
+}
+
+double unitFactor(const std::u16string& unit) {
+    if (unit == u"in")
+        return 72;
+    if (unit == u"cm")
+        return 35.43307;
+    if (unit == u"mm")
+        return 3.543307;
+    if (unit == u"pc")
+        return 15;
+    if (unit == u"px")
+        return 0.8;
+    return 1;
+}
+
+std::u16string wide(const char* text) {
+    return String::UTF8ToUTF16(text);
+}
+
+DOMDocument* ownerDocument(const DOMNode* node) {
+    DOMDocument* document = node->getOwnerDocument();
+    if (!document)
+        VYT_THROW("Can't get owner document");
+    return document;
+}
+
+void appendLowBytes(const XMLCh* text, std::vector<uint8_t>& out) {
+    if (!text)
+        return;
+    for (; *text; ++text)
+        out.push_back(static_cast<uint8_t>(*text & 0xFF));
+}
+
+bool readFile(const std::string& path, std::vector<char>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+DocumentPtr CreateDocument(const std::u16string& namespaceURI, const std::u16string& rootName) {
+    VYT_TRY {
+        DOMDocument* document = lsImplementation()->createDocument(
+            namespaceURI.empty() ? nullptr : namespaceURI.c_str(), rootName.c_str(), nullptr,
+            XMLPlatformUtils::fgMemoryManager);
+        return ownDocument(document);
+    }
+    VYT_CATCH
+}
+
+DocumentPtr CreateDocument(const std::u16string& rootName) {
+    VYT_TRY {
+        return CreateDocument(std::u16string(), rootName);
+    }
+    VYT_CATCH
+}
+
+void SaveDocument(DOMDocument* document, const std::string& path) {
+    VYT_TRY {
+        if (!document)
+            VYT_THROW("Null document");
+        DOMImplementation* implementation = lsImplementation();
+        // The narrow name goes to the file system as it is: no transcoding.
+        LocalFileFormatTarget target(path.c_str());
+        {
+            ReleasedPtr<DOMLSSerializer> serializer(implementation->createLSSerializer());
+            ReleasedPtr<DOMLSOutput> output(implementation->createLSOutput());
+            output->setByteStream(&target);
+            if (!serializer->write(document, output.get()))
+                VYT_THROW("Can't write XML document");
+        }
+        target.flush();
+    }
+    VYT_CATCH
+}
+
+DocumentPtr ParseFile(const std::string& path) {
+    VYT_TRY {
+        // The bytes are read here so that the UTF-8 path reaches the file
+        // system untouched.
+        std::vector<char> bytes;
+        if (!readFile(path, bytes)) {
+            LOG_ERROR("Can't read XML file [%s]", path.c_str());
+            return nullptr;
+        }
+
+        ReleasedPtr<DOMLSParser> parser(lsImplementation()->createLSParser(
+            DOMImplementationLS::MODE_SYNCHRONOUS, nullptr, XMLPlatformUtils::fgMemoryManager, nullptr));
+        RefusingResourceResolver resolver;
+        ParseErrorRecorder errors;
+        SecurityManager security;
+        security.setEntityExpansionLimit(EntityExpansionLimit);
+
+        DOMConfiguration* config = parser->getDomConfig();
+        config->setParameter(XMLUni::fgDOMNamespaces, false);
+        config->setParameter(XMLUni::fgXercesSchema, false);
+        config->setParameter(XMLUni::fgXercesSchemaFullChecking, false);
+        config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
+        config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        config->setParameter(XMLUni::fgDOMResourceResolver, static_cast<DOMLSResourceResolver*>(&resolver));
+        config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(&errors));
+        config->setParameter(XMLUni::fgXercesSecurityManager, &security);
+        config->setParameter(XMLUni::fgXercesUserAdoptsDOMDocument, true);
+
+        const std::u16string systemId = String::UTF8ToUTF16(path);
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+                                 systemId.c_str(), false);
+        Wrapper4InputSource input(&source, false);
+
+        DocumentPtr document;
+        std::string failure;
+        try {
+            document = ownDocument(parser->parse(&input));
+        } catch (const XMLException& e) {
+            failure = String::UTF16ToUTF8(e.getMessage());
+        } catch (const DOMException& e) {
+            failure = String::UTF16ToUTF8(e.getMessage());
+        }
+        if (errors.failed())
+            failure = errors.message();
+        if (document && failure.empty())
+            return document;
+        LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), failure.c_str());
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+DOMElement* AddElement(DOMNode* parent, const char* name) {
+    VYT_TRY {
+        if (!parent)
+            VYT_THROW("Null element");
+        if (!name || !*name)
+            VYT_THROW("Null or empty node name");
+        DOMDocument* document = ownerDocument(parent);
+        DOMElement* element = document->createElement(wide(name).c_str());
+        parent->appendChild(element);
+        return element;
+    }
+    VYT_CATCH
+}
+
+DOMElement* AddElement(DOMNode* parent, const char* name, const char* text, bool asComment) {
+    VYT_TRY {
+        DOMElement* element = AddElement(parent, name);
+        SetContent(element, text, asComment);
+        return element;
+    }
+    VYT_CATCH
+}
+
+DOMElement* AddElement(DOMNode* parent, const char* name, const XMLCh* text, bool asComment) {
+    VYT_TRY {
+        DOMElement* element = AddElement(parent, name);
+        SetContent(element, text, asComment);
+        return element;
+    }
+    VYT_CATCH
+}
+
+void SetAttribute(DOMElement* element, const char* name, const char* value) {
+    VYT_TRY {
+        if (!element)
+            VYT_THROW("Null element");
+        if (!name || !*name)
+            VYT_THROW("Null or empty attribute name");
+        element->setAttribute(wide(name).c_str(), wide(value ? value : "").c_str());
+    }
+    VYT_CATCH
+}
+
+void SetAttribute(DOMElement* element, const char* name, int value) {
+    VYT_TRY {
+        SetAttribute(element, name, std::to_string(value).c_str());
+    }
+    VYT_CATCH
+}
+
+DOMNode* SetContent(DOMElement* element, const XMLCh* text, bool asComment) {
+    VYT_TRY {
+        if (!element)
+            VYT_THROW("Null element");
+        if (!text)
+            VYT_THROW("Null content");
+        DOMDocument* document = ownerDocument(element);
+        DOMNode* node = asComment ? static_cast<DOMNode*>(document->createComment(text))
+                                  : static_cast<DOMNode*>(document->createTextNode(text));
+        element->appendChild(node);
+        return node;
+    }
+    VYT_CATCH
+}
+
+DOMNode* SetContent(DOMElement* element, const char* text, bool asComment) {
+    VYT_TRY {
+        if (!element)
+            VYT_THROW("Null element");
+        if (!text)
+            VYT_THROW("Null content");
+        return SetContent(element, wide(text).c_str(), asComment);
+    }
+    VYT_CATCH
+}
+
+bool HasAttribute(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        if (!element || !name)
+            return false;
+        return HasAttribute(element, wide(name).c_str());
+    }
+    VYT_CATCH
+}
+
+bool HasAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        if (!element || !name)
+            return false;
+        return element->hasAttribute(name);
+    }
+    VYT_CATCH
+}
+
+bool HasElement(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        return GetElement(element, name) != nullptr;
+    }
+    VYT_CATCH
+}
+
+DOMElement* GetElement(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        if (!element || !name)
+            return nullptr;
+        return GetElement(element, wide(name).c_str());
+    }
+    VYT_CATCH
+}
+
+DOMElement* GetElement(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        if (!element || !name)
+            return nullptr;
+        DOMNodeList* found = element->getElementsByTagName(name);
+        if (!found || found->getLength() == 0)
+            return nullptr;
+        return static_cast<DOMElement*>(found->item(0));
+    }
+    VYT_CATCH
+}
+
+std::string GetAttribute(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        return String::UTF16ToUTF8(GetWideAttribute(element, name));
+    }
+    VYT_CATCH
+}
+
+std::string GetAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        return String::UTF16ToUTF8(GetWideAttribute(element, name));
+    }
+    VYT_CATCH
+}
+
+std::u16string GetWideAttribute(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        if (!element || !name)
+            return std::u16string();
+        return GetWideAttribute(element, wide(name).c_str());
+    }
+    VYT_CATCH
+}
+
+std::u16string GetWideAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        if (!element || !name)
+            return std::u16string();
+        const XMLCh* value = element->getAttribute(name);
+        return value ? std::u16string(value) : std::u16string();
+    }
+    VYT_CATCH
+}
+
+icu::UnicodeString GetUnicodeAttribute(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        return String::ToUnicodeString(GetWideAttribute(element, name));
+    }
+    VYT_CATCH
+}
+
+icu::UnicodeString GetUnicodeAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        return String::ToUnicodeString(GetWideAttribute(element, name));
+    }
+    VYT_CATCH
+}
+
+bool GetBoolAttribute(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        return GetWideAttribute(element, name) == u"true";
+    }
+    VYT_CATCH
+}
+
+bool GetBoolAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        return GetWideAttribute(element, name) == u"true";
+    }
+    VYT_CATCH
+}
+
+int GetIntAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        if (!HasAttribute(element, name))
+            return 0;
+        return convertLogged<int>(GetWideAttribute(element, name));
+    }
+    VYT_CATCH
+}
+
+int GetIntAttribute(const DOMElement* element, const char* name) {
+    VYT_TRY {
+        if (!HasAttribute(element, name))
+            return 0;
+        std::u16string value = GetWideAttribute(element, name);
+        if (value.empty())
+            return 0;
+        return convert<int>(value);
+    }
+    VYT_CATCH
+}
+
+float GetFloatAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        if (!HasAttribute(element, name))
+            return 0;
+        return convertLogged<float>(GetWideAttribute(element, name));
+    }
+    VYT_CATCH
+}
+
+float GetLengthAttribute(const DOMElement* element, const XMLCh* name) {
+    VYT_TRY {
+        std::u16string value = GetWideAttribute(element, name);
+        if (value.empty())
+            return 0;
+        size_t unitStart = value.find_first_not_of(u"0123456789.");
+        if (unitStart == std::u16string::npos)
+            return convertLogged<float>(value);
+        float number = convertLogged<float>(value.substr(0, unitStart));
+        return static_cast<float>(number * unitFactor(value.substr(unitStart)));
+    }
+    VYT_CATCH
+}
+
+void GetContentNodes(const DOMElement* element, std::vector<uint8_t>& out) {
+    VYT_TRY {
+        out.clear();
+        if (!element)
+            return;
+        for (DOMNode* node = element->getFirstChild(); node; node = node->getNextSibling())
+            if (node->getNodeType() == DOMNode::COMMENT_NODE)
+                appendLowBytes(static_cast<DOMCharacterData*>(node)->getData(), out);
+        if (!out.empty())
+            return;
+        for (DOMNode* node = element->getFirstChild(); node; node = node->getNextSibling()) {
+            DOMNode::NodeType type = node->getNodeType();
+            if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE)
+                appendLowBytes(static_cast<DOMCharacterData*>(node)->getData(), out);
+        }
+    }
+    VYT_CATCH
+}
+
+} // namespace XML
+} // namespace CommonUtils
