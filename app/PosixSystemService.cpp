@@ -125,12 +125,23 @@ pid_t PosixSystemService::startProcess(const std::string& program, const std::ve
         argv.push_back(const_cast<char*>(args[i].c_str()));
     argv.push_back(nullptr);
 
-    // The child inherits the standard streams and nothing else of ours.
+    // The child inherits the standard streams and nothing else of ours, and
+    // starts with default signal handling whatever this process ignores or
+    // blocks.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         LOG_ERROR("Can't create process. Error %i: %s", error, errorText(error).c_str());

@@ -137,6 +137,23 @@ TEST_F(PosixService, UnreadableExitStatusIsAFailure) {
     EXPECT_NE(log.find("Exit code -1"), std::string::npos) << log;
 }
 
+TEST_F(PosixService, ChildStartsWithDefaultSignals) {
+    // What this process ignores or blocks, the child does not.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTERM, &ignore, &previous);
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &blocked, &before);
+    int terminated = runScript("kill -TERM $$; exit 0", "-");
+    int interrupted = runScript("kill -USR1 $$; exit 0", "-");
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTERM, &previous, nullptr);
+    EXPECT_EQ(terminated, 128 + SIGTERM);
+    EXPECT_EQ(interrupted, 128 + SIGUSR1);
+}
+
 TEST_F(PosixService, ProgramsThatCannotStart) {
     std::string notExecutable = VytTest::TempDir() + "/plain.txt";
     std::ofstream(notExecutable) << "text";
