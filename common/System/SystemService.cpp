@@ -92,8 +92,10 @@ void SystemService::SetTempDirectory(const std::string& directory) {
         SystemService& p = provider();
         std::string folder = s.tempBase + FolderPrefix + std::to_string(p.GetCurrentProcessIdImpl());
         s.tempDirectory = folder + "/";
+        // Kept as an absolute path: cleanup must find the folder even if the
+        // working directory changed meanwhile.
         if (boost::filesystem::create_directories(folder))
-            s.createdFolders.push_back(folder);
+            s.createdFolders.push_back(boost::filesystem::absolute(folder).string());
         p.ExportTempDirectoryImpl();
     }
     VYT_CATCH
@@ -125,7 +127,7 @@ void SystemService::CleanMyTmpDirectory(bool removeFolder) noexcept {
         // run made it.
         if (s.tempDirectory.empty())
             return;
-        std::string current = s.tempDirectory.substr(0, s.tempDirectory.size() - 1);
+        std::string current = fs::absolute(s.tempDirectory.substr(0, s.tempDirectory.size() - 1)).string();
         if (std::find(s.createdFolders.begin(), s.createdFolders.end(), current) == s.createdFolders.end())
             return;
         boost::system::error_code ec;

@@ -113,6 +113,20 @@ TEST_F(SystemServiceStatic, PerRunFolderIsMadeExportedAndRemoved) {
     EXPECT_NO_THROW(SystemService::CleanMyTmpDirectory(false));
 }
 
+TEST_F(SystemServiceStatic, WorkingDirectoryAsBase) {
+    fs::path previous = fs::current_path();
+    fs::current_path(VytTest::TempDir());
+    SystemService::SetTempDirectory(".");
+    EXPECT_EQ(SystemService::GetTempDirectory(), "./qvtd812/");
+    EXPECT_EQ(fake->environment["TMP"], "./qvtd812/");
+    fs::path folder = fs::absolute("qvtd812");
+    EXPECT_TRUE(fs::is_directory(folder));
+    // Cleanup finds the folder after a change of the working directory too.
+    fs::current_path(previous);
+    SystemService::CleanMyTmpDirectory(true);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST_F(SystemServiceStatic, BackslashEndedDirectoryGetsNoSeparator) {
     // On Linux a backslash is part of the name: the folder lands inside "x\".
     std::string base = VytTest::TempDir() + "/x\\";
