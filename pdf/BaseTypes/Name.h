@@ -1,0 +1,36 @@
+#pragma once
+
+#include "pdf/BaseTypes/Object.h"
+
+#include <string>
+
+namespace PDF {
+
+// A name's text without the leading "/", kept in its PDF form: "#xx" escapes
+// stay as they were read, and a "#" in the text is one of them.
+class Name : public Object {
+public:
+    static constexpr ObjectType Type = ObjectType::Name;
+    static std::shared_ptr<Name> Create(const std::string& text);
+    // Takes the text over; the argument is left empty.
+    static std::shared_ptr<Name> Create(std::string&& text);
+
+    const std::string& GetValue() const { return m_text; }
+
+    bool IsKindOf(ObjectType type) const override;
+    // "/" and the text; a byte that can never stand in a name (white space,
+    // a delimiter, anything outside 33-126) is written "#xx".
+    std::string ToString() const override;
+    std::shared_ptr<Object> Copy() const override;
+
+    // The name syntax of `text`, as ToString writes it: "/" included.
+    static std::string Escape(const std::string& text);
+
+protected:
+    explicit Name(std::string text);
+
+private:
+    std::string m_text;
+};
+
+} // namespace PDF

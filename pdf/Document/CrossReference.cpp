@@ -1,0 +1,27 @@
+#include "pdf/Document/CrossReference.h"
+
+#include "common/Exception.h"
+#include "pdf/BaseTypes/IndirectObject.h"
+
+namespace PDF {
+
+CrossReference::CrossReference() : Object(ObjectType::CrossReference) {}
+
+std::shared_ptr<CrossReference> CrossReference::Create(int32_t number, int32_t generation,
+                                                       const std::shared_ptr<IndirectObject>& object) {
+    VYT_TRY {
+        std::shared_ptr<CrossReference> entry(new CrossReference());
+        entry->m_number = number;
+        entry->m_generation = generation;
+        entry->m_inUse = true;
+        entry->m_object = object;
+        return entry;
+    }
+    VYT_CATCH
+}
+
+bool CrossReference::IsKindOf(ObjectType type) const {
+    return type == Type || Object::IsKindOf(type);
+}
+
+} // namespace PDF

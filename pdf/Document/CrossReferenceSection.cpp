@@ -1,0 +1,28 @@
+#include "pdf/Document/CrossReferenceSection.h"
+
+#include "common/Exception.h"
+#include "pdf/Document/CrossReferenceSubsection.h"
+
+namespace PDF {
+
+CrossReferenceSection::CrossReferenceSection() : Object(ObjectType::CrossReferenceSection) {}
+
+std::shared_ptr<CrossReferenceSection> CrossReferenceSection::Create() {
+    VYT_TRY {
+        return std::shared_ptr<CrossReferenceSection>(new CrossReferenceSection());
+    }
+    VYT_CATCH
+}
+
+void CrossReferenceSection::AddSubsection(const std::shared_ptr<CrossReferenceSubsection>& subsection) {
+    VYT_TRY {
+        m_subsections.push_back(subsection);
+    }
+    VYT_CATCH
+}
+
+bool CrossReferenceSection::IsKindOf(ObjectType type) const {
+    return type == Type || Object::IsKindOf(type);
+}
+
+} // namespace PDF

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "pdf/BaseTypes/Object.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace PDF {
+
+class CrossReference;
+class CrossReferenceSection;
+
+// Every indirect object of a document, in sections, subsections and entries.
+// The in-use entries, once per (number, generation) with the first
+// occurrence winning, form the entry list, rebuilt when out of date.
+class CrossReferenceTable : public Object {
+public:
+    static constexpr ObjectType Type = ObjectType::CrossReferenceTable;
+    static std::shared_ptr<CrossReferenceTable> Create();
+
+    void AddSection(const std::shared_ptr<CrossReferenceSection>& section);
+    const std::vector<std::shared_ptr<CrossReferenceSection>>& GetSections() const { return m_sections; }
+    const std::vector<std::shared_ptr<CrossReference>>& GetEntries();
+    // The value held by the in-use entry with that generation and number;
+    // empty when there is none or it holds nothing yet.
+    std::shared_ptr<Object> GetObject(int32_t generation, int32_t number);
+
+    bool IsKindOf(ObjectType type) const override;
+
+protected:
+    CrossReferenceTable();
+
+private:
+    void rebuildEntries();
+
+    std::vector<std::shared_ptr<CrossReferenceSection>> m_sections;
+    std::vector<std::shared_ptr<CrossReference>> m_entries;
+    std::map<std::pair<int32_t, int32_t>, std::shared_ptr<CrossReference>> m_index;
+    bool m_dirty = true;
+};
+
+} // namespace PDF
