@@ -1,0 +1,168 @@
+#include "common/Data/Data.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace CommonUtils {
+namespace Data {
+
+namespace {
+
+bool isExpandable(int bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 12;
+}
+
+int spreadFactor(int bits) {
+    switch (bits) {
+    case 1: return 255;
+    case 2: return 85;
+    case 4: return 17;
+    case 12: return 16;
+    default: return 1;
+    }
+}
+
+uint16_t loadUnit(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void storeUnit(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The samples of one row, from the row's first byte; `count` are complete.
+void expandRow(const uint8_t* row, uint64_t count, int bits, uint32_t factor, uint8_t*& out) {
+    if (bits == 12) {
+        for (uint64_t i = 0; i < count; ++i) {
+            const uint8_t* p = row + (i * 12) / 8;
+            uint32_t v = (i & 1) == 0 ? (uint32_t(p[0]) << 4) | (p[1] >> 4)
+                                      : (uint32_t(p[0] & 0x0F) << 8) | p[1];
+            storeUnit(out, uint16_t(v * factor));
+            out += 2;
+        }
+        return;
+    }
+    const unsigned mask = (1u << bits) - 1;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t bit = i * bits;
+        const unsigned shift = 8 - bits - unsigned(bit % 8);
+        *out++ = uint8_t(((row[bit / 8] >> shift) & mask) * factor);
+    }
+}
+
+// Float to integer toward zero, without the undefined cases of a plain cast
+// (decode pairs come from documents and may be anything).
+int64_t truncateToInteger(float value) {
+    if (!(value > -9.0e18f && value < 9.0e18f))
+        return 0;
+    return int64_t(value);
+}
+
+[[noreturn]] void failBadDepth(int bits) {
+    LOG_ERROR("Invalid bps [%i] to expand", bits);
+    VYT_THROW("Invalid bps to expand");
+}
+
+} // namespace
+
+int ExpandData(std::vector<uint8_t>& data, int bitsPerSample, int rowWidth, bool spread) {
+    VYT_TRY {
+        const int bits = bitsPerSample;
+        if (!isExpandable(bits))
+            failBadDepth(bits);
+
+        const uint64_t size = data.size();
+        const uint64_t capacity = size * 8 / bits;
+        const uint64_t width = rowWidth > 0 ? uint64_t(rowWidth) : capacity;
+        const uint32_t factor = spread ? spreadFactor(bits) : 1;
+        const int unitSize = bits == 12 ? 2 : 1;
+
+        std::vector<uint8_t> result;
+        if (width > 0 && size > 0) {
+            const uint64_t rowBytes = (width * bits + 7) / 8;
+            const uint64_t fullRows = size / rowBytes;
+            const uint64_t lastCount = std::min<uint64_t>(width, (size % rowBytes) * 8 / bits);
+            result.resize((fullRows * width + lastCount) * unitSize);
+
+            uint8_t* out = result.data();
+            for (uint64_t r = 0; r < fullRows; ++r)
+                expandRow(data.data() + r * rowBytes, width, bits, factor, out);
+            expandRow(data.data() + fullRows * rowBytes, lastCount, bits, factor, out);
+        }
+        data.swap(result);
+        return bits == 12 ? 16 : 8;
+    }
+    VYT_CATCH
+}
+
+int ExpandAndDecodeData(std::vector<uint8_t>& data, const std::vector<float>& decode,
+                        int bitsPerSample, int rowWidth, bool spread) {
+    VYT_TRY {
+        const int bits = bitsPerSample;
+        const size_t pairs = decode.size() / 2;
+        bool identity = true;
+        for (size_t c = 0; c < pairs && identity; ++c)
+            identity = decode[2 * c] == 0.0f && decode[2 * c + 1] == 1.0f;
+
+        if (identity) {
+            // 8 and 16-bit samples are already whole units: nothing to do.
+            if (bits == 8 || bits == 16)
+                return bits;
+            return ExpandData(data, bits, rowWidth, spread);
+        }
+
+        uint32_t range = 0;
+        int resultBits = 8;
+        if (isExpandable(bits)) {
+            if (data.empty())
+                VYT_THROW("Invalid data size");
+            range = ((1u << bits) - 1) * (spread ? spreadFactor(bits) : 1);
+            resultBits = ExpandData(data, bits, rowWidth, spread);
+        } else if (bits == 8) {
+            range = 255;
+        } else if (bits == 16) {
+            range = 65535;
+            resultBits = 16;
+        } else {
+            failBadDepth(bits);
+        }
+
+        const float m = float(range);
+        if (resultBits == 8) {
+            for (size_t i = 0; i < data.size(); ++i) {
+                const size_t c = i % pairs;
+                const float v = float(data[i]);
+                data[i] = uint8_t(truncateToInteger(decode[2 * c] * (m - v) + decode[2 * c + 1] * v));
+            }
+        } else {
+            const size_t units = data.size() / 2;
+            for (size_t i = 0; i < units; ++i) {
+                const size_t c = i % pairs;
+                const float v = float(loadUnit(&data[2 * i]));
+                storeUnit(&data[2 * i],
+                          uint16_t(truncateToInteger(decode[2 * c] * (m - v) + decode[2 * c + 1] * v)));
+            }
+        }
+        return resultBits;
+    }
+    VYT_CATCH
+}
+
+void ShiftLeft(std::vector<uint8_t>& data, int shift) {
+    VYT_TRY {
+        if (data.empty() || shift < 1 || shift > 7)
+            return;
+        for (size_t i = 0; i + 1 < data.size(); ++i)
+            data[i] = uint8_t((data[i] << shift) | (data[i + 1] >> (8 - shift)));
+        data.pop_back();
+    }
+    VYT_CATCH
+}
+
+} // namespace Data
+} // namespace CommonUtils
