@@ -1,0 +1,115 @@
+#include "app/Driver.h"
+
+#include "app/ColorProfileSettings.h"
+#include "app/CommandLine.h"
+#include "app/ConfigReader.h"
+#include "app/PosixSystemService.h"
+#include "app/VytConfiguration.h"
+#include "common/Exception.h"
+#include "common/File/File.h"
+#include "common/Log/Log.h"
+#include "common/System/SystemService.h"
+#include "scripting/Lua/ConfigurationProvider.h"
+#include "scripting/Lua/LuaVM.h"
+
+#include <boost/filesystem.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+const char ApplicationName[] = "VytUtils";
+
+// Removes the per-run folder however the driver ends.
+class TempFolderRemover {
+public:
+    TempFolderRemover() = default;
+    TempFolderRemover(const TempFolderRemover&) = delete;
+    TempFolderRemover& operator=(const TempFolderRemover&) = delete;
+    ~TempFolderRemover() { CommonUtils::SystemService::CleanMyTmpDirectory(true); }
+};
+
+bool exists(const std::string& name) {
+    boost::system::error_code error;
+    return boost::filesystem::exists(name, error);
+}
+
+// Before the log is set up a failure can only be told on standard error.
+void reportFailure(int line, const std::string& text) {
+    if (CommonUtils::Log::IsInitialized()) {
+        try {
+            CommonUtils::Log::Error(__FILE__, line, "mainproc", "%s", text.c_str());
+            return;
+        } catch (...) {
+        }
+    }
+    std::cerr << text << std::endl;
+}
+
+} // namespace
+
+bool mainproc(int argc, char* argv[]) {
+    TempFolderRemover removeTempFolder;
+    try {
+        xercesc::XMLPlatformUtils::Initialize();
+        CommonUtils::SystemService::SetApplicationName(ApplicationName);
+        // Lives as long as the process: the fatal-signal handler may still
+        // need the provider after the driver has returned.
+        static Tovarn::Services::Posix::PosixSystemService systemService;
+        CommonUtils::SystemService::SetProvider(&systemService);
+
+        CommandLine commandLine(argc, argv);
+        if (!commandLine.HasInput()) {
+            std::cerr << "No input file parameter." << std::endl;
+            return true;
+        }
+        const std::string& input = commandLine.Input();
+        if (!exists(input)) {
+            std::cerr << "Can't open input file: " << input << std::endl;
+            return true;
+        }
+
+        Lua::LuaVM vm;
+        vm.initialize(input, commandLine.ConfigurationFile());
+        ConfigReader config(vm);
+
+        std::string binDirectory = config.GetString("config.bin", ".");
+        std::string tempDirectory = config.GetString("config.temp", ".");
+        CommonUtils::SystemService::SetBinDirectory(binDirectory);
+        CommonUtils::SystemService::SetTempDirectory(tempDirectory);
+
+        std::string logFile = config.GetString("config.log.file", "./VytUtils.log");
+        CommonUtils::Log::Init(CommonUtils::File::GetDirectory(logFile), CommonUtils::File::GetFileName(logFile));
+
+        // The colour manager is made here, without parent, once colour
+        // management exists; it lives for the whole run.
+        ColorProfileSettings colors = ColorProfileSettings::Read(config);
+        // Here the colour manager is initialised with colors.CmykProfilePath(),
+        // RgbProfilePath() and GreyProfilePath(), and given
+        // colors.blendingColorSpace as its output-intent name.
+        (void)colors;
+
+        // The font manager is made here, without parent, once font management
+        // exists: it loads fontsDir and initialises its tables from cmapDir,
+        // each only when non-empty. The keys are read already, so a value of
+        // the wrong type ends the run as it will then.
+        std::string fontsDir = config.GetString("config.fonts.fontsDir", "");
+        std::string cmapDir = config.GetString("config.fonts.cmapDir", "");
+        (void)fontsDir;
+        (void)cmapDir;
+
+        std::string luaFile = config.GetString("params.lua_file", "");
+        // Until the managers exist the configuration holds none.
+        Lua::ConfigurationProvider::setConfiguration(std::make_shared<VytConfiguration>(nullptr, nullptr));
+        vm.execFile(luaFile);
+        return true;
+    } catch (const std::exception& e) {
+        reportFailure(__LINE__, std::string("Exception: ") + e.what());
+        return false;
+    } catch (...) {
+        reportFailure(__LINE__, "Unknown Exception");
+        return false;
+    }
+}

@@ -1,0 +1,21 @@
+-- Sample configuration of VytUtils: a Lua script that sets the table
+-- `config`. Paths are relative to the working folder (the project root when
+-- run through scripts/run-sample).
+config = {
+    bin = "/usr/bin",       -- where the PostScript converter "gs" is found
+    temp = ".",             -- the per-run folder "qvtd<pid>" is made here
+    log = {
+        file = "./VytUtils.log",
+    },
+    colors = {
+        -- Debian's Ghostscript profiles; an empty folder loads no profile.
+        profilesDir = "/usr/share/color/icc/ghostscript",
+        cmykProfile = "default_cmyk.icc",
+        rgbProfile = "default_rgb.icc",
+        greyProfile = "default_gray.icc",
+        blendingColorSpace = "DeviceRGB",
+    },
+    fonts = {
+        fontsDir = "/usr/share/fonts/opentype/urw-base35",
+    },
+}
