@@ -1,0 +1,33 @@
+#include "imaging/Design/DesignSoftMaskGroup.h"
+
+#include "common/Exception.h"
+#include "imaging/Processor/BaseObjectsProcessor.h"
+
+namespace ZRN {
+
+DesignSoftMaskGroup::DesignSoftMaskGroup() : DesignGroup(3) {}
+
+std::shared_ptr<DesignSoftMaskGroup> DesignSoftMaskGroup::Create() {
+    VYT_TRY {
+        return std::make_shared<DesignSoftMaskGroup>();
+    }
+    VYT_CATCH
+}
+
+void DesignSoftMaskGroup::Apply(BaseObjectsProcessor& processor) {
+    VYT_TRY {
+        processor.Process(*this);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<BaseObject> DesignSoftMaskGroup::Clone(bool share) const {
+    VYT_TRY {
+        std::shared_ptr<DesignSoftMaskGroup> copy = Create();
+        copy->copyContentFrom(this, share);
+        return copy;
+    }
+    VYT_CATCH
+}
+
+} // namespace ZRN

@@ -1,0 +1,61 @@
+#include "imaging/Design/ImagePlaceholder.h"
+
+#include "common/Exception.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Processor/BaseObjectsProcessor.h"
+
+namespace ZRN {
+
+ImagePlaceholder::ImagePlaceholder(float width, float height) : m_width(width), m_height(height) {}
+
+std::shared_ptr<ImagePlaceholder> ImagePlaceholder::Create(float width, float height) {
+    VYT_TRY {
+        return std::make_shared<ImagePlaceholder>(width, height);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ImagePlaceholder> ImagePlaceholder::Create(const Rect& rect) {
+    VYT_TRY {
+        return Create(rect.Width(), rect.Height());
+    }
+    VYT_CATCH
+}
+
+void ImagePlaceholder::Apply(BaseObjectsProcessor& processor) {
+    VYT_TRY {
+        processor.Process(*this);
+        if (!processor.Enter(*this))
+            return;
+        if (m_contentGroup)
+            m_contentGroup->Apply(processor);
+        processor.Leave(*this);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<BaseObject> ImagePlaceholder::Clone(bool share) const {
+    VYT_TRY {
+        std::shared_ptr<ImagePlaceholder> copy = Create(m_width, m_height);
+        copy->copyContentFrom(this, share);
+        return copy;
+    }
+    VYT_CATCH
+}
+
+void ImagePlaceholder::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        BaseDesignObject::copyContentFrom(source, share);
+        const ImagePlaceholder* other = dynamic_cast<const ImagePlaceholder*>(source);
+        if (!other)
+            return;
+        if (other->m_loadedContent)
+            m_loadedContent = CloneAs<BaseDesignObject>(*other->m_loadedContent, share);
+        if (other->m_contentGroup)
+            m_contentGroup = CloneAs<DesignGroup>(*other->m_contentGroup, share);
+    }
+    VYT_CATCH
+}
+
+} // namespace ZRN

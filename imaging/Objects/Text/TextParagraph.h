@@ -1,0 +1,27 @@
+#pragma once
+
+#include "imaging/Objects/Text/TextUnit.h"
+
+#include <memory>
+#include <vector>
+
+namespace ZRN {
+
+// A paragraph of structured text: the lines it wraps into.
+class TextParagraph : public TextUnit {
+public:
+    static std::shared_ptr<TextParagraph> Create();
+
+    void Apply(BaseObjectsProcessor& processor) override;
+    std::shared_ptr<BaseObject> Clone(bool share) const override;
+    void copyContentFrom(const BaseObject* source, bool share) override;
+
+    void AddChild(const std::shared_ptr<TextUnit>& child);
+    const std::vector<std::shared_ptr<TextUnit>>& GetChildren() const { return m_children; }
+
+private:
+    // In reading order.
+    std::vector<std::shared_ptr<TextUnit>> m_children;
+};
+
+} // namespace ZRN
