@@ -1,11 +1,18 @@
 #include "imaging/Objects/BaseObject.h"
 
 #include "TestSupport.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/FontManagement/FontManager.h"
 #include "imaging/Objects/CloneFunctor.h"
 #include "imaging/Objects/Path.h"
 #include "imaging/Objects/ShadingFill.h"
+#include "imaging/Objects/Text.h"
+#include "imaging/Objects/TextSpan.h"
+#include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +129,59 @@ TEST(BaseObjectCopies, OnlyDesignObjectsShareTheirContent) {
         EXPECT_TRUE(std::dynamic_pointer_cast<Path>(object->GetObject())) << share;
         EXPECT_FALSE(std::static_pointer_cast<DesignObject>(copy->GetChildren()[1])->GetObject()) << share;
     }
+}
+
+TEST(BaseObjectCopies, PagesAreCopiedForADesign) {
+    auto design = Design::Create();
+    auto first = DesignPage::Create(design.get());
+    auto second = DesignPage::Create(design.get());
+    EXPECT_EQ(first->GetId(), 0);
+    EXPECT_EQ(second->GetId(), 1);
+    second->GetGroup()->AddObject(DesignObject::Create(Text::Create()));
+
+    EXPECT_FALSE(second->Clone(false));
+    auto other = Design::Create();
+    auto copy = second->Clone(other.get(), false);
+    EXPECT_EQ(copy->GetDesign(), other.get());
+    EXPECT_EQ(copy->GetId(), 1);
+    // Making the copy used up id 0 of its design; the copy then took the source's id.
+    EXPECT_EQ(other->NextPageId(), 1);
+    EXPECT_NE(copy->GetGroup(), second->GetGroup());
+    EXPECT_EQ(copy->GetGroup()->GetKind(), 2);
+    EXPECT_EQ(copy->GetGroup()->GetChildren().size(), 1u);
+}
+
+TEST(BaseObjectCopies, DesignCopiesItsManagersUnderTheSameParents) {
+    auto globalColors = ColorManager::Create();
+    auto globalFonts = FontManager::Create();
+    auto design = Design::Create();
+    design->SetColorManager(ColorManager::Create(globalColors));
+    design->SetFontManager(FontManager::Create(globalFonts));
+    design->AddPage(DesignPage::Create(design.get()));
+
+    auto copy = BaseObject::CloneAs<Design>(*design, false);
+    ASSERT_TRUE(copy->GetColorManager());
+    ASSERT_TRUE(copy->GetFontManager());
+    EXPECT_NE(copy->GetColorManager(), design->GetColorManager());
+    EXPECT_NE(copy->GetFontManager(), design->GetFontManager());
+
+    // Both copies became children of the global managers: a walk of each
+    // global manager now visits two children.
+    struct ManagerCounter : BaseObjectsProcessor {
+        void Process(ColorManager&) override { ++colorManagers; }
+        void Process(FontManager&) override { ++fontManagers; }
+        int colorManagers = 0, fontManagers = 0;
+    } counter;
+    globalColors->Apply(counter);
+    globalFonts->Apply(counter);
+    EXPECT_EQ(counter.colorManagers, 3);
+    EXPECT_EQ(counter.fontManagers, 3);
+}
+
+TEST(BaseObjectCopies, TextSpansAreCloned) {
+    auto text = Text::Create();
+    text->GetSpans().push_back(TextSpan::Create());
+    auto copy = BaseObject::CloneAs<Text>(*text, true);
+    ASSERT_EQ(copy->GetSpans().size(), 1u);
+    EXPECT_NE(copy->GetSpans().front(), text->GetSpans().front());
 }
