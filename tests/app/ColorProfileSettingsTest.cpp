@@ -17,6 +17,10 @@ struct ProfileCase {
     const char* blending;
 };
 
+// Test names show the case name, not the bytes.
+void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.name; }
+
+
 class ColorProfileSettingsTest : public ::testing::TestWithParam<ProfileCase> {};
 
 TEST_P(ColorProfileSettingsTest, GivesTheProfilePathsAndTheBlendingSpace) {

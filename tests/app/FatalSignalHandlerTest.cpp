@@ -43,6 +43,10 @@ struct SignalCase {
     int signal;
 };
 
+// Test names show the case name, not the bytes.
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+
 class FatalSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(FatalSignalTest, IsReportedOnStandardErrorWithoutLog) {

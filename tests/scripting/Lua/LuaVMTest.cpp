@@ -95,6 +95,10 @@ struct LoadFailure {
     const char* errorText;
 };
 
+// Test names show the case name, not the bytes.
+void PrintTo(const LoadFailure& c, std::ostream* out) { *out << c.name; }
+
+
 class LuaVMLoadFailure : public LuaVMTest, public ::testing::WithParamInterface<LoadFailure> {};
 
 TEST_P(LuaVMLoadFailure, ReportsTheScriptErrorOnStandardErrorAndThrows) {
