@@ -40,7 +40,13 @@ std::shared_ptr<Object> Dictionary::resolveValue(const std::shared_ptr<Object>& 
         result = indirect->GetObject();
     if (auto reference = ObjectCast<Reference>(result)) {
         std::shared_ptr<Object> target = reference->GetObject();
-        return target ? target : result;
+        if (!target)
+            return result;
+        // A reference made for a new object is bound to its indirect object;
+        // what it stands for is the value held there.
+        if (auto holder = ObjectCast<IndirectObject>(target))
+            return holder->GetObject() ? holder->GetObject() : target;
+        return target;
     }
     return result;
 }

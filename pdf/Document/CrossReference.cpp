@@ -20,6 +20,17 @@ std::shared_ptr<CrossReference> CrossReference::Create(int32_t number, int32_t g
     VYT_CATCH
 }
 
+std::shared_ptr<CrossReference> CrossReference::Create(int64_t offset, int32_t generation, bool inUse) {
+    VYT_TRY {
+        std::shared_ptr<CrossReference> entry(new CrossReference());
+        entry->m_offset = offset;
+        entry->m_generation = generation;
+        entry->m_inUse = inUse;
+        return entry;
+    }
+    VYT_CATCH
+}
+
 bool CrossReference::IsKindOf(ObjectType type) const {
     return type == Type || Object::IsKindOf(type);
 }

@@ -15,6 +15,9 @@ public:
     // A new object: in use, not compressed, offset 0.
     static std::shared_ptr<CrossReference> Create(int32_t number, int32_t generation,
                                                   const std::shared_ptr<IndirectObject>& object);
+    // An entry of a classic table: offset (for a free entry, the number read
+    // there), generation, in use; not compressed, object number 0.
+    static std::shared_ptr<CrossReference> Create(int64_t offset, int32_t generation, bool inUse);
 
     int64_t GetOffset() const { return m_offset; }
     int32_t GetGeneration() const { return m_generation; }

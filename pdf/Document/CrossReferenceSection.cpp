@@ -21,6 +21,15 @@ void CrossReferenceSection::AddSubsection(const std::shared_ptr<CrossReferenceSu
     VYT_CATCH
 }
 
+const std::shared_ptr<CrossReferenceSubsection>& CrossReferenceSection::GetLastSubsection() const {
+    VYT_TRY {
+        if (m_subsections.empty())
+            VYT_THROW("There are no subsections");
+        return m_subsections.back();
+    }
+    VYT_CATCH
+}
+
 bool CrossReferenceSection::IsKindOf(ObjectType type) const {
     return type == Type || Object::IsKindOf(type);
 }

@@ -16,6 +16,8 @@ public:
 
     void AddSubsection(const std::shared_ptr<CrossReferenceSubsection>& subsection);
     const std::vector<std::shared_ptr<CrossReferenceSubsection>>& GetSubsections() const { return m_subsections; }
+    // Throws "There are no subsections" when there is none.
+    const std::shared_ptr<CrossReferenceSubsection>& GetLastSubsection() const;
 
     bool IsKindOf(ObjectType type) const override;
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+
+namespace PDF {
+
+class DataSource;
+
+// Writes a data source's bytes with every filter still to be applied applied:
+// in reverse list order, so that decoding in list order undoes them.
+class DataSourceEncoder {
+public:
+    // A kind without an encoder fails with "No encoder for filter '%s' type %i"
+    // before anything is written. The source's input is not released here.
+    void Encode(const std::shared_ptr<DataSource>& source, std::ostream& output);
+};
+
+} // namespace PDF
