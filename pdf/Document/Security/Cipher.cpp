@@ -37,7 +37,7 @@ constexpr size_t MaxPiece = size_t(1) << 30;
 
 } // namespace
 
-Cipher::Cipher(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& key)
+Cipher::Cipher(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& key, const uint8_t* iv)
     : m_context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free) {
     VYT_TRY {
         EVP_CIPHER_CTX* context = m_context.get();
@@ -50,7 +50,7 @@ Cipher::Cipher(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& ke
         EVP_CIPHER_CTX_set_key_length(context, static_cast<int>(std::min<size_t>(key.size(), INT_MAX)));
         if (key.empty() || static_cast<size_t>(EVP_CIPHER_CTX_get_key_length(context)) != key.size())
             VYT_THROW("EVP_CipherInit_ex error");
-        if (EVP_CipherInit_ex(context, nullptr, nullptr, key.data(), nullptr, direction) != 1)
+        if (EVP_CipherInit_ex(context, nullptr, nullptr, key.data(), iv, direction) != 1)
             VYT_THROW("EVP_CipherInit_ex error");
     }
     VYT_CATCH
@@ -84,9 +84,9 @@ size_t Cipher::Final(uint8_t* out) {
 }
 
 std::vector<uint8_t> Cipher::Run(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& key,
-                                 const uint8_t* in, size_t count) {
+                                 const uint8_t* in, size_t count, const uint8_t* iv) {
     VYT_TRY {
-        Cipher cipher(algorithm, encrypt, key);
+        Cipher cipher(algorithm, encrypt, key, iv);
         std::vector<uint8_t> out(count + 32);
         size_t size = cipher.Update(in, count, out.data());
         size += cipher.Final(out.data() + size);

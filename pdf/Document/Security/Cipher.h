@@ -9,17 +9,18 @@ typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 namespace PDF {
 
-// One keyed run of RC4 or AES-128-CBC through OpenSSL's EVP interface. The
-// initialisation vector is all zero bytes; AES uses the standard block
-// padding. A cipher lives for one operation: the crypt filters make a new
-// one for every string or stream, since each is keyed differently.
+// One keyed run of RC4 or AES-128-CBC through OpenSSL's EVP interface. AES
+// uses the standard block padding and the given 16-byte initialisation
+// vector, or zero bytes without one. A cipher lives for one operation: the
+// crypt filters make a new one for every string or stream, since each is
+// keyed differently.
 class Cipher {
 public:
     enum class Algorithm { RC4, AES128CBC };
 
     // Throws "EVP_CipherInit_ex error" when the cipher is unavailable or the
     // key does not fit it (AES-128 takes exactly 16 bytes).
-    Cipher(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& key);
+    Cipher(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& key, const uint8_t* iv = nullptr);
     Cipher(const Cipher&) = delete;
     Cipher& operator=(const Cipher&) = delete;
 
@@ -32,7 +33,7 @@ public:
 
     // Whole-buffer convenience: update over everything, then final.
     static std::vector<uint8_t> Run(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& key,
-                                    const uint8_t* in, size_t count);
+                                    const uint8_t* in, size_t count, const uint8_t* iv = nullptr);
 
 private:
     std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> m_context;
