@@ -8,8 +8,10 @@
 #include "pdf/BaseTypes/Boolean.h"
 #include "pdf/BaseTypes/CharString.h"
 #include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/FileRefDataSource.h"
 #include "pdf/BaseTypes/HexString.h"
 #include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/Security/Cipher.h"
@@ -221,6 +223,34 @@ TEST(SecurityHandler, OpensWhatQpdfOpens) {
         ++decrypted;
     }
     EXPECT_GT(decrypted, 15);
+}
+
+// The road of a stream read from a file: its encrypted bytes stay in a file
+// range and are decrypted into memory.
+TEST(SecurityHandler, DecryptsFileRangeIntoMemory) {
+    VytTest::EnsureLog();
+    int checked = 0;
+    for (const auto& row : SecurityTest::LoadKeyRows()) {
+        if (!row.has("stream_obj") || row["role"] != "user" || row["expect"].rfind("bad", 0) == 0)
+            continue;
+        const Bytes encrypted = row.bytes("stream_enc");
+        const std::string path = VytTest::TempDir() + "/stream.bin";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << "stream\n" << asString(encrypted) << "\nendstream";
+        }
+        Opened opened = openRow(row);
+        ASSERT_EQ(opened.failure, "") << row.label();
+        const int64_t length = static_cast<int64_t>(encrypted.size());
+        auto source = PDF::FileRefDataSource::Create(path, 7, length);
+        auto target = PDF::MemoryDataSource::Create();
+        ASSERT_TRUE(opened.handler->DecryptStream(row.number("stream_obj"), 0, source->GetInputStream(),
+                                                  target->GetOutputStream(), length));
+        source->ReleaseInput();
+        EXPECT_EQ(Hex(target->GetData()), row["stream_plain"]) << row.label();
+        ++checked;
+    }
+    EXPECT_GT(checked, 5);
 }
 
 // The rows of the expected-outcome table for files of revisions 2 to 4:
