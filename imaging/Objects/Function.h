@@ -2,19 +2,60 @@
 
 #include "imaging/Objects/Object.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace CommonUtils {
+class IHashProcessor;
+}
+
 namespace ZRN {
 
 // A PDF function: tint transforms of colour spaces and the functions of
 // shadings. The type number is fixed by the concrete class: 0 sampled,
 // 2 exponential, 3 stitching, 4 PostScript calculator; PDF export chooses its
 // writer by it.
+//
+// Functions come from input files, so evaluation checks the fields it relies
+// on and fails with an exception rather than reading out of bounds.
 class Function : public Object {
 public:
     explicit Function(int type);
 
     void Apply(BaseObjectsProcessor& processor) override;
+    void copyContentFrom(const BaseObject* source, bool share) override;
+
+    // Inputs per evaluation: the Domain pairs.
+    virtual int GetInputsCount() const;
+    // Outputs per evaluation: the Range pairs, unless the type says otherwise.
+    virtual int GetOutputsCount() const;
+    // Evaluates `count` times, each on the next GetInputsCount inputs, and
+    // writes each evaluation's outputs after the previous ones. The caller
+    // provides room for count x GetOutputsCount outputs.
+    virtual void Evaluate(const float* inputs, float* outputs, int count);
 
     int GetType() const { return m_type; }
+    const std::vector<float>& GetDomain() const { return m_domain; }
+    const std::vector<float>& GetRange() const { return m_range; }
+    void SetDomain(const std::vector<float>& domain);
+    void SetRange(const std::vector<float>& range);
+
+protected:
+    // Tables a type derives from its fields at first evaluation are dropped
+    // whenever a field changes, and built again at the next evaluation.
+    virtual void discardDerived() {}
+
+    // Resource identifiers feed numbers as 4 bytes, least significant first,
+    // vectors as their elements only and texts without a terminator.
+    static void HashText(CommonUtils::IHashProcessor& hash, const std::string& text);
+    static void HashFloat(CommonUtils::IHashProcessor& hash, float value);
+    static void HashFloats(CommonUtils::IHashProcessor& hash, const std::vector<float>& values);
+    static void HashInteger(CommonUtils::IHashProcessor& hash, int32_t value);
+    static void HashIntegers(CommonUtils::IHashProcessor& hash, const std::vector<int32_t>& values);
+
+    std::vector<float> m_domain;
+    std::vector<float> m_range;
 
 private:
     int m_type;

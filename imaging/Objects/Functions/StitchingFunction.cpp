@@ -1,12 +1,37 @@
 #include "imaging/Objects/Functions/StitchingFunction.h"
 
 #include "common/Exception.h"
+#include "common/MD5.h"
 #include "imaging/Objects/CloneFunctor.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
 
 namespace ZRN {
+
+namespace {
+
+// How many stitching functions are inside each other in the operation under
+// way, one count per recursive operation. The model is single-threaded.
+int g_evaluating = 0;
+int g_copying = 0;
+int g_walking = 0;
+int g_hashing = 0;
+int g_counting = 0;
+
+class NestingGuard {
+public:
+    explicit NestingGuard(int& depth) : m_depth(depth) { ++m_depth; }
+    ~NestingGuard() { --m_depth; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    bool TooDeep() const { return m_depth > StitchingFunction::MaxNestingDepth; }
+
+private:
+    int& m_depth;
+};
+
+} // namespace
 
 StitchingFunction::StitchingFunction() : Function(3) {}
 
@@ -19,11 +44,16 @@ std::shared_ptr<StitchingFunction> StitchingFunction::Create() {
 
 void StitchingFunction::Apply(BaseObjectsProcessor& processor) {
     VYT_TRY {
+        NestingGuard guard(g_walking);
+        if (guard.TooDeep())
+            VYT_THROW("Invalid stitching function");
         processor.Process(*this);
         if (!processor.Enter(*this))
             return;
-        for (const std::shared_ptr<Function>& function : m_functions)
-            function->Apply(processor);
+        for (const std::shared_ptr<Function>& function : m_functions) {
+            if (function)
+                function->Apply(processor);
+        }
         processor.Leave(*this);
     }
     VYT_CATCH
@@ -40,13 +70,85 @@ std::shared_ptr<BaseObject> StitchingFunction::Clone(bool share) const {
 
 void StitchingFunction::copyContentFrom(const BaseObject* source, bool share) {
     VYT_TRY {
+        NestingGuard guard(g_copying);
+        if (guard.TooDeep())
+            VYT_THROW("Invalid stitching function");
         Function::copyContentFrom(source, share);
         const StitchingFunction* other = dynamic_cast<const StitchingFunction*>(source);
         if (!other)
             return;
-        m_functions.resize(other->m_functions.size());
-        std::transform(other->m_functions.begin(), other->m_functions.end(), m_functions.begin(),
+        m_encode = other->m_encode;
+        m_bounds = other->m_bounds;
+        std::vector<std::shared_ptr<Function>> functions(other->m_functions.size());
+        std::transform(other->m_functions.begin(), other->m_functions.end(), functions.begin(),
                        CloneFunctor(share));
+        m_functions.swap(functions);
+        m_prepared = false;
+    }
+    VYT_CATCH
+}
+
+int StitchingFunction::GetOutputsCount() const {
+    VYT_TRY {
+        if (m_range.size() >= 2)
+            return static_cast<int>(m_range.size() / 2);
+        if (m_functions.empty() || !m_functions[0])
+            return 0;
+        NestingGuard guard(g_counting);
+        if (guard.TooDeep())
+            VYT_THROW("Invalid stitching function");
+        return m_functions[0]->GetOutputsCount();
+    }
+    VYT_CATCH
+}
+
+void StitchingFunction::prepare() {
+    const size_t parts = m_functions.size();
+    m_scale.assign(parts, 0.0f);
+    for (size_t i = 0; i < parts; ++i) {
+        const float low = i == 0 ? m_domain[0] : m_bounds[i - 1];
+        const float high = i + 1 == parts ? m_domain[1] : m_bounds[i];
+        const float width = high - low;
+        if (width != 0)
+            m_scale[i] = (m_encode[2 * i + 1] - m_encode[2 * i]) / width;
+    }
+    m_prepared = true;
+}
+
+void StitchingFunction::Evaluate(const float* inputs, float* outputs, int count) {
+    VYT_TRY {
+        NestingGuard guard(g_evaluating);
+        if (guard.TooDeep())
+            VYT_THROW("Invalid stitching function");
+        const size_t parts = m_functions.size();
+        if (parts == 0 || m_domain.size() < 2 || m_bounds.size() + 1 < parts || m_encode.size() < 2 * parts)
+            VYT_THROW("Invalid stitching function");
+        // The caller made room for GetOutputsCount outputs per evaluation, so
+        // every sub-function must write exactly that many from one input.
+        const int outputCount = GetOutputsCount();
+        for (const std::shared_ptr<Function>& function : m_functions) {
+            if (!function || function->GetInputsCount() != 1 || function->GetOutputsCount() != outputCount)
+                VYT_THROW("Invalid stitching function");
+        }
+        if (!m_prepared)
+            prepare();
+        const float domainMin = m_domain[0];
+        const float domainMax = m_domain[1];
+        for (int n = 0; n < count; ++n) {
+            float x = inputs[n];
+            if (x < domainMin)
+                x = domainMin;
+            else if (x > domainMax)
+                x = domainMax;
+            // A value equal to a bound belongs to the part on its right.
+            size_t i = 0;
+            while (i + 1 < parts && !(x < m_bounds[i]))
+                ++i;
+            const float low = i == 0 ? domainMin : m_bounds[i - 1];
+            const float t = (x - low) * m_scale[i] + m_encode[2 * i];
+            m_functions[i]->Evaluate(&t, outputs, 1);
+            outputs += outputCount;
+        }
     }
     VYT_CATCH
 }
@@ -55,6 +157,45 @@ void StitchingFunction::SetFunctions(const std::vector<std::shared_ptr<Function>
     VYT_TRY {
         m_functions = functions;
         ResetGlobalResourceID();
+        m_prepared = false;
+    }
+    VYT_CATCH
+}
+
+void StitchingFunction::SetBounds(const std::vector<float>& bounds) {
+    VYT_TRY {
+        m_bounds = bounds;
+        ResetGlobalResourceID();
+        m_prepared = false;
+    }
+    VYT_CATCH
+}
+
+void StitchingFunction::SetEncode(const std::vector<float>& encode) {
+    VYT_TRY {
+        m_encode = encode;
+        ResetGlobalResourceID();
+        m_prepared = false;
+    }
+    VYT_CATCH
+}
+
+void StitchingFunction::CalcGlobalResourceID() {
+    VYT_TRY {
+        NestingGuard guard(g_hashing);
+        if (guard.TooDeep())
+            VYT_THROW("Invalid stitching function");
+        CommonUtils::MD5 md5;
+        HashText(md5, "StitchingFunction");
+        HashFloats(md5, m_domain);
+        HashFloats(md5, m_range);
+        HashFloats(md5, m_encode);
+        HashFloats(md5, m_bounds);
+        for (const std::shared_ptr<Function>& function : m_functions) {
+            if (function)
+                HashText(md5, function->GetGlobalResourceID());
+        }
+        m_globalResourceID = md5.getHash();
     }
     VYT_CATCH
 }
