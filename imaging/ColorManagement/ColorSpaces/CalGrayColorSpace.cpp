@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+CalGrayColorSpace::CalGrayColorSpace() : ColorSpace(Family::CIEBased, Type::CalGray) {}
+
 std::shared_ptr<CalGrayColorSpace> CalGrayColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<CalGrayColorSpace>();

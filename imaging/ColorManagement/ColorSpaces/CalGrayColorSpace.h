@@ -9,6 +9,7 @@ namespace ZRN {
 // The calibrated grey colour space.
 class CalGrayColorSpace : public ColorSpace {
 public:
+    CalGrayColorSpace();
     static std::shared_ptr<CalGrayColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+CalRGBColorSpace::CalRGBColorSpace() : ColorSpace(Family::CIEBased, Type::CalRGB) {}
+
 std::shared_ptr<CalRGBColorSpace> CalRGBColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<CalRGBColorSpace>();

@@ -9,6 +9,7 @@ namespace ZRN {
 // The calibrated RGB colour space.
 class CalRGBColorSpace : public ColorSpace {
 public:
+    CalRGBColorSpace();
     static std::shared_ptr<CalRGBColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

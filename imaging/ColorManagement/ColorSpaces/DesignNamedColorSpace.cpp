@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+DesignNamedColorSpace::DesignNamedColorSpace() : ColorSpace(Family::DesignNamed, Type::DesignNamed) {}
+
 std::shared_ptr<DesignNamedColorSpace> DesignNamedColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<DesignNamedColorSpace>();

@@ -9,6 +9,7 @@ namespace ZRN {
 // A named colour of a design template's colour library.
 class DesignNamedColorSpace : public ColorSpace {
 public:
+    DesignNamedColorSpace();
     static std::shared_ptr<DesignNamedColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+DeviceNColorSpace::DeviceNColorSpace() : ColorSpace(Family::Special, Type::DeviceN) {}
+
 std::shared_ptr<DeviceNColorSpace> DeviceNColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<DeviceNColorSpace>();

@@ -9,6 +9,7 @@ namespace ZRN {
 // Several colorants with their alternate space and tint transform.
 class DeviceNColorSpace : public ColorSpace {
 public:
+    DeviceNColorSpace();
     static std::shared_ptr<DeviceNColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

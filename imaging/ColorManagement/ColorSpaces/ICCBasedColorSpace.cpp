@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+ICCBasedColorSpace::ICCBasedColorSpace() : ColorSpace(Family::CIEBased, Type::ICCBased) {}
+
 std::shared_ptr<ICCBasedColorSpace> ICCBasedColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<ICCBasedColorSpace>();

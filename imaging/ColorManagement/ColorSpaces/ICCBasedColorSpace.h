@@ -9,6 +9,7 @@ namespace ZRN {
 // A colour space defined by an ICC profile.
 class ICCBasedColorSpace : public ColorSpace {
 public:
+    ICCBasedColorSpace();
     static std::shared_ptr<ICCBasedColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

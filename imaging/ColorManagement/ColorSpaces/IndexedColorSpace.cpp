@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+IndexedColorSpace::IndexedColorSpace() : ColorSpace(Family::Special, Type::Indexed) {}
+
 std::shared_ptr<IndexedColorSpace> IndexedColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<IndexedColorSpace>();

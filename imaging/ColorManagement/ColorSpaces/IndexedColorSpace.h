@@ -9,6 +9,7 @@ namespace ZRN {
 // A palette of colours of a base space, addressed by index.
 class IndexedColorSpace : public ColorSpace {
 public:
+    IndexedColorSpace();
     static std::shared_ptr<IndexedColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+LabColorSpace::LabColorSpace() : ColorSpace(Family::CIEBased, Type::Lab) {}
+
 std::shared_ptr<LabColorSpace> LabColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<LabColorSpace>();

@@ -9,6 +9,7 @@ namespace ZRN {
 // The CIE L*a*b* colour space.
 class LabColorSpace : public ColorSpace {
 public:
+    LabColorSpace();
     static std::shared_ptr<LabColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

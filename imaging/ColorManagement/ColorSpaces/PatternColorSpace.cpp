@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+PatternColorSpace::PatternColorSpace() : ColorSpace(Family::Special, Type::Pattern) {}
+
 std::shared_ptr<PatternColorSpace> PatternColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<PatternColorSpace>();

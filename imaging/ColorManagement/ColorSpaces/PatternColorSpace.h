@@ -10,6 +10,7 @@ namespace ZRN {
 // space.
 class PatternColorSpace : public ColorSpace {
 public:
+    PatternColorSpace();
     static std::shared_ptr<PatternColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+SeparationColorSpace::SeparationColorSpace() : ColorSpace(Family::Special, Type::Separation) {}
+
 std::shared_ptr<SeparationColorSpace> SeparationColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<SeparationColorSpace>();

@@ -9,6 +9,7 @@ namespace ZRN {
 // A single spot colorant with its alternate space and tint transform.
 class SeparationColorSpace : public ColorSpace {
 public:
+    SeparationColorSpace();
     static std::shared_ptr<SeparationColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

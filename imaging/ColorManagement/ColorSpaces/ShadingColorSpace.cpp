@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+ShadingColorSpace::ShadingColorSpace() : ColorSpace(Family::Special, Type::Shading) {}
+
 std::shared_ptr<ShadingColorSpace> ShadingColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<ShadingColorSpace>();

@@ -10,6 +10,7 @@ namespace ZRN {
 // itself.
 class ShadingColorSpace : public ColorSpace {
 public:
+    ShadingColorSpace();
     static std::shared_ptr<ShadingColorSpace> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "pdf/Filters/CodecFailure.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,15 +40,16 @@ private:
 
 Ascii85Decoder::~Ascii85Decoder() = default;
 
-void Ascii85Decoder::DecodeText(std::istream& input, std::ostream& output) {
+void Ascii85Decoder::DecodeText(const uint8_t* data, size_t size, std::ostream& output) {
     VYT_TRY {
-        std::streambuf& source = *input.rdbuf();
-        const int eof = std::char_traits<char>::eof();
+        const int eof = -1;
+        size_t position = 0;
+        auto next = [&]() -> int { return position < size ? data[position++] : eof; };
         Output out(output);
         uint32_t value = 0;
         int count = 0;
         for (;;) {
-            int c = source.sbumpc();
+            int c = next();
             if (c == eof) {
                 out.Flush();
                 LOG_ERROR("ASCII85: EOF inside ascii85 section");
@@ -70,7 +72,7 @@ void Ascii85Decoder::DecodeText(std::istream& input, std::ostream& output) {
                     count = 0;
                 }
             } else if (c == '~') {
-                if (source.sbumpc() != '>') {
+                if (next() != '>') {
                     out.Flush();
                     LOG_ERROR("ASCII85: ~ without > in ascii85 section");
                     VYT_THROW("Decode error");
@@ -80,7 +82,7 @@ void Ascii85Decoder::DecodeText(std::istream& input, std::ostream& output) {
                     out.Put(value, count - 1);
                 }
                 // One more byte, commonly the line end after the marker.
-                source.sbumpc();
+                next();
                 out.Flush();
                 return;
             } else {
@@ -93,15 +95,13 @@ void Ascii85Decoder::DecodeText(std::istream& input, std::ostream& output) {
     VYT_CATCH
 }
 
-void Ascii85Decoder::Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>&) {
+void Ascii85Decoder::Decode(const uint8_t* data, size_t size, std::ostream& output,
+                            const std::shared_ptr<FilterParameters>&) {
     VYT_TRY {
         try {
-            DecodeText(input, output);
-        } catch (const std::exception& e) {
-            LOG_ERROR("Exception: %s", e.what());
-            VYT_THROW("Decode exception");
+            DecodeText(data, size, output);
         } catch (...) {
-            LOG_ERROR("Unknown Exception.");
+            LogCodecFailure();
             VYT_THROW("Decode exception");
         }
     }

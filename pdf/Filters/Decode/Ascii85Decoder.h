@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pdf/Filters/FilterParameters.h"
+#include "pdf/Filters/Decoder.h"
 
-#include <istream>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -10,14 +10,15 @@ namespace PDF {
 
 // ASCII85Decode: base-85 groups up to "~>"; white space is skipped, anything
 // else outside the alphabet is an error.
-class Ascii85Decoder {
+class Ascii85Decoder : public Decoder {
 public:
-    virtual ~Ascii85Decoder();
+    ~Ascii85Decoder() override;
 
-    void Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters);
+    void Decode(const uint8_t* data, size_t size, std::ostream& output,
+                const std::shared_ptr<FilterParameters>& parameters) override;
 
 private:
-    static void DecodeText(std::istream& input, std::ostream& output);
+    static void DecodeText(const uint8_t* data, size_t size, std::ostream& output);
 };
 
 } // namespace PDF

@@ -1,8 +1,9 @@
 #include "pdf/Filters/Decode/Base64Decoder.h"
 
 #include "common/Exception.h"
-#include "common/Log/Log.h"
+#include "pdf/Filters/CodecFailure.h"
 
+#include <algorithm>
 #include <vector>
 
 extern "C" {
@@ -12,44 +13,34 @@ extern "C" {
 namespace PDF {
 
 namespace {
-constexpr int BlockSize = 4096;
+constexpr size_t BlockSize = 4096;
 } // namespace
 
 Base64Decoder::~Base64Decoder() = default;
 
-void Base64Decoder::DecodeText(std::istream& input, std::ostream& output) {
+void Base64Decoder::DecodeText(const uint8_t* data, size_t size, std::ostream& output) {
     VYT_TRY {
-        std::vector<char> text(BlockSize);
         std::vector<char> block(BlockSize);
         base64_decodestate state;
         base64_init_decodestate(&state);
-        for (;;) {
-            input.read(text.data(), BlockSize);
-            if (input.bad())
-                VYT_THROW("Input stream read error");
-            int count = static_cast<int>(input.gcount());
-            if (count > 0) {
-                int length = base64_decode_block(text.data(), count, block.data(), &state);
-                output.write(block.data(), length);
-                if (!output)
-                    VYT_THROW("Output stream write error");
-            }
-            if (!input || count == 0)
-                break;
+        for (size_t start = 0; start < size; start += BlockSize) {
+            int count = static_cast<int>(std::min(BlockSize, size - start));
+            int length = base64_decode_block(reinterpret_cast<const char*>(data + start), count, block.data(), &state);
+            output.write(block.data(), length);
+            if (!output)
+                VYT_THROW("Output stream write error");
         }
     }
     VYT_CATCH
 }
 
-void Base64Decoder::Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>&) {
+void Base64Decoder::Decode(const uint8_t* data, size_t size, std::ostream& output,
+                           const std::shared_ptr<FilterParameters>&) {
     VYT_TRY {
         try {
-            DecodeText(input, output);
-        } catch (const std::exception& e) {
-            LOG_ERROR("Exception: %s", e.what());
-            VYT_THROW("Decode exception");
+            DecodeText(data, size, output);
         } catch (...) {
-            LOG_ERROR("Unknown Exception.");
+            LogCodecFailure();
             VYT_THROW("Decode exception");
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pdf/Filters/FilterParameters.h"
+#include "pdf/Filters/Decoder.h"
 
-#include <istream>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -10,14 +10,15 @@ namespace PDF {
 
 // The system's own Base64 kind, through libb64; characters outside the
 // alphabet ("=" and line ends among them) are skipped.
-class Base64Decoder {
+class Base64Decoder : public Decoder {
 public:
-    virtual ~Base64Decoder();
+    ~Base64Decoder() override;
 
-    void Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters);
+    void Decode(const uint8_t* data, size_t size, std::ostream& output,
+                const std::shared_ptr<FilterParameters>& parameters) override;
 
 private:
-    static void DecodeText(std::istream& input, std::ostream& output);
+    static void DecodeText(const uint8_t* data, size_t size, std::ostream& output);
 };
 
 } // namespace PDF

@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/Filters/CodecFailure.h"
 #include "pdf/Filters/Decode/CCITTFaxCodes.h"
 
 #include <algorithm>
@@ -25,14 +26,13 @@ CCITTFaxDecoder::~CCITTFaxDecoder() = default;
 
 int CCITTFaxDecoder::LookBits(int count) {
     while (m_inputBits < count) {
-        int c = m_input->sbumpc();
-        if (c == std::char_traits<char>::eof()) {
+        if (m_position >= m_size) {
             if (m_inputBits == 0)
                 return EndOfData;
             // The missing bits of the last code read as zeros.
             return static_cast<int>((m_inputBuffer << (count - m_inputBits)) & ((1u << count) - 1));
         }
-        m_inputBuffer = (m_inputBuffer << 8) | static_cast<uint32_t>(c & 0xFF);
+        m_inputBuffer = (m_inputBuffer << 8) | m_data[m_position++];
         m_inputBits += 8;
     }
     return static_cast<int>((m_inputBuffer >> (m_inputBits - count)) & ((1u << count) - 1));
@@ -328,7 +328,7 @@ void CCITTFaxDecoder::GetRow(std::vector<uint8_t>& row) const {
     }
 }
 
-void CCITTFaxDecoder::DecodeRows(std::istream& input, std::ostream& output) {
+void CCITTFaxDecoder::DecodeRows(std::ostream& output) {
     VYT_TRY {
         m_k = m_parameters->GetK();
         m_columns = m_parameters->GetColumns();
@@ -340,7 +340,7 @@ void CCITTFaxDecoder::DecodeRows(std::istream& input, std::ostream& output) {
         if (m_columns < 1 || m_columns > MaxColumns || m_rows < 0)
             VYT_THROW("Invalid CCITTFax parameters (Columns %i, Rows %i)", m_columns, m_rows);
 
-        m_input = input.rdbuf();
+        m_position = 0;
         m_codingLine.assign(m_columns + 1, 0);
         m_referenceLine.assign(m_columns + 2, 0);
         m_referenceLength = 0;
@@ -375,17 +375,17 @@ void CCITTFaxDecoder::DecodeRows(std::istream& input, std::ostream& output) {
     VYT_CATCH
 }
 
-void CCITTFaxDecoder::Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters) {
+void CCITTFaxDecoder::Decode(const uint8_t* data, size_t size, std::ostream& output,
+                             const std::shared_ptr<FilterParameters>& parameters) {
     VYT_TRY {
         try {
             if (auto own = ObjectCast<CCITTFaxParameters>(parameters))
                 m_parameters = own;
-            DecodeRows(input, output);
-        } catch (const std::exception& e) {
-            LOG_ERROR("Exception: %s", e.what());
-            VYT_THROW("Decode exception");
+            m_data = data;
+            m_size = size;
+            DecodeRows(output);
         } catch (...) {
-            LOG_ERROR("Unknown Exception.");
+            LogCodecFailure();
             VYT_THROW("Decode exception");
         }
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "pdf/Filters/CCITTFaxParameters.h"
-#include "pdf/Filters/FilterParameters.h"
+#include "pdf/Filters/Decoder.h"
 
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -15,17 +14,18 @@ namespace PDF {
 // Group 4 data into rows of Columns pixels, one bit each (1 white, unless
 // BlackIs1), padded to whole bytes. Coding errors are logged and decoding goes
 // on; they never throw.
-class CCITTFaxDecoder {
+class CCITTFaxDecoder : public Decoder {
 public:
     CCITTFaxDecoder();
-    virtual ~CCITTFaxDecoder();
+    ~CCITTFaxDecoder() override;
 
-    void Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters);
+    void Decode(const uint8_t* data, size_t size, std::ostream& output,
+                const std::shared_ptr<FilterParameters>& parameters) override;
 
 private:
     static constexpr int EndOfData = -1;
 
-    void DecodeRows(std::istream& input, std::ostream& output);
+    void DecodeRows(std::ostream& output);
     // Decodes the next row into the coding line; false when no row is left.
     bool DecodeRow();
     void DecodeTwoDimRow();
@@ -55,7 +55,9 @@ private:
     bool m_endOfBlock = true;
     bool m_blackIs1 = false;
 
-    std::streambuf* m_input = nullptr;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_position = 0;
     std::vector<int> m_codingLine;
     std::vector<int> m_referenceLine;
     int m_referenceLength = 0;

@@ -1,10 +1,12 @@
 #include "pdf/Filters/Decode/LZWDecoder.h"
 
 #include "common/Exception.h"
-#include "common/Log/Log.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/Filters/CodecFailure.h"
+#include "pdf/Filters/Decode/Predictor.h"
 #include "pdf/Filters/LZWParameters.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace PDF {
@@ -15,13 +17,16 @@ constexpr int EndCode = 257;
 } // namespace
 
 LZWDecoder::LZWDecoder() {
-    Reset(1);
+    Start(nullptr, 0, 1);
 }
 
 LZWDecoder::~LZWDecoder() = default;
 
-void LZWDecoder::Reset(int early) {
-    m_early = early;
+void LZWDecoder::Start(const uint8_t* data, size_t size, int earlyChange) {
+    m_data = data;
+    m_size = size;
+    m_position = 0;
+    m_early = earlyChange;
     m_inputBuffer = 0;
     m_inputBits = 0;
     m_ended = false;
@@ -36,22 +41,21 @@ void LZWDecoder::ClearTable() {
     m_first = true;
 }
 
-int LZWDecoder::ReadCode(std::streambuf& input) {
+int LZWDecoder::ReadCode() {
     while (m_inputBits < m_nextBits) {
-        int c = input.sbumpc();
-        if (c == std::char_traits<char>::eof())
+        if (m_position >= m_size)
             return -1;
-        m_inputBuffer = (m_inputBuffer << 8) | static_cast<uint32_t>(c & 0xFF);
+        m_inputBuffer = (m_inputBuffer << 8) | m_data[m_position++];
         m_inputBits += 8;
     }
     m_inputBits -= m_nextBits;
     return static_cast<int>((m_inputBuffer >> m_inputBits) & ((1u << m_nextBits) - 1));
 }
 
-bool LZWDecoder::NextSequence(std::streambuf& input) {
+bool LZWDecoder::NextSequence() {
     int code;
     for (;;) {
-        code = ReadCode(input);
+        code = ReadCode();
         if (code < 0 || code == EndCode)
             return false;
         if (code != ClearCode)
@@ -103,44 +107,43 @@ bool LZWDecoder::NextSequence(std::streambuf& input) {
     return true;
 }
 
-bool LZWDecoder::ReadData(std::istream& input, std::ostream& output) {
+bool LZWDecoder::ReadData(std::vector<uint8_t>& block) {
     VYT_TRY {
-        if (m_ended)
-            return false;
-        std::streambuf& source = *input.rdbuf();
-        int written = 0;
-        while (written < TableSize) {
-            if (m_sequenceIndex >= m_sequenceLength && !NextSequence(source)) {
+        block.clear();
+        while (!m_ended && block.size() < TableSize) {
+            if (m_sequenceIndex >= m_sequenceLength && !NextSequence()) {
                 m_ended = true;
                 break;
             }
-            int count = std::min(m_sequenceLength - m_sequenceIndex, TableSize - written);
-            std::memcpy(m_block.data() + written, m_sequence.data() + m_sequenceIndex, count);
-            m_sequenceIndex += count;
-            written += count;
+            size_t count = std::min<size_t>(m_sequenceLength - m_sequenceIndex, TableSize - block.size());
+            block.insert(block.end(), m_sequence.begin() + m_sequenceIndex, m_sequence.begin() + m_sequenceIndex + count);
+            m_sequenceIndex += static_cast<int>(count);
         }
-        if (written > 0) {
-            output.write(reinterpret_cast<const char*>(m_block.data()), written);
-            if (!output)
-                VYT_THROW("Output stream write error");
-        }
-        return written > 0;
+        return !block.empty();
     }
     VYT_CATCH
 }
 
-void LZWDecoder::Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters) {
+void LZWDecoder::Decode(const uint8_t* data, size_t size, std::ostream& output,
+                        const std::shared_ptr<FilterParameters>& parameters) {
     VYT_TRY {
         try {
             auto lzw = ObjectCast<LZWParameters>(parameters);
-            Reset(lzw ? lzw->GetEarlyChange() : 1);
-            while (ReadData(input, output)) {
+            Start(data, size, lzw ? lzw->GetEarlyChange() : 1);
+            if (lzw && lzw->GetPredictor() != 1) {
+                Predictor predictor(*this, lzw->GetPredictor(), lzw->GetColumns(), lzw->GetColors(),
+                                    lzw->GetBitsPerComponent());
+                predictor.Run(output);
+            } else {
+                std::vector<uint8_t> block;
+                while (ReadData(block)) {
+                    output.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+                    if (!output)
+                        VYT_THROW("Output stream write error");
+                }
             }
-        } catch (const std::exception& e) {
-            LOG_ERROR("Exception: %s", e.what());
-            VYT_THROW("Decode exception");
         } catch (...) {
-            LOG_ERROR("Unknown Exception.");
+            LogCodecFailure();
             VYT_THROW("Decode exception");
         }
     }

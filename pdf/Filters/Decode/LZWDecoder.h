@@ -1,27 +1,29 @@
 #pragma once
 
-#include "pdf/Filters/FilterParameters.h"
+#include "pdf/Filters/Decode/IPredictorDataProvider.h"
+#include "pdf/Filters/Decoder.h"
 
 #include <array>
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace PDF {
 
 // LZWDecode: variable-width codes of 9 to 12 bits, most significant bit first,
 // clear code 256, end-of-data code 257, with or without early change. Malformed
 // data ends the decoding quietly with what was decoded so far.
-class LZWDecoder {
+class LZWDecoder : public Decoder, public IPredictorDataProvider {
 public:
     LZWDecoder();
-    virtual ~LZWDecoder();
+    ~LZWDecoder() override;
 
-    void Decode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters);
-    // Decodes up to one table string's worth of bytes (at most 4097) into the
-    // output; false once nothing more comes.
-    bool ReadData(std::istream& input, std::ostream& output);
+    void Decode(const uint8_t* data, size_t size, std::ostream& output,
+                const std::shared_ptr<FilterParameters>& parameters) override;
+
+    // The next up to 4097 decoded bytes; false once nothing more comes.
+    bool ReadData(std::vector<uint8_t>& block) override;
 
 private:
     static constexpr int TableSize = 4097;
@@ -32,16 +34,18 @@ private:
         uint8_t tail;
     };
 
-    void Reset(int early);
+    void Start(const uint8_t* data, size_t size, int earlyChange);
     void ClearTable();
-    // The next code of the input, or -1 when the input ends inside it.
-    int ReadCode(std::streambuf& input);
+    // The next code, or -1 when the data ends inside it.
+    int ReadCode();
     // Makes the next code's string the current sequence; false at the end.
-    bool NextSequence(std::streambuf& input);
+    bool NextSequence();
 
     std::array<Entry, TableSize> m_table;
     std::array<uint8_t, TableSize> m_sequence;
-    std::array<uint8_t, TableSize> m_block;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_position = 0;
     int m_early = 1;
     uint32_t m_inputBuffer = 0;
     int m_inputBits = 0;

@@ -17,8 +17,6 @@ int64_t LineWidth(const std::shared_ptr<FilterParameters>& parameters) {
 
 } // namespace
 
-Ascii85Encoder::Ascii85Encoder() = default;
-
 Ascii85Encoder::~Ascii85Encoder() = default;
 
 // Appends the group (completed with zero bytes) as five digits, or as "z"
@@ -40,13 +38,15 @@ void Ascii85Encoder::EncodeGroup(int count) {
     m_groupCount = 0;
 }
 
+// Line breaks go in wherever the current line reaches the width.
 void Ascii85Encoder::WriteLines(std::ostream& output, const char* text, size_t count) {
     VYT_TRY {
         if (m_lineWidth <= 0) {
             output.write(text, static_cast<std::streamsize>(count));
         } else {
             while (count > 0) {
-                size_t piece = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), m_lineWidth - m_lineLength));
+                size_t piece = static_cast<size_t>(
+                    std::min<int64_t>(static_cast<int64_t>(count), m_lineWidth - m_lineLength));
                 output.write(text, static_cast<std::streamsize>(piece));
                 text += piece;
                 count -= piece;
@@ -71,27 +71,20 @@ void Ascii85Encoder::FlushText(std::ostream& output) {
     VYT_CATCH
 }
 
-void Ascii85Encoder::Encode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters) {
+void Ascii85Encoder::Encode(const uint8_t* data, size_t size, std::ostream& output,
+                            const std::shared_ptr<FilterParameters>& parameters) {
     VYT_TRY {
         m_textLength = 0;
         m_group = 0;
         m_groupCount = 0;
         m_lineLength = 0;
         m_lineWidth = LineWidth(parameters);
-        while (input) {
-            m_lineWidth = LineWidth(parameters);
-            input.read(m_input.data(), static_cast<std::streamsize>(m_input.size()));
-            if (input.bad() || (input.fail() && !input.eof()))
-                VYT_THROW("Input stream read error");
-            std::streamsize count = input.gcount();
-            for (std::streamsize i = 0; i < count; ++i) {
-                m_group = (m_group << 8) | static_cast<unsigned char>(m_input[i]);
-                if (++m_groupCount == 4)
-                    EncodeGroup(4);
-                if (m_textLength > 4090)
-                    FlushText(output);
-            }
-            FlushText(output);
+        for (size_t i = 0; i < size; ++i) {
+            m_group = (m_group << 8) | data[i];
+            if (++m_groupCount == 4)
+                EncodeGroup(4);
+            if (m_textLength > 4090)
+                FlushText(output);
         }
         if (m_groupCount > 0)
             EncodeGroup(m_groupCount);

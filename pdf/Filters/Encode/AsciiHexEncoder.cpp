@@ -3,13 +3,15 @@
 #include "common/Exception.h"
 #include "pdf/Filters/Encode/ParameterIntegers.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace PDF {
 
 AsciiHexEncoder::~AsciiHexEncoder() = default;
 
-void AsciiHexEncoder::Encode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters) {
+void AsciiHexEncoder::Encode(const uint8_t* data, size_t size, std::ostream& output,
+                             const std::shared_ptr<FilterParameters>& parameters) {
     VYT_TRY {
         static const char digits[] = "0123456789ABCDEF";
         std::vector<int> layout = ParameterIntegers(parameters);
@@ -20,27 +22,21 @@ void AsciiHexEncoder::Encode(std::istream& input, std::ostream& output, const st
         if (layout.size() >= 2)
             endMarker = layout[1] != 0;
 
-        // Without line breaks the input goes through in plain blocks.
+        // Whole lines, each ended by a line feed and a flush; without line
+        // breaks, plain blocks.
         const size_t blockSize = bytesPerLine > 0 ? bytesPerLine : 4096;
-        std::vector<char> block(blockSize);
         std::vector<char> text(blockSize * 2);
-        for (;;) {
-            input.read(block.data(), static_cast<std::streamsize>(blockSize));
-            if (input.bad())
-                VYT_THROW("Error reading input");
-            size_t count = static_cast<size_t>(input.gcount());
+        for (size_t start = 0; start < size; start += blockSize) {
+            size_t count = std::min(blockSize, size - start);
             for (size_t i = 0; i < count; ++i) {
-                unsigned char byte = static_cast<unsigned char>(block[i]);
-                text[2 * i] = digits[byte >> 4];
-                text[2 * i + 1] = digits[byte & 0x0F];
+                text[2 * i] = digits[data[start + i] >> 4];
+                text[2 * i + 1] = digits[data[start + i] & 0x0F];
             }
             output.write(text.data(), static_cast<std::streamsize>(2 * count));
             if (bytesPerLine > 0 && count == bytesPerLine)
                 output.put('\n').flush();
             if (!output)
                 VYT_THROW("Output stream write error");
-            if (count < blockSize)
-                break;
         }
         if (endMarker)
             output.put('>').put('\n').flush();

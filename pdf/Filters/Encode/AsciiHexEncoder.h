@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pdf/Filters/FilterParameters.h"
+#include "pdf/Filters/Encoder.h"
 
-#include <istream>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -12,11 +12,12 @@ namespace PDF {
 // and the end marker ">". A parameter record's first integer field sets the
 // line width in digits (below 2: one line), its second, when 0, drops the
 // end marker.
-class AsciiHexEncoder {
+class AsciiHexEncoder : public Encoder {
 public:
-    virtual ~AsciiHexEncoder();
+    ~AsciiHexEncoder() override;
 
-    void Encode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters);
+    void Encode(const uint8_t* data, size_t size, std::ostream& output,
+                const std::shared_ptr<FilterParameters>& parameters) override;
 };
 
 } // namespace PDF

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pdf/Filters/FilterParameters.h"
+#include "pdf/Filters/Encoder.h"
 
-#include <istream>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 
@@ -10,14 +10,15 @@ namespace PDF {
 
 // The system's own Base64 kind, through libb64: lines of 72 characters, each
 // ended by "\n", the last one included.
-class Base64Encoder {
+class Base64Encoder : public Encoder {
 public:
-    virtual ~Base64Encoder();
+    ~Base64Encoder() override;
 
-    void Encode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters);
+    void Encode(const uint8_t* data, size_t size, std::ostream& output,
+                const std::shared_ptr<FilterParameters>& parameters) override;
 
 private:
-    static void EncodeText(std::istream& input, std::ostream& output);
+    static void EncodeText(const uint8_t* data, size_t size, std::ostream& output);
 };
 
 } // namespace PDF

@@ -5,19 +5,13 @@
 
 namespace PDF {
 
-LZWEncoder::LZWEncoder() = default;
-
 LZWEncoder::~LZWEncoder() = default;
 
-void LZWEncoder::Encode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>&) {
+void LZWEncoder::Encode(const uint8_t* data, size_t size, std::ostream& output,
+                        const std::shared_ptr<FilterParameters>&) {
     VYT_TRY {
         LZWCodeWriter writer(output);
-        while (input) {
-            input.read(reinterpret_cast<char*>(m_buffer.data()), m_buffer.size());
-            if (input.bad() || (input.fail() && !input.eof()))
-                VYT_THROW("Input stream read error");
-            writer.Add(m_buffer.data(), static_cast<size_t>(input.gcount()));
-        }
+        writer.Add(data, size);
         writer.Finish();
     }
     VYT_CATCH

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "pdf/Filters/FilterParameters.h"
+#include "pdf/Filters/Encoder.h"
 
-#include <array>
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <ostream>
 
@@ -12,15 +10,12 @@ namespace PDF {
 
 // LZWDecode encoding with early change and no predictor, whatever the
 // parameters say.
-class LZWEncoder {
+class LZWEncoder : public Encoder {
 public:
-    LZWEncoder();
-    virtual ~LZWEncoder();
+    ~LZWEncoder() override;
 
-    void Encode(std::istream& input, std::ostream& output, const std::shared_ptr<FilterParameters>& parameters);
-
-private:
-    std::array<uint8_t, 4096> m_buffer;
+    void Encode(const uint8_t* data, size_t size, std::ostream& output,
+                const std::shared_ptr<FilterParameters>& parameters) override;
 };
 
 } // namespace PDF

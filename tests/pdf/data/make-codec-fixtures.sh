@@ -88,9 +88,13 @@ tiffcrop -U px -X 2453 -Y 120 -m 360,0,0,0 "$corpus/gs__testfax4.tiff" "$tmp/for
 ccitt_set form2453 "$tmp/form.tif" 2453 120 g3 g3:2d g3:fill g4
 
 # Whole corpus G4 images, read in place: file, strip, columns, rows, MD5 of the truth.
+# (gs__testfax4.tiff is used re-encoded only: its writer codes zero-length
+# horizontal runs and then codes the next row against them as changes, which
+# decoders that keep changing elements rather than runs, PDF readers among
+# them, do not follow.)
 {
     printf 'file\tstrip\tcolumns\trows\tmd5\n'
-    for f in pillow__hopper_g4.tif gs__testfax4.tiff; do
+    for f in pillow__hopper_g4.tif; do
         w=$(tiffinfo "$corpus/$f" | sed -n 's/.*Image Width: \([0-9]*\) Image Length: \([0-9]*\).*/\1/p')
         h=$(tiffinfo "$corpus/$f" | sed -n 's/.*Image Width: \([0-9]*\) Image Length: \([0-9]*\).*/\2/p')
         tiffcp -c none -r "$h" "$corpus/$f" "$tmp/c.tif"
