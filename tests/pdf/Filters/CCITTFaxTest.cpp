@@ -2,8 +2,8 @@
 #include "pdf/Filters/Decode/CCITTFaxCodes.h"
 #include "pdf/Filters/Decode/CCITTFaxDecoder.h"
 
-#include "pdf/Filters/CodecFixtures.h"
-#include "pdf/Filters/CodecTestSupport.h"
+#include "CodecFixtures.h"
+#include "CodecTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "pdf/Filters/Encode/LZWEncoder.h"
 #include "pdf/Filters/LZWParameters.h"
 
-#include "pdf/Filters/CodecFixtures.h"
-#include "pdf/Filters/CodecTestSupport.h"
+#include "CodecFixtures.h"
+#include "CodecTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "pdf/Filters/Encode/Base64Encoder.h"
 #include "pdf/Filters/FlateParameters.h"
 
-#include "pdf/Filters/CodecFixtures.h"
-#include "pdf/Filters/CodecTestSupport.h"
+#include "CodecFixtures.h"
+#include "CodecTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +156,7 @@ TEST(Base64, Vectors) {
     for (int i = 0; i < 18; ++i)
         line += "eHh4";
     EXPECT_EQ(b64(std::string(54, 'x')), line + "\n\n");
-    for (const std::string& encoded : {"YWJj", "YWJj\n", "\n YW\r\nJj==\n", "=YWJj="}) {
+    for (const char* encoded : {"YWJj", "YWJj\n", "\n YW\r\nJj==\n", "=YWJj="}) {
         Base64Decoder decoder;
         DecodeResult result = runDecoder(decoder, bytesOf(encoded));
         EXPECT_EQ(result.error, "");
