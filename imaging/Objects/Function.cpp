@@ -3,6 +3,8 @@
 #include "common/Exception.h"
 #include "common/IHashProcessor.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/Filters/DataSourceDecoder.h"
 
 #include <cstring>
 
@@ -83,6 +85,17 @@ void Function::HashFloats(CommonUtils::IHashProcessor& hash, const std::vector<f
 void Function::HashIntegers(CommonUtils::IHashProcessor& hash, const std::vector<int32_t>& values) {
     for (int32_t value : values)
         HashInteger(hash, value);
+}
+
+std::vector<uint8_t> Function::DecodedBytes(const std::shared_ptr<PDF::DataSource>& source) {
+    VYT_TRY {
+        std::shared_ptr<PDF::MemoryDataSource> decoded = PDF::MemoryDataSource::Create();
+        PDF::DataSourceDecoder().Decode(source, decoded);
+        std::vector<uint8_t> bytes;
+        decoded->SwapData(bytes);
+        return bytes;
+    }
+    VYT_CATCH
 }
 
 } // namespace ZRN

@@ -3,11 +3,16 @@
 #include "imaging/Objects/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace CommonUtils {
 class IHashProcessor;
+}
+
+namespace PDF {
+class DataSource;
 }
 
 namespace ZRN {
@@ -53,6 +58,9 @@ protected:
     static void HashFloats(CommonUtils::IHashProcessor& hash, const std::vector<float>& values);
     static void HashInteger(CommonUtils::IHashProcessor& hash, int32_t value);
     static void HashIntegers(CommonUtils::IHashProcessor& hash, const std::vector<int32_t>& values);
+
+    // The source's bytes with all its applied filters undone.
+    static std::vector<uint8_t> DecodedBytes(const std::shared_ptr<PDF::DataSource>& source);
 
     std::vector<float> m_domain;
     std::vector<float> m_range;

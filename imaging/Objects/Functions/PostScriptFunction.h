@@ -4,16 +4,44 @@
 
 #include <memory>
 
+namespace PDF {
+class DataSource;
+}
+
 namespace ZRN {
 
-// PDF function type 4: a program of the PostScript calculator language.
+class PostScriptInterpreter;
+
+// PDF function type 4: a program of the PostScript calculator language,
+// parsed at the first evaluation and kept.
 class PostScriptFunction : public Function {
 public:
     PostScriptFunction();
+    ~PostScriptFunction() override;
     static std::shared_ptr<PostScriptFunction> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
+    void copyContentFrom(const BaseObject* source, bool share) override;
+
+    // Runs the program on each group of inputs and limits each output to its
+    // Range pair. Fails with the interpreter's messages; a function without a
+    // program fails with "Invalid PostScript function". A program that does
+    // not parse is parsed again at the next evaluation.
+    void Evaluate(const float* inputs, float* outputs, int count) override;
+
+    const std::shared_ptr<PDF::DataSource>& GetProgram() const { return m_program; }
+    // Keeps an interpreter already made: the program is parsed once.
+    void SetProgram(const std::shared_ptr<PDF::DataSource>& program);
+
+protected:
+    void CalcGlobalResourceID() override;
+
+private:
+    void prepare();
+
+    std::shared_ptr<PDF::DataSource> m_program;
+    std::unique_ptr<PostScriptInterpreter> m_interpreter;
 };
 
 } // namespace ZRN

@@ -6,6 +6,8 @@
 #include "common/Exception.h"
 #include "common/MD5.h"
 #include "imaging/Objects/Functions/ExponentialFunction.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/Filters/Filter.h"
 
 #include <cstdint>
 #include <cstring>
@@ -82,6 +84,21 @@ inline std::vector<float> EvaluateOn(ZRN::Function& function, const std::vector<
     std::vector<float> outputs(static_cast<size_t>(count) * function.GetOutputsCount(), -999.0f);
     function.Evaluate(inputs.data(), outputs.data(), count);
     return outputs;
+}
+
+// A memory data source holding the bytes, with one applied filter when given.
+inline std::shared_ptr<PDF::MemoryDataSource> MemorySource(std::vector<uint8_t> bytes,
+                                                          PDF::FilterType filter = PDF::FilterType::Unknown) {
+    auto source = PDF::MemoryDataSource::Create();
+    source->SwapData(bytes);
+    if (filter != PDF::FilterType::Unknown)
+        source->AddFilter(PDF::Filter::Create(filter, true));
+    return source;
+}
+
+inline std::shared_ptr<PDF::MemoryDataSource> MemorySource(const std::string& text,
+                                                          PDF::FilterType filter = PDF::FilterType::Unknown) {
+    return MemorySource(std::vector<uint8_t>(text.begin(), text.end()), filter);
 }
 
 } // namespace VytTest
