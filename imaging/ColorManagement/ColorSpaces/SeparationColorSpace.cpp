@@ -1,7 +1,15 @@
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 
 #include "common/Exception.h"
+#include "common/MD5.h"
+#include "imaging/ColorManagement/SampleReader.h"
+#include "imaging/Objects/Function.h"
+#include "imaging/Objects/Functions/ExponentialFunction.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace ZRN {
 
@@ -10,6 +18,86 @@ SeparationColorSpace::SeparationColorSpace() : ColorSpace(Family::Special, Type:
 std::shared_ptr<SeparationColorSpace> SeparationColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<SeparationColorSpace>();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<SeparationColorSpace> SeparationColorSpace::Create(const std::string& colorantName,
+                                                                   const ColorInstance& color) {
+    VYT_TRY {
+        if (colorantName.empty())
+            VYT_THROW("Empty name");
+        if (color.IsEmpty())
+            VYT_THROW("None color");
+        std::shared_ptr<ColorSpace> alternate = color.GetColorSpace();
+        const Family family = alternate->GetFamily();
+        if (family != Family::Device && family != Family::CIEBased)
+            VYT_THROW("Invalid color space family: %i", int(family));
+
+        std::shared_ptr<SeparationColorSpace> space = Create();
+        space->SetAlternateColorSpace(alternate);
+        space->SetColorantName(colorantName);
+
+        std::shared_ptr<ExponentialFunction> tintTransform = ExponentialFunction::Create();
+        tintTransform->SetDomain({0.0f, 1.0f});
+        std::vector<float> range;
+        for (int i = 0; i < alternate->GetComponentsNumber(); ++i) {
+            range.push_back(0.0f);
+            range.push_back(1.0f);
+        }
+        tintTransform->SetRange(range);
+        tintTransform->SetN(1.0f);
+        tintTransform->SetC0(alternate->GetDefaultColor().GetValue().components);
+        tintTransform->SetC1(color.GetValue().components);
+        space->SetTintTransform(tintTransform);
+        return space;
+    }
+    VYT_CATCH
+}
+
+void SeparationColorSpace::SetColorantName(const std::string& name) {
+    m_colorantName = name;
+    ResetGlobalResourceID();
+}
+
+void SeparationColorSpace::SetAlternateColorSpace(const std::shared_ptr<ColorSpace>& alternate) {
+    m_alternate = alternate;
+    ResetGlobalResourceID();
+}
+
+void SeparationColorSpace::SetTintTransform(const std::shared_ptr<Function>& tintTransform) {
+    m_tintTransform = tintTransform;
+    ResetGlobalResourceID();
+}
+
+void SeparationColorSpace::ExecTintTransform(const float* tints, float* output, size_t count) const {
+    VYT_TRY {
+        if (!m_tintTransform)
+            VYT_THROW("Null tint transform function");
+        Function& function = *m_tintTransform;
+        const size_t outputs = size_t(std::max(function.GetOutputsCount(), 0));
+        const size_t width = m_alternate ? size_t(m_alternate->GetComponentsNumber()) : outputs;
+        if (function.GetInputsCount() == 1 && outputs == width) {
+            for (size_t done = 0; done < count;) {
+                const size_t step = std::min<size_t>(count - done, size_t(INT_MAX) / std::max<size_t>(width, 1));
+                function.Evaluate(tints + done, output + done * width, int(step));
+                done += step;
+            }
+            return;
+        }
+        // A transform from a broken file that does not fit the space must not
+        // read or write past the caller's buffers: one tint at a time, the
+        // missing inputs and outputs taken as 0.
+        std::vector<float> in(size_t(std::max(function.GetInputsCount(), 1)), 0.0f);
+        std::vector<float> out(std::max<size_t>(outputs, 1));
+        for (size_t i = 0; i < count; ++i) {
+            in[0] = tints[i];
+            std::fill(out.begin(), out.end(), 0.0f);
+            function.Evaluate(in.data(), out.data(), 1);
+            float* target = output + i * width;
+            for (size_t j = 0; j < width; ++j)
+                target[j] = j < outputs ? out[j] : 0.0f;
+        }
     }
     VYT_CATCH
 }
@@ -28,6 +116,179 @@ std::shared_ptr<BaseObject> SeparationColorSpace::Clone(bool share) const {
         return copy;
     }
     VYT_CATCH
+}
+
+void SeparationColorSpace::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        ColorSpace::copyContentFrom(source, share);
+        const auto* separation = dynamic_cast<const SeparationColorSpace*>(source);
+        if (!separation)
+            return;
+        m_colorantName = separation->m_colorantName;
+        // The alternate belongs to the colour manager and stays shared.
+        m_alternate = separation->m_alternate;
+        m_tintTransform = separation->m_tintTransform
+                              ? BaseObject::CloneAs<Function>(*separation->m_tintTransform, share)
+                              : nullptr;
+        ResetGlobalResourceID();
+    }
+    VYT_CATCH
+}
+
+void SeparationColorSpace::CalcGlobalResourceID() {
+    VYT_TRY {
+        std::string content = "SEP" + m_colorantName;
+        if (m_alternate)
+            content += m_alternate->GetGlobalResourceID();
+        if (m_tintTransform)
+            content += m_tintTransform->GetGlobalResourceID();
+        CommonUtils::MD5 md5;
+        md5.updateAll(content.data(), content.size());
+        m_globalResourceID = md5.getHash();
+    }
+    VYT_CATCH
+}
+
+std::string SeparationColorSpace::GetFamilyName() const {
+    return "Separation";
+}
+
+bool SeparationColorSpace::IsValidComponents(const std::vector<float>& components) const {
+    return components.size() == 1;
+}
+
+int SeparationColorSpace::GetComponentsNumber() const {
+    return 1;
+}
+
+ColorInstance SeparationColorSpace::GetDefaultColor() {
+    VYT_TRY {
+        return ColorInstance(sharedSpace());
+    }
+    VYT_CATCH
+}
+
+bool SeparationColorSpace::testTints(Test test, const std::vector<float>& tints, size_t count) const {
+    if (tints.size() != count)
+        return false;
+    if (test == Test::White && std::all_of(tints.begin(), tints.end(), [](float t) { return t == 0.0f; }))
+        return true;
+    if (!m_tintTransform)
+        VYT_THROW("Null tint transform function");
+    if (!m_alternate)
+        return false;
+    std::vector<float> alternateValues(count * size_t(m_alternate->GetComponentsNumber()));
+    ExecTintTransform(tints.data(), alternateValues.data(), count);
+    switch (test) {
+    case Test::Black: return m_alternate->IsBlack(alternateValues, count);
+    case Test::White: return m_alternate->IsWhite(alternateValues, count);
+    case Test::Neutral: return m_alternate->IsNeutral(alternateValues, count);
+    }
+    return false;
+}
+
+bool SeparationColorSpace::testSamples(Test test, const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    if (!samples || count < 1 || (bitsPerComponent != 8 && bitsPerComponent != 16))
+        return false;
+    const size_t bytes = count * size_t(bitsPerComponent / 8);
+    if (test == Test::White && std::all_of(samples, samples + bytes, [](uint8_t b) { return b == 0; }))
+        return true;
+    std::vector<float> tints(count);
+    if (bitsPerComponent == 8) {
+        for (size_t i = 0; i < count; ++i)
+            tints[i] = samples[i] / 255.0f;
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            uint16_t word;
+            std::memcpy(&word, samples + 2 * i, sizeof word);
+            tints[i] = word / 65535.0f;
+        }
+    }
+    return testTints(test, tints, count);
+}
+
+bool SeparationColorSpace::IsBlack(const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        return testSamples(Test::Black, samples, count, bitsPerComponent);
+    }
+    VYT_CATCH
+}
+
+bool SeparationColorSpace::IsBlack(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        return testTints(Test::Black, values, count);
+    }
+    VYT_CATCH
+}
+
+bool SeparationColorSpace::IsNearWhite(const SampleReader& sample) const {
+    return sample.GetComponent0() <= sample.GetLowLimit();
+}
+
+bool SeparationColorSpace::IsWhite(const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        return testSamples(Test::White, samples, count, bitsPerComponent);
+    }
+    VYT_CATCH
+}
+
+bool SeparationColorSpace::IsWhite(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        return testTints(Test::White, values, count);
+    }
+    VYT_CATCH
+}
+
+bool SeparationColorSpace::IsNeutral(const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        return testSamples(Test::Neutral, samples, count, bitsPerComponent);
+    }
+    VYT_CATCH
+}
+
+bool SeparationColorSpace::IsNeutral(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        return testTints(Test::Neutral, values, count);
+    }
+    VYT_CATCH
+}
+
+// One intermediate tint decides; otherwise any full tint makes the ink solid.
+ColorMode SeparationColorSpace::GetColorMode(const uint8_t* samples, size_t count, int) const {
+    if (!samples)
+        return ColorMode::NoInk;
+    ColorMode mode = ColorMode::NoInk;
+    for (size_t i = 0; i < count; ++i) {
+        if (samples[i] > 247)
+            mode = ColorMode::SpotSolid;
+        else if (samples[i] >= 9)
+            return ColorMode::SpotTints;
+    }
+    return mode;
+}
+
+ColorMode SeparationColorSpace::GetColorMode(const std::vector<float>& values, size_t count) const {
+    ColorMode mode = ColorMode::NoInk;
+    for (size_t i = 0; i < std::min(count, values.size()); ++i) {
+        if (values[i] > 0.999f)
+            mode = ColorMode::SpotSolid;
+        else if (values[i] > 0.001f)
+            return ColorMode::SpotTints;
+    }
+    return mode;
+}
+
+void SeparationColorSpace::FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const {
+    if (!samples || (bitsPerComponent != 8 && bitsPerComponent != 16))
+        return;
+    std::memset(samples, 0, count * size_t(bitsPerComponent / 8));
+}
+
+void SeparationColorSpace::ApplyTint(float tint, float* values, size_t count) const {
+    if (!values)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        values[i] *= tint;
 }
 
 } // namespace ZRN
