@@ -255,40 +255,52 @@ bool SeparationColorSpace::IsNeutral(const std::vector<float>& values, size_t co
 
 // One intermediate tint decides; otherwise any full tint makes the ink solid.
 ColorMode SeparationColorSpace::GetColorMode(const uint8_t* samples, size_t count, int) const {
-    if (!samples)
-        return ColorMode::NoInk;
-    ColorMode mode = ColorMode::NoInk;
-    for (size_t i = 0; i < count; ++i) {
-        if (samples[i] > 247)
-            mode = ColorMode::SpotSolid;
-        else if (samples[i] >= 9)
-            return ColorMode::SpotTints;
+    VYT_TRY {
+        if (!samples)
+            return ColorMode::NoInk;
+        ColorMode mode = ColorMode::NoInk;
+        for (size_t i = 0; i < count; ++i) {
+            if (samples[i] > 247)
+                mode = ColorMode::SpotSolid;
+            else if (samples[i] >= 9)
+                return ColorMode::SpotTints;
+        }
+        return mode;
     }
-    return mode;
+    VYT_CATCH
 }
 
 ColorMode SeparationColorSpace::GetColorMode(const std::vector<float>& values, size_t count) const {
-    ColorMode mode = ColorMode::NoInk;
-    for (size_t i = 0; i < std::min(count, values.size()); ++i) {
-        if (values[i] > 0.999f)
-            mode = ColorMode::SpotSolid;
-        else if (values[i] > 0.001f)
-            return ColorMode::SpotTints;
+    VYT_TRY {
+        ColorMode mode = ColorMode::NoInk;
+        for (size_t i = 0; i < std::min(count, values.size()); ++i) {
+            if (values[i] > 0.999f)
+                mode = ColorMode::SpotSolid;
+            else if (values[i] > 0.001f)
+                return ColorMode::SpotTints;
+        }
+        return mode;
     }
-    return mode;
+    VYT_CATCH
 }
 
 void SeparationColorSpace::FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const {
-    if (!samples || (bitsPerComponent != 8 && bitsPerComponent != 16))
-        return;
-    std::memset(samples, 0, count * size_t(bitsPerComponent / 8));
+    VYT_TRY {
+        if (!samples || (bitsPerComponent != 8 && bitsPerComponent != 16))
+            return;
+        std::memset(samples, 0, count * size_t(bitsPerComponent / 8));
+    }
+    VYT_CATCH
 }
 
 void SeparationColorSpace::ApplyTint(float tint, float* values, size_t count) const {
-    if (!values)
-        return;
-    for (size_t i = 0; i < count; ++i)
-        values[i] *= tint;
+    VYT_TRY {
+        if (!values)
+            return;
+        for (size_t i = 0; i < count; ++i)
+            values[i] *= tint;
+    }
+    VYT_CATCH
 }
 
 } // namespace ZRN
