@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/OutputIntent.h"
+#include "imaging/Design/DesignLayer.h"
 #include "imaging/Design/DesignPage.h"
 #include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/FontManagement/FontManager.h"
@@ -68,6 +69,9 @@ void Design::copyContentFrom(const BaseObject* source, bool share) {
         m_softMasks.clear();
         for (const auto& entry : other->m_softMasks)
             m_softMasks[entry.first] = CloneAs<DesignSoftMaskGroup>(*entry.second, share);
+        m_layers.resize(other->m_layers.size());
+        std::transform(other->m_layers.begin(), other->m_layers.end(), m_layers.begin(), CloneFunctor(share));
+        m_info = other->m_info;
     }
     VYT_CATCH
 }
@@ -84,6 +88,75 @@ void Design::AddPage(const std::shared_ptr<DesignPage>& page) {
     VYT_TRY {
         if (page)
             m_pages.push_back(page);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignPage> Design::GetPageById(int id) const {
+    VYT_TRY {
+        for (const std::shared_ptr<DesignPage>& page : m_pages)
+            if (page->GetId() == id)
+                return page;
+        return std::shared_ptr<DesignPage>();
+    }
+    VYT_CATCH
+}
+
+std::vector<std::shared_ptr<DesignPage>> Design::GetPagesByOrder(int kind) const {
+    VYT_TRY {
+        std::vector<std::shared_ptr<DesignPage>> pages = m_pages;
+        std::stable_sort(pages.begin(), pages.end(),
+                         [kind](const std::shared_ptr<DesignPage>& left, const std::shared_ptr<DesignPage>& right) {
+                             return left->GetOrder(kind) < right->GetOrder(kind);
+                         });
+        return pages;
+    }
+    VYT_CATCH
+}
+
+bool Design::AddSoftMask(const std::shared_ptr<DesignSoftMaskGroup>& softMask) {
+    VYT_TRY {
+        if (!softMask)
+            VYT_THROW("Null soft mask to add");
+        return m_softMasks.emplace(softMask->GetId(), softMask).second;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignSoftMaskGroup> Design::GetSoftMask(const std::string& id) const {
+    VYT_TRY {
+        auto found = m_softMasks.find(id);
+        return found == m_softMasks.end() ? std::shared_ptr<DesignSoftMaskGroup>() : found->second;
+    }
+    VYT_CATCH
+}
+
+std::string Design::GetSoftMaskId(const DesignSoftMaskGroup* softMask) const {
+    VYT_TRY {
+        for (const auto& entry : m_softMasks)
+            if (softMask && entry.second.get() == softMask)
+                return entry.first;
+        return std::string();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignLayer> Design::GetLayer(int id) const {
+    VYT_TRY {
+        for (const std::shared_ptr<DesignLayer>& layer : m_layers)
+            if (layer && layer->GetId() == id)
+                return layer;
+        return std::shared_ptr<DesignLayer>();
+    }
+    VYT_CATCH
+}
+
+bool Design::IsEmpty() const {
+    VYT_TRY {
+        for (const std::shared_ptr<DesignPage>& page : m_pages)
+            if (!page->IsEmpty())
+                return false;
+        return true;
     }
     VYT_CATCH
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "imaging/Design/BaseDesignObject.h"
+#include "imaging/Objects/PathStyle.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ZRN {
 
-// A group of design-tree items drawn in list order.
+// A group of design-tree items drawn in list order, with its own matrix and a
+// path style for the group as a whole (blend mode, alphas, soft mask).
 // Kinds: 0 ordinary, 1 layer group of a template, 2 page content, 3 form content.
 class DesignGroup : public BaseDesignObject {
 public:
@@ -17,15 +20,40 @@ public:
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
-    // The kind stays that of this group.
+    // The kind stays that of this group; children are cloned.
     void copyContentFrom(const BaseObject* source, bool share) override;
+
+    // The stored box, as set.
+    Rect GetBoundingBox() override;
+    // Page and form groups with a stored box report that box. Otherwise the
+    // stored box (when set) grows by each child's box mapped through the
+    // child's matrix, in this group's coordinates.
+    Rect CalcBoundingBox() override;
+    // True when no child draws anything.
+    bool IsEmpty() const override;
 
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
     // The caller passes a non-empty child.
     void AddObject(const std::shared_ptr<BaseDesignObject>& child);
+    // Before the child at the position: a negative one inserts at the front,
+    // one at or past the end appends.
+    void InsertObject(const std::shared_ptr<BaseDesignObject>& child, int position);
     std::vector<std::shared_ptr<BaseDesignObject>>& GetChildren() { return m_children; }
     const std::vector<std::shared_ptr<BaseDesignObject>>& GetChildren() const { return m_children; }
+    // The children themselves are shared with the given list.
+    void SetChildren(const std::vector<std::shared_ptr<BaseDesignObject>>& children);
+    PathStyle& GetPathStyle() { return m_style; }
+    const PathStyle& GetPathStyle() const { return m_style; }
+    void SetBBox(const Rect& box) { m_bbox = box; }
+    const std::u16string& GetName() const { return m_name; }
+    void SetName(const std::u16string& name) { m_name = name; }
+    // Not -1: the resolver makes it the current record index while inside
+    // the group.
+    int GetResolveIndex() const { return m_resolveIndex; }
+    // The record index the resolver was at when it left the group.
+    int GetResolveResult() const { return m_resolveResult; }
+    void SetResolveResult(int index) { m_resolveResult = index; }
 
 protected:
     // "GR" and the group's serial number. Tiling patterns are keyed by it.
@@ -38,6 +66,11 @@ private:
     // every copy of one has its own number for the whole run. An address
     // would do only while the group lives: a later group could reuse it.
     uint64_t m_serialNumber;
+    Rect m_bbox;
+    int m_resolveIndex = -1;
+    int m_resolveResult = -1;
+    PathStyle m_style;
+    std::u16string m_name;
     std::vector<std::shared_ptr<BaseDesignObject>> m_children;
 };
 

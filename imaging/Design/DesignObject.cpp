@@ -37,4 +37,22 @@ std::shared_ptr<BaseObject> DesignObject::Clone(bool share) const {
     VYT_CATCH
 }
 
+Rect DesignObject::GetBoundingBox() {
+    VYT_TRY {
+        return m_content ? m_content->GetBoundingBox() : Rect();
+    }
+    VYT_CATCH
+}
+
+Rect DesignObject::CalcBoundingBox() {
+    VYT_TRY {
+        return m_content ? m_content->CalcBoundingBox() : Rect();
+    }
+    VYT_CATCH
+}
+
+bool DesignObject::IsEmpty() const {
+    return !m_content;
+}
+
 } // namespace ZRN

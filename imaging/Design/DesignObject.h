@@ -18,6 +18,13 @@ public:
     // With the share flag set the copy holds the same content object.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
 
+    // The content's boxes, empty without content. The object's own matrix is
+    // not applied: the group holding it does that.
+    Rect GetBoundingBox() override;
+    Rect CalcBoundingBox() override;
+    // True without content.
+    bool IsEmpty() const override;
+
     const std::shared_ptr<Object>& GetObject() const { return m_content; }
     void SetObject(const std::shared_ptr<Object>& content) { m_content = content; }
 

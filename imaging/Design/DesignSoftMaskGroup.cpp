@@ -5,7 +5,16 @@
 
 namespace ZRN {
 
-DesignSoftMaskGroup::DesignSoftMaskGroup() : DesignGroup(3) {}
+namespace {
+
+unsigned long long nextIdNumber() {
+    static unsigned long long last = 0;
+    return ++last;
+}
+
+} // namespace
+
+DesignSoftMaskGroup::DesignSoftMaskGroup() : DesignGroup(3), m_id("SM" + std::to_string(nextIdNumber())) {}
 
 std::shared_ptr<DesignSoftMaskGroup> DesignSoftMaskGroup::Create() {
     VYT_TRY {

@@ -3,19 +3,29 @@
 #include "imaging/Design/DesignGroup.h"
 
 #include <memory>
+#include <string>
 
 namespace ZRN {
 
-// A form group used as a soft mask. Path styles refer to it and the design
-// keeps it by identifier; a walk never descends into it on its own.
+// A form group (kind 3) used as a soft mask. Path styles refer to it and the
+// design keeps it by identifier; a walk never descends into it on its own.
 class DesignSoftMaskGroup : public DesignGroup {
 public:
+    // Takes the next identifier.
     DesignSoftMaskGroup();
     static std::shared_ptr<DesignSoftMaskGroup> Create();
 
     // Process only: the mask's children are not walked from here.
     void Apply(BaseObjectsProcessor& processor) override;
+    // The copy has an identifier of its own.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
+
+    // "SM" and a number from a process-wide count of soft-mask and
+    // transparency groups, copies included: unique within a run.
+    std::string GetId() const { return m_id; }
+
+private:
+    std::string m_id;
 };
 
 } // namespace ZRN

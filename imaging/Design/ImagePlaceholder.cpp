@@ -58,4 +58,11 @@ void ImagePlaceholder::copyContentFrom(const BaseObject* source, bool share) {
     VYT_CATCH
 }
 
+bool ImagePlaceholder::IsEmpty() const {
+    VYT_TRY {
+        return (!m_loadedContent || m_loadedContent->IsEmpty()) && (!m_contentGroup || m_contentGroup->IsEmpty());
+    }
+    VYT_CATCH
+}
+
 } // namespace ZRN

@@ -21,6 +21,8 @@ public:
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
     void copyContentFrom(const BaseObject* source, bool share) override;
+    // True while neither loaded content nor content group draws anything.
+    bool IsEmpty() const override;
 
     float GetWidth() const { return m_width; }
     float GetHeight() const { return m_height; }

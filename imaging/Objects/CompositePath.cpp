@@ -59,6 +59,33 @@ void CompositePath::AddPath(const std::shared_ptr<Path>& path, const Matrix& mat
     VYT_CATCH
 }
 
+Rect CompositePath::GetBoundingBox() {
+    VYT_TRY {
+        return unionOfPaths(false);
+    }
+    VYT_CATCH
+}
+
+Rect CompositePath::CalcBoundingBox() {
+    VYT_TRY {
+        return unionOfPaths(true);
+    }
+    VYT_CATCH
+}
+
+Rect CompositePath::unionOfPaths(bool calculate) {
+    VYT_TRY {
+        Rect result;
+        for (size_t i = 0; i < m_paths.size(); ++i) {
+            Rect box = calculate ? m_paths[i]->CalcBoundingBox() : m_paths[i]->GetBoundingBox();
+            m_matrices[i].TransformRect(box);
+            result.Union(box);
+        }
+        return result;
+    }
+    VYT_CATCH
+}
+
 void CompositePath::CalcGlobalResourceID() {
     VYT_TRY {
         CommonUtils::MD5 md5;

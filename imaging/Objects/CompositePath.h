@@ -20,6 +20,10 @@ public:
     std::shared_ptr<BaseObject> Clone(bool share) const override;
     void copyContentFrom(const BaseObject* source, bool share) override;
 
+    // The union of the paths' boxes, each mapped by its matrix.
+    Rect GetBoundingBox() override;
+    Rect CalcBoundingBox() override;
+
     void AddPath(const std::shared_ptr<Path>& path, const Matrix& matrix);
     const std::vector<std::shared_ptr<Path>>& GetPaths() const { return m_paths; }
     const std::vector<Matrix>& GetMatrices() const { return m_matrices; }
@@ -29,6 +33,8 @@ protected:
     void CalcGlobalResourceID() override;
 
 private:
+    Rect unionOfPaths(bool calculate);
+
     std::vector<std::shared_ptr<Path>> m_paths;
     std::vector<Matrix> m_matrices;
 };

@@ -2,13 +2,110 @@
 
 #include "common/Exception.h"
 #include "common/MD5.h"
+#include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/ColorManagement/Patterns/Pattern.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
+#include "imaging/Objects/Geom/Matrix.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace ZRN {
+
+namespace {
+
+// The identifier's input is made unambiguous: numbers as their 4 bytes in
+// memory order, texts and lists preceded by their length, and absent parts
+// by a marker, so that different paths never feed the same bytes.
+class IdentifierInput {
+public:
+    explicit IdentifierInput(CommonUtils::IHashProcessor& hash) : m_hash(hash) {}
+
+    void Integer(int32_t value) { m_hash.update(&value, sizeof(value)); }
+    void Float(float value) { m_hash.update(&value, sizeof(value)); }
+    void Flag(bool value) { Integer(value ? 1 : 0); }
+    void Text(const std::string& text) {
+        Integer(static_cast<int32_t>(text.size()));
+        m_hash.update(text.data(), static_cast<int>(text.size()));
+    }
+    void Floats(const std::vector<float>& values) {
+        Integer(static_cast<int32_t>(values.size()));
+        for (float value : values)
+            Float(value);
+    }
+    // An absent object counts as an empty identifier; a present one is never
+    // empty ("_" at least).
+    void Identifier(Object* object) { Text(object ? object->GetGlobalResourceID() : std::string()); }
+
+    void Color(const ColorInstance& color) {
+        std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+        std::shared_ptr<Pattern> pattern = color.GetPattern();
+        Identifier(space.get());
+        Floats(color.GetValue().components);
+        Identifier(pattern.get());
+    }
+
+    void Segment(const PathSegment& segment) {
+        Integer(segment.type);
+        for (float value : {segment.x1, segment.y1, segment.x2, segment.y2, segment.x3, segment.y3})
+            Float(value);
+    }
+
+    void Style(const PathStyle& style) {
+        Integer(style.clipRule);
+        Integer(style.fillRule);
+        Color(style.fillColor);
+        Color(style.strokeColor);
+        Flag(style.clip);
+        Float(style.lineWidth);
+        Float(style.miterLimit);
+        Float(style.dashPhase);
+        Integer(style.lineCap);
+        Integer(style.lineJoin);
+        Floats(style.dashArray);
+        Integer(style.overprintMode);
+        Flag(style.fillOverprint);
+        Flag(style.strokeOverprint);
+        Float(style.strokeAlpha);
+        Float(style.fillAlpha);
+        Flag(style.alphaIsShape);
+        Text(style.blendMode);
+        Float(style.flatness);
+        Text(style.renderingIntent);
+        Flag(style.transferFunction);
+        Flag(style.halftone);
+        Integer(style.softMaskKind);
+        // "_GR" and the group's serial number.
+        Identifier(style.softMask.get());
+    }
+
+private:
+    CommonUtils::IHashProcessor& m_hash;
+};
+
+void widen(Rect& box, float x, float y) {
+    box.x0 = std::min(box.x0, x);
+    box.y0 = std::min(box.y0, y);
+    box.x1 = std::max(box.x1, x);
+    box.y1 = std::max(box.y1, y);
+}
+
+} // namespace
 
 std::shared_ptr<Path> Path::Create() {
     VYT_TRY {
         return std::make_shared<Path>();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Path> Path::Create(const Path& source) {
+    VYT_TRY {
+        std::shared_ptr<Path> path = Create();
+        path->m_segments = source.m_segments;
+        path->m_style = source.m_style;
+        return path;
     }
     VYT_CATCH
 }
@@ -20,11 +117,17 @@ void Path::Apply(BaseObjectsProcessor& processor) {
     VYT_CATCH
 }
 
-std::shared_ptr<BaseObject> Path::Clone(bool share) const {
+std::shared_ptr<BaseObject> Path::Clone(bool) const {
     VYT_TRY {
-        std::shared_ptr<Path> copy = Create();
-        copy->copyContentFrom(this, share);
-        return copy;
+        return Create(*this);
+    }
+    VYT_CATCH
+}
+
+const std::string& Path::GetGlobalResourceID() {
+    VYT_TRY {
+        ResetGlobalResourceID();
+        return Object::GetGlobalResourceID();
     }
     VYT_CATCH
 }
@@ -34,7 +137,209 @@ void Path::CalcGlobalResourceID() {
         CommonUtils::MD5 md5;
         md5.reset();
         md5.update("Path", 4);
+        IdentifierInput input(md5);
+        input.Integer(static_cast<int32_t>(m_segments.size()));
+        for (const PathSegment& segment : m_segments)
+            input.Segment(segment);
+        input.Style(m_style);
         m_globalResourceID = md5.getHash();
+    }
+    VYT_CATCH
+}
+
+bool Path::currentPoint(float& x, float& y) const {
+    VYT_TRY {
+        if (m_segments.empty())
+            return false;
+        const PathSegment& last = m_segments.back();
+        if (last.type == PathSegmentClosePath) {
+            // Closing returns to the start of the subpath.
+            for (auto it = m_segments.rbegin(); it != m_segments.rend(); ++it) {
+                if (it->type == PathSegmentMoveTo) {
+                    x = it->x1;
+                    y = it->y1;
+                    return true;
+                }
+            }
+            return false;
+        }
+        std::vector<float> points;
+        last.GetPoints(points);
+        if (points.size() < 2)
+            return false;
+        x = points[points.size() - 2];
+        y = points[points.size() - 1];
+        return true;
+    }
+    VYT_CATCH
+}
+
+void Path::AddSegment(const PathSegment& segment) {
+    VYT_TRY {
+        switch (segment.type) {
+        case PathSegmentRect: {
+            const float x = segment.x1, y = segment.y1, w = segment.x2, h = segment.y2;
+            m_segments.push_back(PathSegment(PathSegmentMoveTo, x, y));
+            m_segments.push_back(PathSegment(PathSegmentLineTo, x + w, y));
+            m_segments.push_back(PathSegment(PathSegmentLineTo, x + w, y + h));
+            m_segments.push_back(PathSegment(PathSegmentLineTo, x, y + h));
+            m_segments.push_back(PathSegment(PathSegmentClosePath));
+            break;
+        }
+        case PathSegmentLCurveTo: {
+            float px = 0, py = 0;
+            if (!currentPoint(px, py))
+                VYT_THROW("Bad segment type to add");
+            PathSegment curve = segment;
+            curve.type = PathSegmentCurveTo;
+            curve.x1 = px;
+            curve.y1 = py;
+            m_segments.push_back(curve);
+            break;
+        }
+        case PathSegmentQuadTo: {
+            float px = 0, py = 0;
+            if (!currentPoint(px, py))
+                VYT_THROW("Bad segment type to add");
+            const float cx = segment.x1, cy = segment.y1, ex = segment.x2, ey = segment.y2;
+            m_segments.push_back(PathSegment(PathSegmentCurveTo,
+                                             (cx - px) * 2 / 3 + px, (cy - py) * 2 / 3 + py,
+                                             (ex - cx) / 3 + cx, (ey - cy) / 3 + cy,
+                                             ex, ey));
+            break;
+        }
+        default:
+            m_segments.push_back(segment);
+            break;
+        }
+    }
+    VYT_CATCH
+}
+
+void Path::SetSegments(const std::vector<PathSegment>& segments) {
+    VYT_TRY {
+        if (&segments != &m_segments)
+            m_segments = segments;
+    }
+    VYT_CATCH
+}
+
+void Path::Transform(const Matrix& matrix) {
+    VYT_TRY {
+        for (PathSegment& s : m_segments) {
+            switch (s.type) {
+            case PathSegmentCurveTo:
+                matrix.Transform(s.x3, s.y3, s.x3, s.y3);
+                [[fallthrough]];
+            case PathSegmentLCurveTo:
+            case PathSegmentRCurveTo:
+                matrix.Transform(s.x2, s.y2, s.x2, s.y2);
+                [[fallthrough]];
+            case PathSegmentMoveTo:
+            case PathSegmentLineTo:
+                matrix.Transform(s.x1, s.y1, s.x1, s.y1);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    VYT_CATCH
+}
+
+Rect Path::CalcBoundingBox() {
+    VYT_TRY {
+        if (m_segments.empty())
+            return Rect();
+        const PathSegment& first = m_segments.front();
+        Rect box(first.x1, first.y1, first.x1, first.y1);
+        for (const PathSegment& s : m_segments) {
+            switch (s.type) {
+            case PathSegmentCurveTo:
+                widen(box, s.x3, s.y3);
+                [[fallthrough]];
+            case PathSegmentLCurveTo:
+            case PathSegmentRCurveTo:
+                widen(box, s.x2, s.y2);
+                [[fallthrough]];
+            case PathSegmentMoveTo:
+            case PathSegmentLineTo:
+                widen(box, s.x1, s.y1);
+                break;
+            default:
+                break;
+            }
+        }
+        if (box.IsEmpty() || m_style.strokeColor.IsEmpty())
+            return box;
+        float grow = m_style.lineWidth;
+        if (m_style.lineJoin == 0)
+            grow = m_style.miterLimit * m_style.lineWidth;
+        box.Inflate(grow, grow);
+        return box;
+    }
+    VYT_CATCH
+}
+
+void Path::RebuildOutline() {
+    VYT_TRY {
+        if (m_segments.empty())
+            return;
+        std::vector<PathSegment> outline;
+        // Whether the current subpath has been written, and where it starts.
+        bool started = false;
+        bool moved = false;
+        float startX = 0, startY = 0;
+        // Opens the subpath before its first line or curve: at its MoveTo,
+        // or, in a path that lacks one, at the end point of that first
+        // segment, which is then used up.
+        auto openAt = [&](float endX, float endY) {
+            if (started)
+                return false;
+            outline.push_back(moved ? PathSegment(PathSegmentMoveTo, startX, startY)
+                                    : PathSegment(PathSegmentMoveTo, endX, endY));
+            started = true;
+            if (!moved) {
+                moved = true;
+                startX = endX;
+                startY = endY;
+                return true;
+            }
+            return false;
+        };
+        for (const PathSegment& s : m_segments) {
+            switch (s.type) {
+            case PathSegmentMoveTo:
+                started = false;
+                moved = true;
+                startX = s.x1;
+                startY = s.y1;
+                break;
+            case PathSegmentLineTo:
+                if (!openAt(s.x1, s.y1))
+                    outline.push_back(PathSegment(PathSegmentLineTo, s.x1, s.y1));
+                break;
+            case PathSegmentCurveTo:
+                if (!openAt(s.x3, s.y3))
+                    outline.push_back(s);
+                break;
+            case PathSegmentRCurveTo:
+                // The cubic it stands for: the end point is also the second
+                // control point.
+                if (!openAt(s.x2, s.y2))
+                    outline.push_back(PathSegment(PathSegmentCurveTo, s.x1, s.y1, s.x2, s.y2, s.x2, s.y2));
+                break;
+            case PathSegmentClosePath:
+                // Closed once; what follows starts again at the subpath's start.
+                if (started)
+                    outline.push_back(PathSegment(PathSegmentClosePath));
+                started = false;
+                break;
+            default:
+                break;
+            }
+        }
+        m_segments.swap(outline);
     }
     VYT_CATCH
 }

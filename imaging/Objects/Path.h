@@ -1,22 +1,69 @@
 #pragma once
 
 #include "imaging/Objects/Object.h"
+#include "imaging/Objects/PathSegment.h"
+#include "imaging/Objects/PathStyle.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ZRN {
 
-// A vector path: segments in drawing order with the style they are painted in.
+class Matrix;
+
+// A vector path: segments in drawing order with the style they are painted
+// in. Segments are kept in a normal form of moves, lines, cubics ("y" curves
+// included) and closes: AddSegment expands rectangles and turns "v" curves
+// and quadratics into cubics.
 class Path : public Object {
 public:
+    Path() = default;
     static std::shared_ptr<Path> Create();
+    // A copy of the segments and the style.
+    static std::shared_ptr<Path> Create(const Path& source);
 
     void Apply(BaseObjectsProcessor& processor) override;
+    // The share flag does not matter: a path has no shareable members.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
 
+    // Segments and style change in place, so the identifier is computed
+    // anew at every request rather than kept.
+    const std::string& GetGlobalResourceID() override;
+    // The points of the segments, control points included; a box of
+    // positive size grows for a stroke: by the line width, or for miter
+    // joins by miter limit x line width.
+    Rect CalcBoundingBox() override;
+
+    // Appends in normal form. "v" curves and quadratics need a current
+    // point: "Bad segment type to add" when there is none.
+    void AddSegment(const PathSegment& segment);
+    void SetSegments(const std::vector<PathSegment>& segments);
+    std::vector<PathSegment>& GetSegments() { return m_segments; }
+    const std::vector<PathSegment>& GetSegments() const { return m_segments; }
+    PathStyle& GetPathStyle() { return m_style; }
+    const PathStyle& GetPathStyle() const { return m_style; }
+
+    // Maps every point of every segment. The third point of a "y" curve
+    // duplicates the second and is left as it is.
+    void Transform(const Matrix& matrix);
+    // Rewrites the segments as plain outlines, as clipping paths need them:
+    // each subpath from its MoveTo through its lines and cubics ("y" curves
+    // written out), closed once when it was closed; subpaths without lines or
+    // curves are dropped. A closed rectangle keeps its outline and its
+    // starting corner.
+    void RebuildOutline();
+
 protected:
-    // The digest of the tag "Path" alone: every path has the same identifier.
+    // The digest of "Path", every segment and every style field.
     void CalcGlobalResourceID() override;
+
+private:
+    // The end point of the last segment, when it has one.
+    bool currentPoint(float& x, float& y) const;
+
+    std::vector<PathSegment> m_segments;
+    PathStyle m_style;
 };
 
 } // namespace ZRN

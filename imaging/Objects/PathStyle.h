@@ -1,0 +1,72 @@
+#pragma once
+
+#include "imaging/ColorManagement/ColorInstance.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZRN {
+
+class DesignSoftMaskGroup;
+
+// The painting state of a path, or of a group as a whole: colours, line
+// parameters and what PDF keeps in an extended graphics state. Importers,
+// exporters and colour processors read and write the fields directly.
+class PathStyle {
+public:
+    PathStyle() = default;
+    // Colours and the dash array are copied as values; the soft-mask group
+    // is shared.
+    PathStyle(const PathStyle&) = default;
+    PathStyle& operator=(const PathStyle&) = default;
+
+    ColorInstance GetFillColor() const { return fillColor; }
+    ColorInstance GetStrokeColor() const { return strokeColor; }
+
+    // Alphas are compared with exactly 1. A soft mask counts only with both a
+    // group and a kind other than 0.
+    bool HasTransparency() const;
+    // Back to no clipping, the Normal blend mode, the relative colorimetric
+    // intent and no soft mask; colours, line parameters and alphas stay.
+    void ResetExtGState();
+
+    // 0 nonzero winding, 1 even-odd.
+    int clipRule = 0;
+    int fillRule = 0;
+    // An empty colour paints nothing.
+    ColorInstance fillColor;
+    ColorInstance strokeColor;
+    // The path clips what follows it in its group.
+    bool clip = false;
+    float lineWidth = 1.0f;
+    // Not the PDF default of 10: bounding boxes of miter-joined strokes
+    // depend on it.
+    float miterLimit = 40.0f;
+    float dashPhase = 0;
+    int lineCap = 0;
+    // 0 is the miter join.
+    int lineJoin = 0;
+    std::vector<float> dashArray;
+    // PDF "OPM", "op" and "OP".
+    int overprintMode = 0;
+    bool fillOverprint = false;
+    bool strokeOverprint = false;
+    // PDF "CA", "ca" and "AIS".
+    float strokeAlpha = 1.0f;
+    float fillAlpha = 1.0f;
+    bool alphaIsShape = false;
+    std::string blendMode = "Normal";
+    // PDF "FL".
+    float flatness = 0;
+    std::string renderingIntent = "RelativeColorimetric";
+    // Set when an imported graphics state had "TR" or "TR2", and "HT".
+    bool transferFunction = false;
+    bool halftone = false;
+    // 0 none, 1 alpha, 2 luminosity.
+    int softMaskKind = 0;
+    // Registered in the design under its identifier.
+    std::shared_ptr<DesignSoftMaskGroup> softMask;
+};
+
+} // namespace ZRN
