@@ -73,10 +73,13 @@ TEST(ResourceId, ComputedOnceAndNeverCopied) {
     EXPECT_EQ(copy->calculations, 1);
 }
 
-TEST(ResourceId, EveryPathHasTheTagDigest) {
-    const std::string expected = "_" + md5Of("Path");
+TEST(ResourceId, EqualPathsShareADigest) {
+    // The content of paths enters their identifiers (see PathTest); paths
+    // without segments and with the default style are all equal.
+    const std::string expected = Path::Create()->GetGlobalResourceID();
     EXPECT_EQ(expected.size(), 33u);
-    EXPECT_EQ(Path::Create()->GetGlobalResourceID(), expected);
+    EXPECT_EQ(expected[0], '_');
+    EXPECT_EQ(expected.find_first_not_of("0123456789ABCDEF", 1), std::string::npos) << expected;
     EXPECT_EQ(Path::Create()->GetGlobalResourceID(), expected);
 }
 
@@ -88,7 +91,7 @@ TEST(ResourceId, CompositePathDigestsPathsThenMatrices) {
     auto composite = CompositePath::Create();
     composite->AddPath(Path::Create(), first);
     composite->AddPath(Path::Create(), second);
-    const std::string pathId = "_" + md5Of("Path");
+    const std::string pathId = Path::Create()->GetGlobalResourceID();
     const std::string expected =
         "_" + md5Of("CompositePath" + pathId + pathId + bytesOf(first) + bytesOf(second));
     EXPECT_EQ(composite->GetGlobalResourceID(), expected);

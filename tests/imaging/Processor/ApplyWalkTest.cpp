@@ -1,4 +1,5 @@
 #include "RecordingProcessor.h"
+#include "../Design/TestPageLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 using namespace ZRN;
 using VytTest::RecordingProcessor;
+using VytTest::TestPageLayout;
 
 namespace {
 
@@ -79,9 +81,12 @@ void fill(Fixture& f) {
     f.design->SetFontManager(FontManager::Create(f.globalFonts));
     f.design->AddOutputIntent(OutputIntent::Create());
     auto page = DesignPage::Create(f.design.get());
+    TestPageLayout::Attach(*page);
     groupOf(page->GetGroup(), {richPageContent()});
     f.design->AddPage(page);
-    f.design->AddPage(DesignPage::Create(f.design.get()));
+    auto empty = DesignPage::Create(f.design.get());
+    TestPageLayout::Attach(*empty);
+    f.design->AddPage(empty);
 }
 
 // Pushes each object entered and checks that Leave comes for the object on
@@ -123,7 +128,9 @@ TEST(ApplyWalk, DesignVisitsManagersIntentsThenPages) {
     FontManager::Create(f.globalFonts);
     f.design->AddOutputIntent(OutputIntent::Create());
     f.design->AddOutputIntent(nullptr);
-    f.design->AddPage(DesignPage::Create(f.design.get()));
+    auto page = DesignPage::Create(f.design.get());
+    TestPageLayout::Attach(*page);
+    f.design->AddPage(page);
     f.design->AddPage(nullptr);
 
     RecordingProcessor recorder;
