@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace PDF {
 
@@ -23,6 +24,11 @@ public:
     // For a parser's catch block: logs the exception in flight as
     // "Exception: %s" or "Unknown Exception." unless the context is quiet.
     static void ReportFailure(const ParsingContext& context, const char* file, int line, const char* function);
+
+protected:
+    // Decrypts string bytes in place while the context decrypts an encrypted
+    // document that has a security handler.
+    static void decryptString(const ParsingContext& context, std::string& bytes);
 };
 
 } // namespace PDF

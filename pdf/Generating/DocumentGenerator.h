@@ -1,0 +1,33 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace PDF {
+
+class Document;
+
+// Writes a whole document as a PDF file: the header, every indirect object of
+// the cross-reference table (recording its offset there), the table, the
+// trailer as it stands, and the end marker. Lines end with "\r". The trailer's
+// "Size" is the builder's business (Document::UpdateTrailerSize); the "ID" is
+// generated here. Offsets count from the stream position where writing
+// starts.
+//
+// Failures are thrown: a value that cannot be written, or an output stream
+// that fails (it is flushed and checked before Generate returns).
+class DocumentGenerator {
+public:
+    explicit DocumentGenerator(std::ostream& output) : m_output(output) {}
+    void Generate(const std::shared_ptr<Document>& document);
+
+    // Writes the document into a new binary file at the UTF-8 path and
+    // closes it; throws when the file cannot be created, written or closed.
+    static void GenerateFile(const std::shared_ptr<Document>& document, const std::string& path);
+
+private:
+    std::ostream& m_output;
+};
+
+} // namespace PDF

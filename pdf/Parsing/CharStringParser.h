@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pdf/Parsing/Parser.h"
+
+#include <string>
+
+namespace PDF {
+
+// Reads a literal string: balanced parentheses, backslash escapes (\n \r \t
+// \b \f, octal, escaped line ends joining lines); an unknown escape keeps its
+// backslash. Line ends inside the string are kept as they are. Decrypted
+// while the context decrypts an encrypted document.
+class CharStringParser : public Parser {
+public:
+    std::shared_ptr<Object> ParseObject(ParsingContext& context) override;
+
+private:
+    // Takes one body token; true when the closing parenthesis ended it.
+    bool processToken(const std::string& token);
+
+    std::string m_bytes;
+    int m_depth = 0;
+    bool m_pendingEscape = false;
+};
+
+} // namespace PDF

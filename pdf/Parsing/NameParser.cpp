@@ -1,0 +1,37 @@
+#include "pdf/Parsing/NameParser.h"
+
+#include "common/Exception.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/Parsing/ParsingContext.h"
+
+namespace PDF {
+
+std::string NameParser::ReadName(ParsingContext& context) {
+    VYT_TRY {
+        context.BeginRecord();
+        if (!context.NextToken(true)) {
+            context.RollbackRecord();
+            VYT_THROW("Can't read name");
+        }
+        const std::string& token = context.GetCurrentToken();
+        if (token[0] != '/') {
+            context.RollbackRecord();
+            VYT_THROW("Not a name");
+        }
+        std::string text = token.substr(1);
+        context.CommitRecord();
+        return text;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Object> NameParser::ParseObject(ParsingContext& context) {
+    try {
+        return Name::Create(ReadName(context));
+    } catch (...) {
+        VYT_REPORT_PARSE_FAILURE(context);
+        return std::shared_ptr<Object>();
+    }
+}
+
+} // namespace PDF

@@ -1,0 +1,39 @@
+#include "pdf/Parsing/RealParser.h"
+
+#include "common/Exception.h"
+#include "pdf/BaseTypes/Real.h"
+#include "pdf/Parsing/ParsingContext.h"
+
+#include <charconv>
+
+namespace PDF {
+
+std::shared_ptr<Object> RealParser::ParseObject(ParsingContext& context) {
+    context.BeginRecord();
+    try {
+        if (!context.NextToken(true))
+            VYT_THROW("Can't read real");
+        const std::string& token = context.GetCurrentToken();
+        size_t at = token[0] == '+' || token[0] == '-' ? 1 : 0;
+        for (size_t i = at; i < token.size(); ++i) {
+            if ((token[i] < '0' || token[i] > '9') && token[i] != '.') {
+                context.RollbackRecord();
+                return std::shared_ptr<Object>();
+            }
+        }
+        // The longest number at the front counts ("1.2.3" is 1.2); a token
+        // without one ("-", ".") is 0.
+        const char* begin = token.data() + (token[0] == '+' ? 1 : 0);
+        double value = 0;
+        if (std::from_chars(begin, token.data() + token.size(), value).ec != std::errc())
+            value = 0;
+        context.CommitRecord();
+        return Real::Create(static_cast<float>(value));
+    } catch (...) {
+        VYT_REPORT_PARSE_FAILURE(context);
+        context.RollbackRecord();
+        return std::shared_ptr<Object>();
+    }
+}
+
+} // namespace PDF
