@@ -1,0 +1,219 @@
+#include "pdf/Document/GroupBase.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/Resources.h"
+#include "pdf/Filters/DataSourceDecoder.h"
+#include "pdf/Parsing/ContentParser.h"
+#include "pdf/Parsing/ParsingContext.h"
+
+#include <unordered_set>
+
+namespace PDF {
+
+namespace {
+
+// The group objects whose building is under way: a form that invokes itself
+// would otherwise be built again inside its own building, without end.
+class BuildGuard {
+public:
+    explicit BuildGuard(const Object* object) : m_object(object) {
+        if (object && !building().insert(object).second)
+            VYT_THROW("Form XObject invokes itself");
+    }
+    ~BuildGuard() {
+        if (m_object)
+            building().erase(m_object);
+    }
+    BuildGuard(const BuildGuard&) = delete;
+    BuildGuard& operator=(const BuildGuard&) = delete;
+
+private:
+    static std::unordered_set<const Object*>& building() {
+        static std::unordered_set<const Object*> objects;
+        return objects;
+    }
+    const Object* m_object;
+};
+
+void decodeInto(const std::shared_ptr<Stream>& stream, const std::shared_ptr<MemoryDataSource>& data) {
+    if (stream->GetDataSource())
+        DataSourceDecoder().Decode(stream->GetDataSource(), data);
+}
+
+} // namespace
+
+GroupBase::GroupBase(Document* document, const std::shared_ptr<Object>& object)
+    : DocumentObject(document), m_object(object) {}
+
+GroupBase::~GroupBase() = default;
+
+bool GroupBase::IsKindOf(ObjectType type) const {
+    return type == Type || DocumentObject::IsKindOf(type);
+}
+
+std::shared_ptr<Dictionary> GroupBase::dictionary() const {
+    return ObjectCast<Dictionary>(m_object);
+}
+
+std::shared_ptr<Object> GroupBase::lookUpResources() const {
+    std::shared_ptr<Dictionary> own = dictionary();
+    return own ? own->Get("Resources", true, false) : nullptr;
+}
+
+void GroupBase::initializeGroup() {
+    if (!m_object)
+        m_object = Dictionary::Create();
+    std::shared_ptr<Dictionary> own = dictionary();
+    if (!own)
+        VYT_THROW("Bad group object");
+    auto resources = Dictionary::Create();
+    own->Remove("Resources");
+    own->Set("Resources", resources);
+    m_resources = Resources::Create(GetDocument(), resources);
+    m_resources->AddProcSet("PDF");
+    m_content = Content::Create(GetDocument());
+}
+
+void GroupBase::InitializeDictionary() {
+    VYT_TRY {
+        initializeGroup();
+    }
+    VYT_CATCH
+}
+
+void GroupBase::Build(IResourceProvider* fallback) {
+    VYT_TRY {
+        BuildGuard guard(m_object.get());
+        auto resources = ObjectCast<Dictionary>(Resolve(lookUpResources()));
+        m_resources = resources ? Resources::Create(GetDocument(), resources) : nullptr;
+        BuildContent(fallback);
+    }
+    VYT_CATCH
+}
+
+void GroupBase::BuildContent(IResourceProvider*) {}
+
+std::shared_ptr<Content> GroupBase::parse(const std::shared_ptr<MemoryDataSource>& data,
+                                          IResourceProvider* fallback) {
+    ParsingContext context(data->GetInputStream());
+    context.SetQuiet(true);
+    if (GetDocument())
+        context.SetDocument(GetDocument()->shared_from_this());
+    context.SetResourceProvider(m_resources ? this : fallback);
+    return ObjectCast<Content>(ContentParser().ParseObject(context));
+}
+
+std::shared_ptr<Content> GroupBase::ProcessContentStream(const std::shared_ptr<Stream>& stream,
+                                                         IResourceProvider* fallback) {
+    VYT_TRY {
+        if (!stream)
+            VYT_THROW("Null stream");
+        auto data = MemoryDataSource::Create();
+        decodeInto(stream, data);
+        return parse(data, fallback);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Content> GroupBase::ProcessContentStreamArray(const std::shared_ptr<Array>& array,
+                                                              IResourceProvider* fallback) {
+    VYT_TRY {
+        if (!array)
+            VYT_THROW("Null array");
+        auto data = MemoryDataSource::Create();
+        for (int i = 0; i < array->GetSize(); ++i) {
+            auto stream = ObjectCast<Stream>(Resolve(array->Get(i, true)));
+            if (!stream)
+                continue;
+            decodeInto(stream, data);
+            // Keeps a token from running across the boundary of two parts.
+            data->GetOutputStream().put('\r');
+        }
+        return parse(data, fallback);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Object> GroupBase::GetResource(const std::string& name, const std::string& category) {
+    VYT_TRY {
+        return m_resources ? m_resources->GetResource(name, category) : nullptr;
+    }
+    VYT_CATCH
+}
+
+std::string GroupBase::GetResourceName(const std::shared_ptr<Object>& object, const std::string& category) {
+    VYT_TRY {
+        return m_resources ? m_resources->GetResourceName(object, category) : std::string();
+    }
+    VYT_CATCH
+}
+
+const Dictionary::Entries& GroupBase::GetResources(const std::string& category) {
+    VYT_TRY {
+        return m_resources ? m_resources->GetResources(category) : EmptyEntries();
+    }
+    VYT_CATCH
+}
+
+void GroupBase::AddResource(const std::string& name, const std::string& category,
+                            const std::shared_ptr<Object>& object) {
+    VYT_TRY {
+        if (!m_resources)
+            VYT_THROW("Null resources");
+        m_resources->AddResource(name, category, object);
+    }
+    VYT_CATCH
+}
+
+void GroupBase::AddProcSet(const std::string& name) {
+    VYT_TRY {
+        if (!m_resources)
+            VYT_THROW("Null resources");
+        m_resources->AddProcSet(name);
+    }
+    VYT_CATCH
+}
+
+void GroupBase::SetEntry(const std::string& key, const std::shared_ptr<Object>& value) {
+    VYT_TRY {
+        std::shared_ptr<Dictionary> own = dictionary();
+        if (!own)
+            VYT_THROW("Null group dictionary");
+        own->Remove(key);
+        own->Set(key, value);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Name> GroupBase::GetXObjectName(const std::shared_ptr<Reference>& reference) {
+    VYT_TRY {
+        std::shared_ptr<Object> target = reference ? reference->GetObject() : nullptr;
+        if (!target)
+            return nullptr;
+        std::string name = GetResourceName(target, "XObject");
+        if (name.empty()) {
+            name = "FM" + std::to_string(reference->GetGeneration()) + "_" + std::to_string(reference->GetNumber());
+            AddResource(name, "XObject", reference);
+        }
+        return Name::Create(name);
+    }
+    VYT_CATCH
+}
+
+void GroupBase::viewParts() const {
+    if (m_resources)
+        m_resources->View();
+    if (m_content)
+        m_content->View();
+}
+
+} // namespace PDF

@@ -1,0 +1,68 @@
+#include "pdf/Document/Operation.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+
+namespace PDF {
+
+Operation::Operation(Document* document, const std::string& name) : DocumentObject(document), m_name(name) {}
+
+Operation::~Operation() = default;
+
+std::shared_ptr<Operation> Operation::Create(Document* document, const std::string& name) {
+    VYT_TRY {
+        return std::shared_ptr<Operation>(new Operation(document, name));
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Operation> Operation::Create(Document* document, const std::string& name,
+                                             const std::shared_ptr<Object>& operand) {
+    VYT_TRY {
+        std::shared_ptr<Operation> operation = Create(document, name);
+        operation->m_operands.push_back(operand);
+        return operation;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Operation> Operation::Create(Document* document, const std::string& name,
+                                             const std::vector<std::shared_ptr<Object>>& operands) {
+    VYT_TRY {
+        std::shared_ptr<Operation> operation = Create(document, name);
+        operation->m_operands = operands;
+        return operation;
+    }
+    VYT_CATCH
+}
+
+bool Operation::IsKindOf(ObjectType type) const {
+    return type == Type || DocumentObject::IsKindOf(type);
+}
+
+void Operation::AddOperands(const std::vector<std::shared_ptr<Object>>& operands) {
+    VYT_TRY {
+        m_operands.insert(m_operands.end(), operands.begin(), operands.end());
+    }
+    VYT_CATCH
+}
+
+void Operation::AddResolvedResources(const std::vector<std::shared_ptr<Object>>& resources) {
+    VYT_TRY {
+        m_resolvedResources.insert(m_resolvedResources.end(), resources.begin(), resources.end());
+    }
+    VYT_CATCH
+}
+
+void Operation::View() const {
+    VYT_TRY {
+        LOG_MESSAGE("Operation [%s] %i arguments: (", m_name.c_str(), static_cast<int>(m_operands.size()));
+        for (const auto& operand : m_operands)
+            if (operand)
+                operand->View();
+        LOG_MESSAGE(")");
+    }
+    VYT_CATCH
+}
+
+} // namespace PDF

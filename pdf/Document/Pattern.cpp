@@ -1,0 +1,85 @@
+#include "pdf/Document/Pattern.h"
+
+#include "common/Exception.h"
+#include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/PatternGroup.h"
+#include "pdf/Document/TypedResource.h"
+
+namespace PDF {
+
+Pattern::Pattern(Document* document, const std::shared_ptr<Object>& object)
+    : DocumentObject(document), m_object(object) {}
+
+Pattern::~Pattern() = default;
+
+std::shared_ptr<Pattern> Pattern::Create(Document* document) {
+    VYT_TRY {
+        return std::shared_ptr<Pattern>(new Pattern(document, nullptr));
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Pattern> Pattern::CreateFromObject(Document* document, const std::shared_ptr<Object>& object) {
+    VYT_TRY {
+        return std::shared_ptr<Pattern>(new Pattern(document, object));
+    }
+    VYT_CATCH
+}
+
+bool Pattern::IsKindOf(ObjectType type) const {
+    return type == Type || DocumentObject::IsKindOf(type);
+}
+
+std::shared_ptr<Dictionary> Pattern::GetDictionary() {
+    VYT_TRY {
+        if (m_group)
+            return ObjectCast<Dictionary>(m_group->GetDictionary());
+        if (!m_dictionary && m_object)
+            m_dictionary = ObjectCast<Dictionary>(TypedResource::Target(m_object));
+        return m_dictionary;
+    }
+    VYT_CATCH
+}
+
+void Pattern::CreatePatternGroup() {
+    VYT_TRY {
+        if (m_group)
+            return;
+        std::shared_ptr<PatternGroup> group = PatternGroup::Create(GetDocument());
+        group->InitializeDictionary();
+        m_group = group;
+    }
+    VYT_CATCH
+}
+
+void Pattern::BuildContent() {
+    VYT_TRY {
+        std::shared_ptr<Object> target = TypedResource::Target(m_object);
+        auto dictionary = ObjectCast<Dictionary>(target);
+        if (dictionary) {
+            auto type = ObjectCast<Integer>(Resolve(dictionary->Get("PatternType", true, false)));
+            if (type && type->GetValue() != 1)
+                return;
+        }
+        auto stream = ObjectCast<Stream>(target);
+        if (!stream)
+            VYT_THROW("Bad group content");
+        std::shared_ptr<PatternGroup> group = PatternGroup::CreateFromStream(GetDocument(), stream);
+        group->Build(nullptr);
+        m_group = group;
+    }
+    VYT_CATCH
+}
+
+void Pattern::SetId(const std::string& id) {
+    VYT_TRY {
+        if (id.empty())
+            VYT_THROW("Null or empty pattern id");
+        m_id = id;
+    }
+    VYT_CATCH
+}
+
+} // namespace PDF

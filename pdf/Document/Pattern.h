@@ -1,0 +1,52 @@
+#pragma once
+
+#include "pdf/Document/DocumentObject.h"
+
+#include <string>
+
+namespace PDF {
+
+class Dictionary;
+class PatternGroup;
+
+// A pattern of the document: a reference to its dictionary, the content of a
+// tiling pattern, and the id under which it is known.
+class Pattern : public DocumentObject {
+public:
+    static constexpr ObjectType Type = ObjectType::Pattern;
+    // Writing: no object, dictionary or group yet.
+    static std::shared_ptr<Pattern> Create(Document* document);
+    // Reading: over a reference to the pattern's dictionary.
+    static std::shared_ptr<Pattern> CreateFromObject(Document* document, const std::shared_ptr<Object>& object);
+    ~Pattern() override;
+
+    const std::shared_ptr<Object>& GetObject() const { return m_object; }
+    void SetObject(const std::shared_ptr<Object>& object) { m_object = object; }
+    // A shading pattern's dictionary, given directly.
+    void SetDictionary(const std::shared_ptr<Dictionary>& dictionary) { m_dictionary = dictionary; }
+    // The tiling content's stream when there is a group; else the dictionary
+    // given or, once looked up, the one the object leads to.
+    std::shared_ptr<Dictionary> GetDictionary();
+    // Writing: gives the pattern a prepared tiling content, once.
+    void CreatePatternGroup();
+    // Reading: builds the content of a tiling pattern; a "PatternType" other
+    // than 1 has none.
+    void BuildContent();
+    const std::shared_ptr<PatternGroup>& GetPatternGroup() const { return m_group; }
+    const std::string& GetId() const { return m_id; }
+    // Throws "Null or empty pattern id" for an empty text.
+    void SetId(const std::string& id);
+
+    bool IsKindOf(ObjectType type) const override;
+
+protected:
+    Pattern(Document* document, const std::shared_ptr<Object>& object);
+
+private:
+    std::shared_ptr<Object> m_object;
+    std::shared_ptr<Dictionary> m_dictionary;
+    std::shared_ptr<PatternGroup> m_group;
+    std::string m_id;
+};
+
+} // namespace PDF

@@ -1,0 +1,143 @@
+#include "pdf/Document/Resources.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+
+namespace PDF {
+
+namespace {
+
+// The name's entry in a category value, references followed.
+std::shared_ptr<Object> lookUpIn(const std::shared_ptr<Object>& categoryValue, const std::string& name) {
+    if (!categoryValue || name.empty())
+        return nullptr;
+    auto dictionary = ObjectCast<Dictionary>(DocumentObject::Resolve(categoryValue));
+    return dictionary ? dictionary->Get(name, true, false) : nullptr;
+}
+
+// The key under which a category value stores this very object.
+std::string nameIn(const std::shared_ptr<Object>& categoryValue, const Object* object) {
+    auto dictionary = ObjectCast<Dictionary>(DocumentObject::Resolve(categoryValue));
+    if (!dictionary)
+        return std::string();
+    for (const auto& entry : dictionary->GetEntries())
+        if (entry.second.get() == object)
+            return entry.first;
+    return std::string();
+}
+
+} // namespace
+
+Resources::Resources(Document* document, const std::shared_ptr<Dictionary>& dictionary)
+    : DocumentObject(document), m_dictionary(dictionary) {}
+
+Resources::~Resources() = default;
+
+std::shared_ptr<Resources> Resources::Create(Document* document, const std::shared_ptr<Dictionary>& dictionary) {
+    VYT_TRY {
+        if (!dictionary)
+            VYT_THROW("Null resources dictionary");
+        std::shared_ptr<Resources> resources(new Resources(document, dictionary));
+        resources->m_procSets = ObjectCast<Array>(dictionary->Get("ProcSet", true, false));
+        if (!resources->m_procSets) {
+            resources->m_procSets = Array::Create();
+            dictionary->Set("ProcSet", resources->m_procSets);
+        }
+        for (int i = 0; i < resources->m_procSets->GetSize(); ++i)
+            if (auto name = ObjectCast<Name>(resources->m_procSets->Get(i, true)))
+                resources->m_procSetNames.insert(name->GetValue());
+        return resources;
+    }
+    VYT_CATCH
+}
+
+bool Resources::IsKindOf(ObjectType type) const {
+    return type == Type || DocumentObject::IsKindOf(type);
+}
+
+std::shared_ptr<Dictionary> Resources::categoryDictionary(const std::string& category) const {
+    return ObjectCast<Dictionary>(Resolve(m_dictionary->Get(category, true, false)));
+}
+
+std::shared_ptr<Object> Resources::GetResource(const std::string& name, const std::string& category) {
+    VYT_TRY {
+        if (name.empty())
+            return nullptr;
+        if (!category.empty())
+            return lookUpIn(m_dictionary->Get(category, true, false), name);
+        for (const auto& entry : m_dictionary->GetEntries())
+            if (std::shared_ptr<Object> found = lookUpIn(entry.second, name))
+                return found;
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::string Resources::GetResourceName(const std::shared_ptr<Object>& object, const std::string& category) {
+    VYT_TRY {
+        if (!object)
+            return std::string();
+        if (!category.empty())
+            return nameIn(m_dictionary->Get(category, true, false), object.get());
+        for (const auto& entry : m_dictionary->GetEntries()) {
+            std::string name = nameIn(entry.second, object.get());
+            if (!name.empty())
+                return name;
+        }
+        return std::string();
+    }
+    VYT_CATCH
+}
+
+const Dictionary::Entries& Resources::GetResources(const std::string& category) {
+    VYT_TRY {
+        if (category.empty())
+            return EmptyEntries();
+        std::shared_ptr<Dictionary> dictionary = categoryDictionary(category);
+        return dictionary ? dictionary->GetEntries() : EmptyEntries();
+    }
+    VYT_CATCH
+}
+
+void Resources::AddResource(const std::string& name, const std::string& category,
+                            const std::shared_ptr<Object>& object) {
+    VYT_TRY {
+        if (name.empty())
+            VYT_THROW("Bad resource name");
+        if (category.empty())
+            VYT_THROW("Bad resource type");
+        if (!object)
+            VYT_THROW("Null resource object");
+        std::shared_ptr<Dictionary> dictionary = categoryDictionary(category);
+        if (!dictionary) {
+            dictionary = Dictionary::Create();
+            m_dictionary->Remove(category);
+            m_dictionary->Set(category, dictionary);
+        }
+        dictionary->Remove(name);
+        dictionary->Set(name, object);
+    }
+    VYT_CATCH
+}
+
+void Resources::AddProcSet(const std::string& name) {
+    VYT_TRY {
+        if (name.empty() || !m_procSetNames.insert(name).second)
+            return;
+        m_procSets->Add(Name::Create(name));
+    }
+    VYT_CATCH
+}
+
+void Resources::View() const {
+    VYT_TRY {
+        LOG_MESSAGE("Resources:");
+        m_dictionary->View();
+    }
+    VYT_CATCH
+}
+
+} // namespace PDF
