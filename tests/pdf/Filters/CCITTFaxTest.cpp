@@ -201,8 +201,8 @@ TEST(CCITTFaxDecoder, InvalidSizesFail) {
 
 TEST(CCITTFaxDecoder, MatchesLibtiff) {
     struct Case {
-        const char* file;
-        const char* truth;
+        std::string file;
+        std::string truth;
         int columns;
         Options options;
     };
@@ -211,11 +211,11 @@ TEST(CCITTFaxDecoder, MatchesLibtiff) {
         std::string base = std::string("ccitt/") + name;
         auto add = [&](const std::string& mode, Options o) {
             o.columns = columns;
-            cases.push_back({strdup((base + "-" + mode + ".fax").c_str()), strdup((base + ".bits.gz").c_str()), columns, o});
+            cases.push_back({base + "-" + mode + ".fax", base + ".bits.gz", columns, o});
             Options counted = o;
             counted.endOfBlock = false;
             counted.rows = rows;
-            cases.push_back({strdup((base + "-" + mode + ".fax").c_str()), strdup((base + ".bits.gz").c_str()), columns, counted});
+            cases.push_back({base + "-" + mode + ".fax", base + ".bits.gz", columns, counted});
         };
         Options g3;
         add("g3", g3);

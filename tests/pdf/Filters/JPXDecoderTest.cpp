@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace PDF;
 using namespace CodecTest;
 using namespace CodecFixture;
@@ -143,6 +145,21 @@ TEST(JPXDecoder, UnreadableDataFails) {
         EXPECT_EQ(result.error, "Decode exception") << c.what;
         EXPECT_EQ(result.output, "") << c.what;
     }
+}
+
+TEST(JPXDecoder, PrecisionsAbove16Fail) {
+    VytTest::EnsureLog();
+    Bytes data = fixture("jpx/grey.j2k");
+    // The first component's Ssiz in the SIZ marker segment: precision - 1.
+    ASSERT_EQ(data.at(42), 7);
+    data[42] = 19;
+    DecodeResult result = decode(data);
+    EXPECT_EQ(result.error, "Decode exception");
+    EXPECT_EQ(result.output, "");
+    std::ifstream file(VytTest::EnsureLog());
+    std::stringstream log;
+    log << file.rdbuf();
+    EXPECT_NE(log.str().find("Unsupported JPX sample precision 20"), std::string::npos);
 }
 
 TEST(JPXDecoder, RefusesImagesBeyondTheDecodedSizeCap) {
