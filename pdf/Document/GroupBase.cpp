@@ -196,7 +196,9 @@ void GroupBase::SetEntry(const std::string& key, const std::shared_ptr<Object>& 
 
 std::shared_ptr<Name> GroupBase::GetXObjectName(const std::shared_ptr<Reference>& reference) {
     VYT_TRY {
-        std::shared_ptr<Object> target = reference ? reference->GetObject() : nullptr;
+        // What the reference stands for: a reference made by AddObject is
+        // bound to the indirect object holding the XObject.
+        std::shared_ptr<Object> target = Resolve(reference);
         if (!target)
             return nullptr;
         std::string name = GetResourceName(target, "XObject");
