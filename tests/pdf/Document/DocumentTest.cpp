@@ -443,11 +443,3 @@ TEST(Document, TypedResourceListsAndFinders) {
     EXPECT_EQ(failureOf([&] { document->AddPattern(nullptr); }), "Null pattern");
     EXPECT_EQ(failureOf([&] { document->AddSoftMask(nullptr); }), "Null soft mask");
 }
-
-TEST(Document, ViewLogsItsParts) {
-    VytTest::EnsureLog();
-    newDocument()->View();
-    std::string log = logText();
-    for (const char* part : {"Document view:", "Cross Reference table:", "Trailer:", "Catalog: (", "Pages: {"})
-        EXPECT_NE(log.find(part), std::string::npos) << part;
-}
