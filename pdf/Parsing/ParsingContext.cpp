@@ -430,7 +430,8 @@ int64_t ParsingContext::RFindToken(const char* token, int64_t from) {
                 if (!m_input.seekg(start))
                     VYT_THROW("Cant seek file");
                 m_input.read(window.data(), BufferSize);
-                int64_t count = m_input.gcount();
+                // Only occurrences that end by `end` count.
+                int64_t count = std::min<int64_t>(m_input.gcount(), end - start);
                 m_input.clear();
                 for (int64_t at = count - length; at >= 0; --at) {
                     if (std::memcmp(window.data() + at, token, static_cast<size_t>(length)) == 0) {

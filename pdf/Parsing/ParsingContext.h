@@ -92,8 +92,9 @@ public:
     // Throws when the version digit is not a digit. The input is left at 0.
     int ReadHeader();
     int64_t GetHeaderOffset() const { return m_headerOffset; }
-    // The absolute offset of the last occurrence of the token that starts
-    // before `from` (-1: the end of the input), or -1.
+    // The absolute offset of the last occurrence of the token that lies
+    // wholly before `from` (-1: the end of the input), or -1. Searched in
+    // blocks from the end; the tokenizer's place is kept.
     int64_t RFindToken(const char* token, int64_t from);
     // Positions the context at the offset written after the last
     // "startxref", plus the header offset. Failures are logged, not thrown.

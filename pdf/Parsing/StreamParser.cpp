@@ -36,7 +36,12 @@ bool endsAfter(ParsingContext& context, int64_t dataOffset, int64_t length, std:
     token.clear();
     if (length < 0)
         return false;
-    context.SetOffset(dataOffset + length);
+    try {
+        context.SetOffset(dataOffset + length);
+    } catch (const std::exception&) {
+        // A length past the end of the input.
+        return false;
+    }
     return context.PeekToken(token) && isEndKeyword(token);
 }
 
