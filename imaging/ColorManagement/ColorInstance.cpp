@@ -3,6 +3,8 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/ColorManagement/Patterns/ShadingPattern.h"
+#include "imaging/ColorManagement/Shadings/Shading.h"
 
 #include <cmath>
 
@@ -74,7 +76,14 @@ void ColorInstance::ApplyTint(float tint) {
 
 bool ColorInstance::IsEmpty() const {
     VYT_TRY {
-        return !GetColorSpace();
+        if (!GetColorSpace())
+            return true;
+        // A shading pattern paints nothing without a shading in a colour space.
+        std::shared_ptr<ShadingPattern> pattern = std::dynamic_pointer_cast<ShadingPattern>(GetPattern());
+        if (!pattern)
+            return false;
+        const std::shared_ptr<Shading>& shading = pattern->GetShading();
+        return !shading || !shading->GetColorSpace();
     }
     VYT_CATCH
 }

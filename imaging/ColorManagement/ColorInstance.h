@@ -44,6 +44,8 @@ public:
     void SetComponents(const std::vector<float>& components);
 
     void ApplyTint(float tint);
+    // No live space, or a live shading pattern without a shading that has a
+    // colour space.
     bool IsEmpty() const;
     bool IsWhite() const;
 

@@ -1,9 +1,15 @@
 #include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 
 #include "common/Exception.h"
+#include "common/MD5.h"
+#include "imaging/ColorManagement/Shadings/Shading.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 namespace ZRN {
+
+ShadingPattern::ShadingPattern() : Pattern(2) {}
 
 std::shared_ptr<ShadingPattern> ShadingPattern::Create() {
     VYT_TRY {
@@ -24,6 +30,51 @@ std::shared_ptr<BaseObject> ShadingPattern::Clone(bool share) const {
         std::shared_ptr<ShadingPattern> copy = Create();
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void ShadingPattern::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        Pattern::copyContentFrom(source, share);
+        const auto* other = dynamic_cast<const ShadingPattern*>(source);
+        if (!other)
+            return;
+        m_shading = other->m_shading;
+        m_extGState = other->m_extGState;
+    }
+    VYT_CATCH
+}
+
+void ShadingPattern::SetShading(const std::shared_ptr<Shading>& shading) {
+    m_shading = shading;
+    ResetGlobalResourceID();
+}
+
+void ShadingPattern::CalcGlobalResourceID() {
+    VYT_TRY {
+        CommonUtils::MD5 md5;
+        ResourceHash input(md5);
+        input.Text("ShPattern");
+        if (m_shading)
+            input.Text(m_shading->GetGlobalResourceID());
+        updateMatrixHash(md5);
+
+        // What the pattern's ExtGState dictionary is written from.
+        const PathStyle& state = m_extGState;
+        input.Integer(state.overprintMode)
+            .Flag(state.fillOverprint)
+            .Flag(state.strokeOverprint)
+            .Flag(state.alphaIsShape)
+            .Float(state.strokeAlpha)
+            .Float(state.fillAlpha)
+            .SizedText(state.blendMode)
+            .SizedText(state.renderingIntent)
+            .Float(state.flatness)
+            .Integer(state.softMaskKind);
+        if (state.softMaskKind != 0 && state.softMask)
+            input.Text(state.softMask->GetGlobalResourceID());
+        m_globalResourceID = md5.getHash();
     }
     VYT_CATCH
 }

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+CoonsPatchShading::CoonsPatchShading() : MeshShading(6) {}
+
 std::shared_ptr<CoonsPatchShading> CoonsPatchShading::Create() {
     VYT_TRY {
         return std::make_shared<CoonsPatchShading>();
@@ -24,6 +26,21 @@ std::shared_ptr<BaseObject> CoonsPatchShading::Clone(bool share) const {
         std::shared_ptr<CoonsPatchShading> copy = Create();
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void CoonsPatchShading::GetDataLayout(MeshVertex& layout) const {
+    VYT_TRY {
+        fillCommonLayout(layout);
+        const int coordinate = GetBitsPerCoordinate();
+        const int colors = layout.colorValues * layout.bitsPerComponent;
+        const int flag = GetBitsPerFlag();
+        layout.bitsPerFlag = flag;
+        layout.firstPatchColorOffset = flag + 24 * coordinate;
+        layout.firstPatchBits = layout.firstPatchColorOffset + 4 * colors;
+        layout.nextPatchColorOffset = flag + 16 * coordinate;
+        layout.nextPatchBits = layout.nextPatchColorOffset + 2 * colors;
     }
     VYT_CATCH
 }

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+FreeFormGouraudShading::FreeFormGouraudShading() : MeshShading(4) {}
+
 std::shared_ptr<FreeFormGouraudShading> FreeFormGouraudShading::Create() {
     VYT_TRY {
         return std::make_shared<FreeFormGouraudShading>();
@@ -24,6 +26,18 @@ std::shared_ptr<BaseObject> FreeFormGouraudShading::Clone(bool share) const {
         std::shared_ptr<FreeFormGouraudShading> copy = Create();
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void FreeFormGouraudShading::GetDataLayout(MeshVertex& layout) const {
+    VYT_TRY {
+        fillCommonLayout(layout);
+        const int coordinate = GetBitsPerCoordinate();
+        const int colors = layout.colorValues * layout.bitsPerComponent;
+        const int flag = GetBitsPerFlag();
+        layout.vertexColorOffset = flag + 2 * coordinate;
+        layout.vertexBits = layout.vertexColorOffset + colors;
     }
     VYT_CATCH
 }

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+LatticeFormGouraudShading::LatticeFormGouraudShading() : MeshShading(5) {}
+
 std::shared_ptr<LatticeFormGouraudShading> LatticeFormGouraudShading::Create() {
     VYT_TRY {
         return std::make_shared<LatticeFormGouraudShading>();
@@ -24,6 +26,17 @@ std::shared_ptr<BaseObject> LatticeFormGouraudShading::Clone(bool share) const {
         std::shared_ptr<LatticeFormGouraudShading> copy = Create();
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void LatticeFormGouraudShading::GetDataLayout(MeshVertex& layout) const {
+    VYT_TRY {
+        fillCommonLayout(layout);
+        const int coordinate = GetBitsPerCoordinate();
+        const int colors = layout.colorValues * layout.bitsPerComponent;
+        layout.vertexColorOffset = 2 * coordinate;
+        layout.vertexBits = layout.vertexColorOffset + colors;
     }
     VYT_CATCH
 }

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+RadialShading::RadialShading() : AxialShading(3) {}
+
 std::shared_ptr<RadialShading> RadialShading::Create() {
     VYT_TRY {
         return std::make_shared<RadialShading>();

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "imaging/ColorManagement/Shadings/Shading.h"
+#include "imaging/ColorManagement/Shadings/AxialShading.h"
 
 #include <memory>
 
 namespace ZRN {
 
-// Shading type 3: a blend between two circles.
-class RadialShading : public Shading {
+// Shading type 3: a blend between two circles, given in Coords as
+// x0 y0 r0 x1 y1 r1. Visitors see it as a shading of its own kind.
+class RadialShading : public AxialShading {
 public:
+    RadialShading();
     static std::shared_ptr<RadialShading> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;

@@ -5,6 +5,8 @@
 
 namespace ZRN {
 
+TensorProductPatchShading::TensorProductPatchShading() : MeshShading(7) {}
+
 std::shared_ptr<TensorProductPatchShading> TensorProductPatchShading::Create() {
     VYT_TRY {
         return std::make_shared<TensorProductPatchShading>();
@@ -24,6 +26,21 @@ std::shared_ptr<BaseObject> TensorProductPatchShading::Clone(bool share) const {
         std::shared_ptr<TensorProductPatchShading> copy = Create();
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void TensorProductPatchShading::GetDataLayout(MeshVertex& layout) const {
+    VYT_TRY {
+        fillCommonLayout(layout);
+        const int coordinate = GetBitsPerCoordinate();
+        const int colors = layout.colorValues * layout.bitsPerComponent;
+        const int flag = GetBitsPerFlag();
+        layout.bitsPerFlag = flag;
+        layout.firstPatchColorOffset = flag + 32 * coordinate;
+        layout.firstPatchBits = layout.firstPatchColorOffset + 4 * colors;
+        layout.nextPatchColorOffset = flag + 24 * coordinate;
+        layout.nextPatchBits = layout.nextPatchColorOffset + 2 * colors;
     }
     VYT_CATCH
 }
