@@ -11,6 +11,28 @@ namespace ZRN {
 
 using Segments = std::vector<std::shared_ptr<BezierCurveSegment>>;
 
+namespace {
+
+// Brings a position within one curve length of the end it counts from,
+// keeping its sign; false when the curve has no length. The length is summed
+// in the order of the walk that follows, so that the walk's own running sum
+// reaches exactly this total and every reduced position is found. fmod is
+// exact: whole multiples of the length land on the start (or, counting back,
+// on the end) however far out they are, where summing lengths round and
+// round would stall.
+template <class Iterator>
+bool wrapAround(Iterator begin, Iterator end, float& position) {
+    float total = 0;
+    for (Iterator it = begin; it != end; ++it)
+        total += (*it)->GetLength();
+    if (!(total > 0))
+        return false;
+    position = std::fmod(position, total);
+    return true;
+}
+
+} // namespace
+
 BezierCurveIterator::BezierCurveIterator(const std::shared_ptr<BezierCurve>& curve, bool wrap)
     : m_curve(curve), m_wrap(wrap) {}
 
@@ -77,27 +99,15 @@ float BezierCurveIterator::GetCurveLength() const {
     VYT_CATCH
 }
 
-bool BezierCurveIterator::reduce(float& position) const {
-    VYT_TRY {
-        float length = GetCurveLength();
-        if (!(length > 0))
-            return false;
-        // fmod is exact, so whole multiples of the length land on the start
-        // (or, counting back, on the end) however far out they are; summing
-        // lengths round and round would stall once the sum outgrows them.
-        position = std::fmod(position, length);
-        return true;
-    }
-    VYT_CATCH
-}
-
 std::shared_ptr<BezierCurveSegment> BezierCurveIterator::getSegmentForPositivePosition(float position,
                                                                                       float& local) const {
     VYT_TRY {
-        if (!m_curve || (m_wrap && !reduce(position)))
+        if (!m_curve)
             return nullptr;
         // A copy, so that the walk does not depend on the curve's list.
         const Segments segments = m_curve->GetSegments();
+        if (m_wrap && !wrapAround(segments.begin(), segments.end(), position))
+            return nullptr;
         float sum = 0;
         for (const std::shared_ptr<BezierCurveSegment>& segment : segments) {
             float length = segment->GetLength();
@@ -115,10 +125,12 @@ std::shared_ptr<BezierCurveSegment> BezierCurveIterator::getSegmentForPositivePo
 std::shared_ptr<BezierCurveSegment> BezierCurveIterator::getSegmentForNegativePosition(float position,
                                                                                       float& local) const {
     VYT_TRY {
-        // Reduced, a whole multiple of the length becomes -0: the curve's end.
-        if (!m_curve || (m_wrap && !reduce(position)))
+        if (!m_curve)
             return nullptr;
         const Segments segments = m_curve->GetSegments();
+        // Reduced, a whole multiple of the length becomes -0: the curve's end.
+        if (m_wrap && !wrapAround(segments.rbegin(), segments.rend(), position))
+            return nullptr;
         float sum = 0;
         for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
             float length = (*it)->GetLength();

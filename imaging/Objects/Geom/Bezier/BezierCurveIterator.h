@@ -38,9 +38,6 @@ private:
     // Each finds the segment and the distance from its start, or nothing.
     std::shared_ptr<BezierCurveSegment> getSegmentForPositivePosition(float position, float& local) const;
     std::shared_ptr<BezierCurveSegment> getSegmentForNegativePosition(float position, float& local) const;
-    // With wrap, the position brought within one curve length of the end it
-    // counts from, keeping its sign; false when the curve has no length.
-    bool reduce(float& position) const;
 
     std::shared_ptr<BezierCurve> m_curve;
     bool m_wrap = false;
