@@ -4,10 +4,7 @@
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Object.h"
 #include "pdf/Document/Document.h"
-#if __has_include("pdf/Document/IResourceProvider.h")
 #include "pdf/Document/IResourceProvider.h"
-#define VYT_HAS_RESOURCE_PROVIDER 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -503,13 +500,8 @@ void ParsingContext::SetDocument(const std::shared_ptr<Document>& document) {
 
 std::shared_ptr<Object> ParsingContext::GetResource(const std::string& name, const std::string& category) const {
     VYT_TRY {
-#ifdef VYT_HAS_RESOURCE_PROVIDER
         if (m_resourceProvider)
             return m_resourceProvider->GetResource(name, category);
-#else
-        (void)name;
-        (void)category;
-#endif
         return std::shared_ptr<Object>();
     }
     VYT_CATCH
