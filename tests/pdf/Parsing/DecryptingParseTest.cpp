@@ -1,0 +1,122 @@
+// Strings and streams of files that qpdf encrypted, read with the parsers
+// while the context decrypts.
+
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/Page.h"
+#include "pdf/Document/Security/SecurityHandler.h"
+#include "pdf/Filters/DataSourceDecoder.h"
+#include "pdf/Generating/DocumentGenerator.h"
+#include "pdf/Parsing/ObjectsParser.h"
+#include "pdf/Parsing/ParsingContext.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace PDF;
+
+namespace {
+
+// The value of indirect object `number` 0, found by its "obj" line.
+std::shared_ptr<Object> readObject(ParsingContext& context, const std::string& file, int number) {
+    const std::string head = "\n" + std::to_string(number) + " 0 obj";
+    size_t at = file.find(head);
+    if (at == std::string::npos)
+        return std::shared_ptr<Object>();
+    context.SetOffset(static_cast<int64_t>(at + head.size()));
+    context.SetCurrentObject(number, 0);
+    return ObjectsParser().ParseObject(context);
+}
+
+int referenceNumber(const std::shared_ptr<Dictionary>& dictionary, const std::string& key) {
+    auto reference = ObjectCast<Reference>(dictionary->Get(key, false, false));
+    return reference ? reference->GetNumber() : -1;
+}
+
+} // namespace
+
+TEST(DecryptingParseTest, StringsAndStreamsOfEncryptedFiles) {
+    VytTest::EnsureLog();
+    const std::string folder = VytTest::TempDir();
+    const std::string plain = folder + "/plain.pdf";
+    {
+        auto document = Document::Create();
+        document->Initialize();
+        auto page = Page::Create(document.get());
+        page->InitializeDictionary();
+        auto content = Content::Create(document.get());
+        content->AddOperation("q");
+        content->AddOperation("Q");
+        page->SetContents(content->GenerateStream(true));
+        document->AddPage(page);
+        document->SetTitle(icu::UnicodeString::fromUTF8("Secret (title)"));
+        document->UpdateTrailerSize();
+        DocumentGenerator::GenerateFile(document, plain);
+    }
+    const char* methods[] = {"40", "128 --use-aes=n", "128 --use-aes=y"};
+    for (const char* method : methods) {
+        const std::string encrypted = folder + "/encrypted.pdf";
+        const std::string command = "qpdf --allow-weak-crypto --object-streams=disable --encrypt '' owner " + std::string(method) +
+                                    " -- '" + plain + "' '" + encrypted + "'";
+        ASSERT_EQ(0, std::system(command.c_str())) << command;
+        std::ifstream input(encrypted, std::ios::binary);
+        std::stringstream bytes;
+        bytes << input.rdbuf();
+        const std::string file = bytes.str();
+
+        ParsingContext context(input);
+        context.SetBindingReferences(false);
+        context.SetOffset(static_cast<int64_t>(file.rfind("trailer") + 7));
+        auto trailer = ObjectCast<Dictionary>(ObjectsParser().ParseObject(context));
+        ASSERT_TRUE(trailer) << method;
+        auto encrypt = ObjectCast<Dictionary>(readObject(context, file, referenceNumber(trailer, "Encrypt")));
+        ASSERT_TRUE(encrypt) << method;
+
+        auto document = Document::Create();
+        document->SetTrailer(trailer);
+        auto handler = SecurityHandler::Create(document.get(), encrypt);
+        handler->SetUserPassword("");
+        handler->Build();
+        document->SetSecurityHandler(handler);
+        document->SetEncrypted(true);
+        context.SetDocument(document);
+
+        // Read as they are while the context does not decrypt.
+        const int infoNumber = referenceNumber(trailer, "Info");
+        auto info = ObjectCast<Dictionary>(readObject(context, file, infoNumber));
+        ASSERT_TRUE(info) << method;
+        auto title = ObjectCast<Object>(info->Get("Title", false, false));
+        ASSERT_TRUE(title) << method;
+        const std::string raw = title->ToString();
+
+        context.SetDecrypting(true);
+        info = ObjectCast<Dictionary>(readObject(context, file, infoNumber));
+        ASSERT_TRUE(info) << method;
+        title = info->Get("Title", false, false);
+        ASSERT_TRUE(title) << method;
+        EXPECT_NE(raw, title->ToString()) << method;
+        EXPECT_EQ("<53656372657420287469746C6529>", title->ToString()) << method; // qpdf writes hex strings
+
+        // The page's content stream decrypts, then inflates.
+        int contentNumber = -1;
+        for (size_t at = file.find("/Contents "); at != std::string::npos && contentNumber < 0;
+             at = file.find("/Contents ", at + 1))
+            contentNumber = std::atoi(file.c_str() + at + 10);
+        auto stream = ObjectCast<Stream>(readObject(context, file, contentNumber));
+        ASSERT_TRUE(stream) << method;
+        auto decoded = MemoryDataSource::Create();
+        DataSourceDecoder().Decode(stream->GetDataSource(), decoded);
+        EXPECT_EQ("q\rQ\r", std::string(decoded->GetData().begin(), decoded->GetData().end())) << method;
+    }
+}
