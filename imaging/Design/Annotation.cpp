@@ -18,6 +18,10 @@ void Annotation::copyContentFrom(const BaseObject* source, bool share) {
     VYT_CATCH
 }
 
+std::shared_ptr<BaseObject> Annotation::GetAppearance() const {
+    return std::shared_ptr<BaseObject>();
+}
+
 void Annotation::SetContents(const std::string& contents) {
     VYT_TRY {
         m_contents = contents;

@@ -17,6 +17,9 @@ public:
 
     // Contents and rectangle.
     void copyContentFrom(const BaseObject* source, bool share) override;
+    // A model object that draws the annotation; no kind has one so far, so
+    // this answers an empty pointer.
+    virtual std::shared_ptr<BaseObject> GetAppearance() const;
 
     int GetKind() const { return m_kind; }
     const std::string& GetContents() const { return m_contents; }

@@ -32,4 +32,16 @@ std::shared_ptr<BaseObject> DesignTransparencyGroup::Clone(bool share) const {
     VYT_CATCH
 }
 
+void DesignTransparencyGroup::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        DesignSoftMaskGroup::copyContentFrom(source, share);
+        const DesignTransparencyGroup* other = dynamic_cast<const DesignTransparencyGroup*>(source);
+        if (!other)
+            return;
+        m_isolated = other->m_isolated;
+        m_knockout = other->m_knockout;
+    }
+    VYT_CATCH
+}
+
 } // namespace ZRN

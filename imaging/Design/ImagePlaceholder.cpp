@@ -50,6 +50,14 @@ void ImagePlaceholder::copyContentFrom(const BaseObject* source, bool share) {
         const ImagePlaceholder* other = dynamic_cast<const ImagePlaceholder*>(source);
         if (!other)
             return;
+        m_variableName = other->m_variableName;
+        m_visibilityVariable = other->m_visibilityVariable;
+        m_script = other->m_script;
+        m_coloringMode = other->m_coloringMode;
+        m_verticalAlignment = other->m_verticalAlignment;
+        m_horizontalAlignment = other->m_horizontalAlignment;
+        m_style = other->m_style;
+        m_imageFile = other->m_imageFile;
         if (other->m_loadedContent)
             m_loadedContent = CloneAs<BaseDesignObject>(*other->m_loadedContent, share);
         if (other->m_contentGroup)

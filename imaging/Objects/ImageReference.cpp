@@ -44,10 +44,15 @@ void ImageReference::copyContentFrom(const BaseObject* source, bool share) {
         const ImageReference* other = dynamic_cast<const ImageReference*>(source);
         if (!other)
             return;
+        m_style = other->m_style;
         if (other->m_content)
             m_content = CloneAs<BaseDesignObject>(*other->m_content, share);
     }
     VYT_CATCH
+}
+
+Rect ImageReference::CalcBoundingBox() {
+    return Rect(0, 0, m_width, m_height);
 }
 
 } // namespace ZRN

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Objects/Object.h"
+#include "imaging/Objects/PathStyle.h"
 
 #include <memory>
 #include <string>
@@ -20,8 +21,21 @@ public:
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
+    // The path style and the content; Clone passes the rest on.
     void copyContentFrom(const BaseObject* source, bool share) override;
 
+    // (0, 0, width, height), whatever the content; GetBoundingBox gives the same.
+    Rect CalcBoundingBox() override;
+
+    const std::string& GetIdentifier() const { return m_identifier; }
+    const std::string& GetFile() const { return m_file; }
+    float GetWidth() const { return m_width; }
+    float GetHeight() const { return m_height; }
+    // 0 none; 1 and 2 colour the content with the style's fill colour.
+    int GetColoringMode() const { return m_coloringMode; }
+    // Its fill colour is the colouring colour.
+    PathStyle& GetPathStyle() { return m_style; }
+    const PathStyle& GetPathStyle() const { return m_style; }
     const std::shared_ptr<BaseDesignObject>& GetContent() const { return m_content; }
     void SetContent(const std::shared_ptr<BaseDesignObject>& content) { m_content = content; }
 
@@ -31,6 +45,7 @@ private:
     float m_width;
     float m_height;
     int m_coloringMode;
+    PathStyle m_style;
     // Empty until the image is loaded.
     std::shared_ptr<BaseDesignObject> m_content;
 };
