@@ -56,6 +56,7 @@ TEST(Flate, RoundTrips) {
 }
 
 TEST(Flate, SkipsLeadingBytesAndIgnoresTrailingOnes) {
+    VytTest::EnsureLog();
     Bytes plain = bytesOf("payload behind a header");
     Bytes data = bytesOf("HEAD");
     Bytes compressed = zlibCompress(plain);
