@@ -485,13 +485,16 @@ TEST(SecurityHandler, ShortUAndLiteralID) {
 
 TEST(SecurityHandler, PasswordsNeverReachTheLog) {
     const std::string log = VytTest::EnsureLog();
+    // Only what this test writes counts: other tests in the same process
+    // may log words that happen to be test passwords.
+    const size_t before = fileText(log).size();
     for (const auto& row : SecurityTest::LoadKeyRows()) {
         openRow(row);
         // Wrong owner passwords too.
         const std::string wrong = "Owner-" + row.text("password");
         open(documentWithID(hexString(row.bytes("ID"))), encryptOf(row), std::string(), &wrong);
     }
-    const std::string text = fileText(log);
+    const std::string text = fileText(log).substr(before);
     EXPECT_NE(text.find("Invalid password"), std::string::npos);
     EXPECT_NE(text.find("All the keys are valid"), std::string::npos);
     for (const auto& row : SecurityTest::LoadKeyRows()) {
