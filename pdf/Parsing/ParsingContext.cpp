@@ -117,8 +117,8 @@ bool ParsingContext::NextToken(bool skipWhiteSpace) {
         }
         if (m_token.empty())
             return false;
-        if (!m_records.empty())
-            m_records.back().push_back(m_token);
+        if (!m_recordStarts.empty())
+            m_recorded.push_back(m_token);
         return true;
     }
     VYT_CATCH
@@ -141,39 +141,38 @@ bool ParsingContext::PeekToken(std::string& token) {
 
 void ParsingContext::BeginRecord() {
     VYT_TRY {
-        m_records.emplace_back();
+        m_recordStarts.push_back(m_recorded.size());
     }
     VYT_CATCH
 }
 
 void ParsingContext::CommitRecord() {
     VYT_TRY {
-        if (m_records.empty())
+        if (m_recordStarts.empty())
             return;
-        if (m_records.size() >= 2) {
-            std::vector<std::string>& top = m_records.back();
-            std::vector<std::string>& beneath = m_records[m_records.size() - 2];
-            beneath.insert(beneath.end(), std::make_move_iterator(top.begin()), std::make_move_iterator(top.end()));
-        }
-        m_records.pop_back();
+        m_recordStarts.pop_back();
+        if (m_recordStarts.empty())
+            m_recorded.clear();
     }
     VYT_CATCH
 }
 
 void ParsingContext::RollbackRecord() {
     VYT_TRY {
-        if (m_records.empty())
+        if (m_recordStarts.empty())
             return;
-        std::vector<std::string>& top = m_records.back();
-        m_queue.insert(m_queue.begin(), std::make_move_iterator(top.begin()), std::make_move_iterator(top.end()));
-        m_records.pop_back();
+        const auto start = m_recorded.begin() + static_cast<std::ptrdiff_t>(m_recordStarts.back());
+        m_queue.insert(m_queue.begin(), std::make_move_iterator(start), std::make_move_iterator(m_recorded.end()));
+        m_recorded.erase(start, m_recorded.end());
+        m_recordStarts.pop_back();
     }
     VYT_CATCH
 }
 
 void ParsingContext::discardTokens() {
     m_queue.clear();
-    m_records.clear();
+    m_recorded.clear();
+    m_recordStarts.clear();
 }
 
 void ParsingContext::seek(int64_t offset) {

@@ -152,7 +152,11 @@ private:
     std::istream& m_input;
     std::string m_token;
     std::deque<std::string> m_queue;
-    std::vector<std::vector<std::string>> m_records;
+    // The tokens consumed while a record is open, and where each open record
+    // starts in that list: a commit only forgets its start, so the tokens
+    // belong to the record beneath.
+    std::vector<std::string> m_recorded;
+    std::vector<size_t> m_recordStarts;
     int32_t m_objectNumber = 0;
     int32_t m_generation = 0;
     std::unique_ptr<char[]> m_buffer;
