@@ -204,13 +204,21 @@ void ParsingContext::SetOffset(int64_t offset) {
     VYT_CATCH
 }
 
-int64_t ParsingContext::GetStreamDataOffset() {
+int64_t ParsingContext::GetOffset() {
     VYT_TRY {
-        SkipToStreamData();
-        fill();
+        if (m_bufferStart < 0)
+            fill();
         if (m_bufferStart < 0)
             VYT_THROW("Can't get position");
         return m_bufferStart + m_position;
+    }
+    VYT_CATCH
+}
+
+int64_t ParsingContext::GetStreamDataOffset() {
+    VYT_TRY {
+        SkipToStreamData();
+        return GetOffset();
     }
     VYT_CATCH
 }

@@ -57,6 +57,9 @@ public:
     // Moves to the absolute offset, discarding queued tokens and records.
     // Throws "Can't set position".
     void SetOffset(int64_t offset);
+    // The absolute offset of the next byte not yet taken into a token (so
+    // after any queued tokens). Throws "Can't get position".
+    int64_t GetOffset();
     // Skips one end-of-line (as SkipToStreamData) and gives the offset of the
     // next unread byte.
     int64_t GetStreamDataOffset();
