@@ -1,8 +1,12 @@
 #include "imaging/ColorManagement/ColorManager.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Patterns/Pattern.h"
+#include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 #include "imaging/ColorManagement/Shadings/Shading.h"
 #include "imaging/Objects/CloneFunctor.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
@@ -10,6 +14,20 @@
 #include <algorithm>
 
 namespace ZRN {
+
+namespace {
+
+// The first entry with that identifier.
+template <class T>
+std::shared_ptr<T> findById(const std::vector<std::shared_ptr<T>>& list, const std::string& id) {
+    for (const std::shared_ptr<T>& entry : list) {
+        if (entry->GetGlobalResourceID() == id)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::shared_ptr<ColorManager> ColorManager::Create() {
     VYT_TRY {
@@ -64,15 +82,198 @@ void ColorManager::copyContentFrom(const BaseObject* source, bool share) {
         const ColorManager* other = dynamic_cast<const ColorManager*>(source);
         if (!other)
             return;
+        m_defaultCMYKName = other->m_defaultCMYKName;
+        m_defaultRGBName = other->m_defaultRGBName;
+        m_defaultGrayName = other->m_defaultGrayName;
+        m_blendingColorSpaceName = other->m_blendingColorSpaceName;
+
         m_colorSpaces.resize(other->m_colorSpaces.size());
         std::transform(other->m_colorSpaces.begin(), other->m_colorSpaces.end(), m_colorSpaces.begin(),
                        CloneFunctor(share));
+
+        // A cloned shading paints in this manager's copy of its space.
         m_shadings.resize(other->m_shadings.size());
-        std::transform(other->m_shadings.begin(), other->m_shadings.end(), m_shadings.begin(),
-                       CloneFunctor(share));
+        for (size_t i = 0; i < other->m_shadings.size(); ++i) {
+            const Shading& original = *other->m_shadings[i];
+            std::shared_ptr<Shading> shading = BaseObject::CloneAs<Shading>(original, share);
+            const std::shared_ptr<ColorSpace>& space = original.GetColorSpace();
+            shading->SetColorSpace(space ? GetColorSpace(space->GetGlobalResourceID(), false) : nullptr);
+            m_shadings[i] = shading;
+        }
+
         m_patterns.resize(other->m_patterns.size());
         std::transform(other->m_patterns.begin(), other->m_patterns.end(), m_patterns.begin(),
                        CloneFunctor(share));
+    }
+    VYT_CATCH
+}
+
+bool ColorManager::AddColorSpace(const std::shared_ptr<ColorSpace>& colorSpace) {
+    VYT_TRY {
+        if (!colorSpace)
+            VYT_THROW("Null color space to add");
+        const std::string& id = colorSpace->GetGlobalResourceID();
+        if (GetColorSpace(id, false)) {
+            LOG_TRACE("Color space '%s' already exists", id.c_str());
+            return false;
+        }
+        m_colorSpaces.push_back(colorSpace);
+        return true;
+    }
+    VYT_CATCH
+}
+
+bool ColorManager::AddShading(const std::shared_ptr<Shading>& shading) {
+    VYT_TRY {
+        if (!shading)
+            VYT_THROW("Null shading to add");
+        if (GetShading(shading->GetGlobalResourceID()))
+            return false;
+        m_shadings.push_back(shading);
+        return true;
+    }
+    VYT_CATCH
+}
+
+bool ColorManager::AddPattern(const std::shared_ptr<Pattern>& pattern) {
+    VYT_TRY {
+        if (!pattern)
+            VYT_THROW("Null pattern to add");
+        if (GetPattern(pattern->GetGlobalResourceID()))
+            return false;
+        m_patterns.push_back(pattern);
+        return true;
+    }
+    VYT_CATCH
+}
+
+std::string ColorManager::resolveAlias(const std::string& name, bool mapDeviceNames) const {
+    struct Alias {
+        const char* device;
+        const char* standing;
+        const std::string& target;
+    };
+    const Alias aliases[] = {
+        {"DeviceCMYK", "DefaultCMYK", m_defaultCMYKName},
+        {"DeviceRGB", "DefaultRGB", m_defaultRGBName},
+        {"DeviceGray", "DefaultGray", m_defaultGrayName},
+    };
+    for (const Alias& alias : aliases) {
+        if (alias.target.empty())
+            continue;
+        if ((mapDeviceNames && name == alias.device) || name == alias.standing)
+            return alias.target;
+    }
+    return name;
+}
+
+std::shared_ptr<ColorSpace> ColorManager::GetColorSpace(const std::string& name, bool mapDeviceNames) const {
+    VYT_TRY {
+        if (std::shared_ptr<ColorSpace> space = findById(m_colorSpaces, resolveAlias(name, mapDeviceNames)))
+            return space;
+        // The parent applies its own aliases to the name as given.
+        if (std::shared_ptr<ColorManager> parent = m_parent.lock())
+            return parent->GetColorSpace(name, mapDeviceNames);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ColorSpace> ColorManager::GetSeparationColorSpace(const std::string& colorantName,
+                                                                  bool parentFirst) const {
+    VYT_TRY {
+        if (colorantName.empty())
+            return nullptr;
+        std::shared_ptr<ColorManager> parent = m_parent.lock();
+        if (parentFirst && parent) {
+            if (std::shared_ptr<ColorSpace> space = parent->GetSeparationColorSpace(colorantName, true))
+                return space;
+        }
+        // A library colour of the design wins over a spot colorant of the same name.
+        for (const std::shared_ptr<ColorSpace>& space : m_colorSpaces) {
+            const auto* named = dynamic_cast<const DesignNamedColorSpace*>(space.get());
+            if (named && named->GetName() == colorantName)
+                return space;
+        }
+        for (const std::shared_ptr<ColorSpace>& space : m_colorSpaces) {
+            const auto* separation = dynamic_cast<const SeparationColorSpace*>(space.get());
+            if (separation && separation->GetColorantName() == colorantName)
+                return space;
+        }
+        if (!parentFirst && parent)
+            return parent->GetSeparationColorSpace(colorantName, false);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignNamedColorSpace> ColorManager::GetDesignNamedColorSpace(int index, bool parentFirst) const {
+    VYT_TRY {
+        std::shared_ptr<ColorManager> parent = m_parent.lock();
+        if (parentFirst && parent) {
+            if (std::shared_ptr<DesignNamedColorSpace> space = parent->GetDesignNamedColorSpace(index, true))
+                return space;
+        }
+        for (const std::shared_ptr<ColorSpace>& space : m_colorSpaces) {
+            std::shared_ptr<DesignNamedColorSpace> named = std::dynamic_pointer_cast<DesignNamedColorSpace>(space);
+            if (named && named->GetIndex() == index)
+                return named;
+        }
+        if (!parentFirst && parent)
+            return parent->GetDesignNamedColorSpace(index, false);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Shading> ColorManager::GetShading(const std::string& id) const {
+    VYT_TRY {
+        if (std::shared_ptr<Shading> shading = findById(m_shadings, id))
+            return shading;
+        if (std::shared_ptr<ColorManager> parent = m_parent.lock())
+            return parent->GetShading(id);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Pattern> ColorManager::GetPattern(const std::string& id) const {
+    VYT_TRY {
+        if (std::shared_ptr<Pattern> pattern = findById(m_patterns, id))
+            return pattern;
+        if (std::shared_ptr<ColorManager> parent = m_parent.lock())
+            return parent->GetPattern(id);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ShadingPattern> ColorManager::GetShadingPattern(const std::string& shadingId) const {
+    VYT_TRY {
+        for (const std::shared_ptr<Pattern>& pattern : m_patterns) {
+            std::shared_ptr<ShadingPattern> shadingPattern = std::dynamic_pointer_cast<ShadingPattern>(pattern);
+            if (!shadingPattern)
+                continue;
+            const std::shared_ptr<Shading>& shading = shadingPattern->GetShading();
+            if (shading && shading->GetGlobalResourceID() == shadingId)
+                return shadingPattern;
+        }
+        if (std::shared_ptr<ColorManager> parent = m_parent.lock())
+            return parent->GetShadingPattern(shadingId);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ColorSpace> ColorManager::GetBlendingColorSpace() const {
+    VYT_TRY {
+        if (!m_blendingColorSpaceName.empty()) {
+            if (std::shared_ptr<ColorSpace> space = GetColorSpace(m_blendingColorSpaceName, false))
+                return space;
+        }
+        if (std::shared_ptr<ColorManager> parent = m_parent.lock())
+            return parent->GetBlendingColorSpace();
+        return nullptr;
     }
     VYT_CATCH
 }

@@ -3,16 +3,25 @@
 #include "imaging/Objects/BaseObject.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ZRN {
 
 class ColorSpace;
+class DesignNamedColorSpace;
 class Pattern;
 class Shading;
+class ShadingPattern;
 
-// The registry of colour spaces, shadings and patterns. A design's manager is
-// a child of the process-wide one and falls back to it in lookups.
+// The registry of colour spaces, shadings and patterns. The process-wide
+// manager holds the device spaces and the default ICC spaces; a design's
+// manager is its child, holds what the design's documents bring, and falls
+// back to the parent in every lookup.
+//
+// Everything is kept once per resource identifier, counting the parent
+// chain: export writes one resource per identifier, so a second object with
+// a known identifier is refused. Lists only grow.
 class ColorManager : public BaseObject {
 public:
     ColorManager() = default;
@@ -21,19 +30,56 @@ public:
     // new manager among its children.
     static std::shared_ptr<ColorManager> Create(const std::shared_ptr<ColorManager>& parent);
 
+    // Spaces, then shadings, then patterns, then the live child managers.
     void Apply(BaseObjectsProcessor& processor) override;
     // The copy has the same parent and becomes one of its children.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
-    // Parent and children stay as they are.
+    // Names and lists are copied, every entry cloned; cloned shadings take
+    // this manager's space of their space's identifier. Parent and children
+    // stay as they are.
     void copyContentFrom(const BaseObject* source, bool share) override;
 
+    // False, without a change, when the identifier is known here or in the
+    // parent chain. A null argument raises "Null ... to add".
+    bool AddColorSpace(const std::shared_ptr<ColorSpace>& colorSpace);
+    bool AddShading(const std::shared_ptr<Shading>& shading);
+    bool AddPattern(const std::shared_ptr<Pattern>& pattern);
+
+    // By resource identifier ("DeviceRGB", "Pattern", "_..."), byte for byte.
+    // "DefaultCMYK", "DefaultRGB" and "DefaultGray" stand for the default
+    // ICC spaces where they are loaded; with mapDeviceNames the device names
+    // stand for them too. A parent resolves its own aliases.
+    std::shared_ptr<ColorSpace> GetColorSpace(const std::string& name, bool mapDeviceNames = false) const;
+    // A design-named space of that name before a Separation space of that
+    // colorant; parentFirst asks the parent chain before this manager.
+    std::shared_ptr<ColorSpace> GetSeparationColorSpace(const std::string& colorantName, bool parentFirst) const;
+    std::shared_ptr<DesignNamedColorSpace> GetDesignNamedColorSpace(int index, bool parentFirst) const;
+    std::shared_ptr<Shading> GetShading(const std::string& id) const;
+    std::shared_ptr<Pattern> GetPattern(const std::string& id) const;
+    // The first shading pattern that paints the shading of that identifier.
+    std::shared_ptr<ShadingPattern> GetShadingPattern(const std::string& shadingId) const;
+    // The space named for blending in transparency groups, else the parent's.
+    std::shared_ptr<ColorSpace> GetBlendingColorSpace() const;
+    void SetBlendingColorSpaceName(const std::string& name) { m_blendingColorSpaceName = name; }
+
+protected:
+    // Identifiers of the spaces that the "Default..." aliases stand for,
+    // stored when start-up loads the default profiles; empty: no alias.
+    std::string m_defaultCMYKName;
+    std::string m_defaultRGBName;
+    std::string m_defaultGrayName;
+
 private:
+    // Applies this manager's aliases to a copy of the name.
+    std::string resolveAlias(const std::string& name, bool mapDeviceNames) const;
+
     std::weak_ptr<ColorManager> m_parent;
     // Appended to, never pruned; walks skip the expired entries.
     std::vector<std::weak_ptr<ColorManager>> m_children;
     std::vector<std::shared_ptr<ColorSpace>> m_colorSpaces;
     std::vector<std::shared_ptr<Shading>> m_shadings;
     std::vector<std::shared_ptr<Pattern>> m_patterns;
+    std::string m_blendingColorSpaceName;
 };
 
 } // namespace ZRN
