@@ -1,6 +1,7 @@
 #include "pdf/Parsing/ContentParser.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Operation.h"
@@ -12,21 +13,23 @@
 namespace PDF {
 
 std::shared_ptr<Object> ContentParser::ParseObject(ParsingContext& context) {
-    context.BeginRecord();
     try {
         std::shared_ptr<Content> content = Content::Create(context.GetDocument().get());
+        OperationParser operations;
+        int dropped = 0;
         std::string next;
+        // A failed operation consumes at least one token, so the loop ends.
         while (context.PeekToken(next)) {
-            auto operation = ObjectCast<Operation>(OperationParser().ParseObject(context));
-            if (!operation)
-                break;
-            content->AddOperation(operation);
+            if (auto operation = ObjectCast<Operation>(operations.ParseObject(context)))
+                content->AddOperation(operation);
+            else
+                ++dropped;
         }
-        context.CommitRecord();
+        if (dropped > 0)
+            LOG_WARNING("%i operations of a content stream could not be read and were dropped", dropped);
         return content;
     } catch (...) {
         VYT_REPORT_PARSE_FAILURE(context);
-        context.RollbackRecord();
         return std::shared_ptr<Object>();
     }
 }

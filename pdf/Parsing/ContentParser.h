@@ -4,8 +4,9 @@
 
 namespace PDF {
 
-// Reads a whole content stream into a PDF::Content: operations until the
-// input ends or an operation cannot be read; those read before stay.
+// Reads a whole content stream into a PDF::Content, operation by operation
+// until the input ends. An operation that fails is dropped and the rest read
+// on; one warning per content gives the number dropped.
 class ContentParser : public Parser {
 public:
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;

@@ -1,14 +1,83 @@
 #include "pdf/Parsing/OperationParser.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/DocumentObject.h"
+#include "pdf/Document/Group.h"
 #include "pdf/Document/Operation.h"
+#include "pdf/Parsing/InlineImageParser.h"
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace PDF {
+
+namespace {
+
+struct OperatorCategory {
+    const char* name;
+    const char* category;
+    // -1: every name operand; otherwise only the operand at that place.
+    int operand;
+};
+
+const OperatorCategory categories[] = {
+    {"Tf", "Font", -1},         {"Do", "XObject", -1},   {"cs", "ColorSpace", -1}, {"CS", "ColorSpace", -1},
+    {"scn", "Pattern", -1},     {"SCN", "Pattern", -1},  {"gs", "ExtGState", -1},  {"sh", "Shading", -1},
+    {"BDC", "Properties", 1},   {"DP", "Properties", 1},
+};
+
+const OperatorCategory* categoryOf(const std::string& name) {
+    for (const OperatorCategory& entry : categories)
+        if (name == entry.name)
+            return &entry;
+    return nullptr;
+}
+
+// Consumes the tokens of a broken inline image: up to and including the
+// next "EI", or to the end.
+void skipInlineImage(ParsingContext& context) {
+    while (context.NextToken(true))
+        if (context.GetCurrentToken() == "EI")
+            return;
+}
+
+std::string messageOf(const std::exception& e) {
+    if (auto own = dynamic_cast<const CommonUtils::Exception*>(&e))
+        return own->getMessageUtf8();
+    return e.what();
+}
+
+} // namespace
+
+std::shared_ptr<Object> OperationParser::resolveXObject(ParsingContext& context,
+                                                        const std::shared_ptr<Object>& object) {
+    std::shared_ptr<Object> target = object;
+    if (auto reference = ObjectCast<Reference>(target))
+        target = reference->GetObject();
+    auto dictionary = ObjectCast<Dictionary>(target);
+    if (!dictionary)
+        return std::shared_ptr<Object>();
+    std::shared_ptr<Object> type = DocumentObject::Resolve(dictionary->Get("Type", true, false));
+    if (auto typeName = ObjectCast<Name>(type))
+        if (typeName->GetValue() != "XObject")
+            return std::shared_ptr<Object>();
+    auto subtype = ObjectCast<Name>(DocumentObject::Resolve(dictionary->Get("Subtype", true, false)));
+    if (!subtype)
+        return std::shared_ptr<Object>();
+    if (subtype->GetValue() != "Form")
+        return target;
+    std::shared_ptr<Group> group = Group::CreateFromStream(context.GetDocument().get(), ObjectCast<Stream>(target));
+    group->Build(context.GetResourceProvider());
+    return group;
+}
 
 std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
     context.BeginRecord();
@@ -16,19 +85,62 @@ std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
         std::string next;
         if (!context.PeekToken(next))
             VYT_THROW("Can't read token");
+        if (next == "BI") {
+            std::shared_ptr<Object> image = InlineImageParser().ParseObject(context);
+            if (!image) {
+                skipInlineImage(context);
+                VYT_THROW("Can't parse inline image");
+            }
+            std::shared_ptr<Operation> operation = Operation::Create(context.GetDocument().get(), "BI", image);
+            context.CommitRecord();
+            return operation;
+        }
+
         std::vector<std::shared_ptr<Object>> operands;
         ObjectsParser values;
         while (std::shared_ptr<Object> operand = values.ParseObject(context))
             operands.push_back(operand);
         if (!context.NextToken(true))
             VYT_THROW("Can't read operation");
-        std::shared_ptr<Operation> operation =
-            Operation::Create(context.GetDocument().get(), context.GetCurrentToken(), operands);
+        const std::string name = context.GetCurrentToken();
+
+        // Names are resolved once the operator tells their category.
+        std::vector<std::shared_ptr<Object>> resolved;
+        if (const OperatorCategory* category = categoryOf(name)) {
+            for (size_t i = 0; i < operands.size(); ++i) {
+                if (category->operand >= 0 && static_cast<size_t>(category->operand) != i)
+                    continue;
+                auto operandName = ObjectCast<Name>(operands[i]);
+                if (!operandName)
+                    continue;
+                std::shared_ptr<Object> resource = context.GetResource(operandName->GetValue(), category->category);
+                if (!resource)
+                    continue;
+                if (name == "Do") {
+                    try {
+                        if (std::shared_ptr<Object> xobject = resolveXObject(context, resource))
+                            resource = xobject;
+                    } catch (const std::exception& e) {
+                        LOG_WARNING("Form XObject %s is not drawn: %s", operandName->GetValue().c_str(),
+                                    messageOf(e).c_str());
+                        throw;
+                    }
+                }
+                operands[i] = resource;
+                if (!ObjectCast<Group>(resource))
+                    resolved.push_back(resource);
+            }
+        }
+
+        std::shared_ptr<Operation> operation = Operation::Create(context.GetDocument().get(), name);
+        operation->AddOperands(operands);
+        operation->AddResolvedResources(resolved);
         context.CommitRecord();
         return operation;
     } catch (...) {
         VYT_REPORT_PARSE_FAILURE(context);
-        context.RollbackRecord();
+        // The failed operation's tokens stay consumed.
+        context.CommitRecord();
         return std::shared_ptr<Object>();
     }
 }

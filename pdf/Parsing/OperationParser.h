@@ -4,11 +4,30 @@
 
 namespace PDF {
 
-// Reads one content-stream operation: its operands, then the operator, which
-// is the next token that does not begin a value, whatever it is.
+// Reads one content-stream operation: an inline image ("BI" ... "EI"), or
+// operands followed by the operator, which is the next token that does not
+// begin a value, whatever it is.
+//
+// Name operands are looked up in the resource category of their operator: a
+// font for Tf, an XObject for Do, a colour space for cs and CS, a pattern for
+// scn and SCN, a graphics state for gs, a shading for sh, and properties for
+// the second operand of BDC and DP. A name found is replaced by the resource
+// object (a form XObject by a PDF::Group built over it), which is also listed
+// among the operation's resolved resources unless it is a group; other names
+// stay names.
+//
+// An operation that fails (operands at the end without an operator, a form
+// that cannot be built or is already being built, a broken inline image) is
+// dropped: its tokens are not given back, and for "BI" everything up to and
+// including the next "EI" goes with it, so that the content reads on.
 class OperationParser : public Parser {
 public:
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;
+
+private:
+    // For a form XObject the built group, for another XObject the object
+    // itself, else empty. A form that cannot be built throws.
+    std::shared_ptr<Object> resolveXObject(ParsingContext& context, const std::shared_ptr<Object>& object);
 };
 
 } // namespace PDF
