@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Array.h"
+#include "pdf/Parsing/NestingGuard.h"
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
@@ -14,6 +15,7 @@ std::shared_ptr<Object> ArrayParser::ParseObject(ParsingContext& context) {
             VYT_THROW("Can't read array");
         if (context.GetCurrentToken() != "[")
             VYT_THROW("Not an array");
+        NestingGuard level;
         std::shared_ptr<Array> array = Array::Create();
         std::string next;
         for (;;) {

@@ -7,6 +7,7 @@
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Parsing/NameParser.h"
+#include "pdf/Parsing/NestingGuard.h"
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
@@ -35,6 +36,7 @@ std::shared_ptr<Dictionary> DictionaryParser::parseDictionary(ParsingContext& co
             context.RollbackRecord();
             return std::shared_ptr<Dictionary>();
         }
+        NestingGuard level;
         std::shared_ptr<Dictionary> dictionary = Dictionary::Create();
         std::string next;
         for (;;) {

@@ -10,6 +10,7 @@
 #include "pdf/Document/Group.h"
 #include "pdf/Document/Operation.h"
 #include "pdf/Parsing/InlineImageParser.h"
+#include "pdf/Parsing/NestingGuard.h"
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
@@ -47,6 +48,22 @@ void skipInlineImage(ParsingContext& context) {
     while (context.NextToken(true))
         if (context.GetCurrentToken() == "EI")
             return;
+}
+
+// Consumes the rest of an item that was nested too deeply, whose first token
+// is the current one: up to where its brackets close, or to the end. Read
+// again token by token from its next level, it would fail once per level.
+void skipNestedItem(ParsingContext& context) {
+    auto change = [](const std::string& token) {
+        if (token == "[" || token == "<")
+            return 1;
+        if (token == "]" || token == ">")
+            return -1;
+        return 0;
+    };
+    int depth = change(context.GetCurrentToken());
+    while (depth > 0 && context.NextToken(true))
+        depth += change(context.GetCurrentToken());
 }
 
 std::string messageOf(const std::exception& e) {
@@ -98,10 +115,15 @@ std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
 
         std::vector<std::shared_ptr<Object>> operands;
         ObjectsParser values;
+        const unsigned overflows = NestingGuard::GetOverflowCount();
         while (std::shared_ptr<Object> operand = values.ParseObject(context))
             operands.push_back(operand);
         if (!context.NextToken(true))
             VYT_THROW("Can't read operation");
+        if (NestingGuard::GetOverflowCount() != overflows) {
+            skipNestedItem(context);
+            VYT_THROW("Operand nested too deeply");
+        }
         const std::string name = context.GetCurrentToken();
 
         // Names are resolved once the operator tells their category.
