@@ -278,4 +278,13 @@ std::shared_ptr<ColorSpace> ColorManager::GetBlendingColorSpace() const {
     VYT_CATCH
 }
 
+ColorInstance ColorManager::CreateRegistrationColor() const {
+    VYT_TRY {
+        ColorInstance color(GetColorSpace("DeviceCMYK", false));
+        color.SetComponents(std::vector<float>{1, 1, 1, 1});
+        return color;
+    }
+    VYT_CATCH
+}
+
 } // namespace ZRN

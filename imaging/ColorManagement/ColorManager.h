@@ -8,6 +8,7 @@
 
 namespace ZRN {
 
+class ColorInstance;
 class ColorSpace;
 class DesignNamedColorSpace;
 class Pattern;
@@ -61,6 +62,9 @@ public:
     // The space named for blending in transparency groups, else the parent's.
     std::shared_ptr<ColorSpace> GetBlendingColorSpace() const;
     void SetBlendingColorSpaceName(const std::string& name) { m_blendingColorSpaceName = name; }
+    // The device CMYK space itself (no alias) with all four components 1:
+    // crop marks print on every plate. Empty when no such space is found.
+    ColorInstance CreateRegistrationColor() const;
 
 protected:
     // Identifiers of the spaces that the "Default..." aliases stand for,
