@@ -319,6 +319,9 @@ void ParsingContext::CopyUntilToken(const std::string& endToken, std::ostream& o
             }
             ++m_position;
         }
+        // The end of the input ends the last word too.
+        if (word != endToken)
+            output.write(word.data(), static_cast<std::streamsize>(word.size()));
     }
     VYT_CATCH
 }

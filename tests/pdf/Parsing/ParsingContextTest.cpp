@@ -196,7 +196,7 @@ TEST(ParsingContextTest, CopyUntilToken) {
     }
     {
         // Binary bytes that look like a comment or a name stay data.
-        Input input(std::string("ID %a\0b EI", 11));
+        Input input(std::string("ID %a\0b EI", 10));
         ParsingContext& context = input.context;
         ASSERT_TRUE(context.NextToken(true));
         std::ostringstream data;
