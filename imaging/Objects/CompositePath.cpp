@@ -4,6 +4,7 @@
 #include "common/MD5.h"
 #include "imaging/Objects/CloneFunctor.h"
 #include "imaging/Objects/Path.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
@@ -90,13 +91,12 @@ void CompositePath::CalcGlobalResourceID() {
     VYT_TRY {
         CommonUtils::MD5 md5;
         md5.reset();
-        md5.update("CompositePath", 13);
-        for (const std::shared_ptr<Path>& path : m_paths) {
-            const std::string& id = path->GetGlobalResourceID();
-            md5.update(id.data(), static_cast<int>(id.size()));
-        }
+        ResourceHash input(md5);
+        input.Text("CompositePath");
+        for (const std::shared_ptr<Path>& path : m_paths)
+            input.Text(path->GetGlobalResourceID());
         for (const Matrix& matrix : m_matrices)
-            matrix.UpdateHash(md5);
+            input.Transform(matrix);
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

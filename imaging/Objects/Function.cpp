@@ -1,12 +1,9 @@
 #include "imaging/Objects/Function.h"
 
 #include "common/Exception.h"
-#include "common/IHashProcessor.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/Filters/DataSourceDecoder.h"
-
-#include <cstring>
 
 namespace ZRN {
 
@@ -59,32 +56,6 @@ void Function::SetRange(const std::vector<float>& range) {
         discardDerived();
     }
     VYT_CATCH
-}
-
-void Function::HashText(CommonUtils::IHashProcessor& hash, const std::string& text) {
-    hash.update(text.data(), static_cast<int>(text.size()));
-}
-
-void Function::HashInteger(CommonUtils::IHashProcessor& hash, int32_t value) {
-    uint32_t bits = static_cast<uint32_t>(value);
-    const uint8_t bytes[4] = {uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
-    hash.update(bytes, 4);
-}
-
-void Function::HashFloat(CommonUtils::IHashProcessor& hash, float value) {
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    HashInteger(hash, bits);
-}
-
-void Function::HashFloats(CommonUtils::IHashProcessor& hash, const std::vector<float>& values) {
-    for (float value : values)
-        HashFloat(hash, value);
-}
-
-void Function::HashIntegers(CommonUtils::IHashProcessor& hash, const std::vector<int32_t>& values) {
-    for (int32_t value : values)
-        HashInteger(hash, value);
 }
 
 std::vector<uint8_t> Function::DecodedBytes(const std::shared_ptr<PDF::DataSource>& source) {

@@ -4,12 +4,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
-
-namespace CommonUtils {
-class IHashProcessor;
-}
 
 namespace PDF {
 class DataSource;
@@ -50,14 +45,6 @@ protected:
     // Tables a type derives from its fields at first evaluation are dropped
     // whenever a field changes, and built again at the next evaluation.
     virtual void discardDerived() {}
-
-    // Resource identifiers feed numbers as 4 bytes, least significant first,
-    // vectors as their elements only and texts without a terminator.
-    static void HashText(CommonUtils::IHashProcessor& hash, const std::string& text);
-    static void HashFloat(CommonUtils::IHashProcessor& hash, float value);
-    static void HashFloats(CommonUtils::IHashProcessor& hash, const std::vector<float>& values);
-    static void HashInteger(CommonUtils::IHashProcessor& hash, int32_t value);
-    static void HashIntegers(CommonUtils::IHashProcessor& hash, const std::vector<int32_t>& values);
 
     // The source's bytes with all its applied filters undone.
     static std::vector<uint8_t> DecodedBytes(const std::shared_ptr<PDF::DataSource>& source);

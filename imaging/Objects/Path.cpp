@@ -6,6 +6,7 @@
 #include "imaging/ColorManagement/Patterns/Pattern.h"
 #include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Objects/Geom/Matrix.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
@@ -15,74 +16,56 @@ namespace ZRN {
 
 namespace {
 
-// The identifier's input is made unambiguous: numbers as their 4 bytes in
-// memory order, texts and lists preceded by their length, and absent parts
-// by a marker, so that different paths never feed the same bytes.
-class IdentifierInput {
-public:
-    explicit IdentifierInput(CommonUtils::IHashProcessor& hash) : m_hash(hash) {}
+// The identifier's input is made unambiguous: texts and lists preceded by
+// their length, flags as whole numbers and absent parts by a marker, so that
+// different paths never feed the same bytes.
+void addFlag(ResourceHash& input, bool value) {
+    input.Integer(value ? 1 : 0);
+}
 
-    void Integer(int32_t value) { m_hash.update(&value, sizeof(value)); }
-    void Float(float value) { m_hash.update(&value, sizeof(value)); }
-    void Flag(bool value) { Integer(value ? 1 : 0); }
-    void Text(const std::string& text) {
-        Integer(static_cast<int32_t>(text.size()));
-        m_hash.update(text.data(), static_cast<int>(text.size()));
-    }
-    void Floats(const std::vector<float>& values) {
-        Integer(static_cast<int32_t>(values.size()));
-        for (float value : values)
-            Float(value);
-    }
-    // An absent object counts as an empty identifier; a present one is never
-    // empty ("_" at least).
-    void Identifier(Object* object) { Text(object ? object->GetGlobalResourceID() : std::string()); }
+// An absent object counts as an empty identifier; a present one is never
+// empty ("_" at least).
+void addIdentifier(ResourceHash& input, Object* object) {
+    input.SizedText(object ? object->GetGlobalResourceID() : std::string());
+}
 
-    void Color(const ColorInstance& color) {
-        std::shared_ptr<ColorSpace> space = color.GetColorSpace();
-        std::shared_ptr<Pattern> pattern = color.GetPattern();
-        Identifier(space.get());
-        Floats(color.GetValue().components);
-        Identifier(pattern.get());
-    }
+void addColor(ResourceHash& input, const ColorInstance& color) {
+    std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+    std::shared_ptr<Pattern> pattern = color.GetPattern();
+    addIdentifier(input, space.get());
+    input.SizedFloats(color.GetValue().components);
+    addIdentifier(input, pattern.get());
+}
 
-    void Segment(const PathSegment& segment) {
-        Integer(segment.type);
-        for (float value : {segment.x1, segment.y1, segment.x2, segment.y2, segment.x3, segment.y3})
-            Float(value);
-    }
+void addSegment(ResourceHash& input, const PathSegment& segment) {
+    input.Integer(segment.type);
+    for (float value : {segment.x1, segment.y1, segment.x2, segment.y2, segment.x3, segment.y3})
+        input.Float(value);
+}
 
-    void Style(const PathStyle& style) {
-        Integer(style.clipRule);
-        Integer(style.fillRule);
-        Color(style.fillColor);
-        Color(style.strokeColor);
-        Flag(style.clip);
-        Float(style.lineWidth);
-        Float(style.miterLimit);
-        Float(style.dashPhase);
-        Integer(style.lineCap);
-        Integer(style.lineJoin);
-        Floats(style.dashArray);
-        Integer(style.overprintMode);
-        Flag(style.fillOverprint);
-        Flag(style.strokeOverprint);
-        Float(style.strokeAlpha);
-        Float(style.fillAlpha);
-        Flag(style.alphaIsShape);
-        Text(style.blendMode);
-        Float(style.flatness);
-        Text(style.renderingIntent);
-        Flag(style.transferFunction);
-        Flag(style.halftone);
-        Integer(style.softMaskKind);
-        // "_GR" and the group's serial number.
-        Identifier(style.softMask.get());
-    }
-
-private:
-    CommonUtils::IHashProcessor& m_hash;
-};
+void addStyle(ResourceHash& input, const PathStyle& style) {
+    input.Integer(style.clipRule).Integer(style.fillRule);
+    addColor(input, style.fillColor);
+    addColor(input, style.strokeColor);
+    addFlag(input, style.clip);
+    input.Float(style.lineWidth)
+        .Float(style.miterLimit)
+        .Float(style.dashPhase)
+        .Integer(style.lineCap)
+        .Integer(style.lineJoin)
+        .SizedFloats(style.dashArray)
+        .Integer(style.overprintMode);
+    addFlag(input, style.fillOverprint);
+    addFlag(input, style.strokeOverprint);
+    input.Float(style.strokeAlpha).Float(style.fillAlpha);
+    addFlag(input, style.alphaIsShape);
+    input.SizedText(style.blendMode).Float(style.flatness).SizedText(style.renderingIntent);
+    addFlag(input, style.transferFunction);
+    addFlag(input, style.halftone);
+    input.Integer(style.softMaskKind);
+    // "_GR" and the group's serial number.
+    addIdentifier(input, style.softMask.get());
+}
 
 void widen(Rect& box, float x, float y) {
     box.x0 = std::min(box.x0, x);
@@ -136,12 +119,11 @@ void Path::CalcGlobalResourceID() {
     VYT_TRY {
         CommonUtils::MD5 md5;
         md5.reset();
-        md5.update("Path", 4);
-        IdentifierInput input(md5);
-        input.Integer(static_cast<int32_t>(m_segments.size()));
+        ResourceHash input(md5);
+        input.Text("Path").Integer(static_cast<int32_t>(m_segments.size()));
         for (const PathSegment& segment : m_segments)
-            input.Segment(segment);
-        input.Style(m_style);
+            addSegment(input, segment);
+        addStyle(input, m_style);
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

@@ -15,6 +15,12 @@ ResourceHash& ResourceHash::Integer(int32_t value) {
     return *this;
 }
 
+ResourceHash& ResourceHash::Integers(const std::vector<int32_t>& values) {
+    for (int32_t value : values)
+        Integer(value);
+    return *this;
+}
+
 ResourceHash& ResourceHash::Float(float value) {
     int32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -25,6 +31,11 @@ ResourceHash& ResourceHash::Floats(const std::vector<float>& values) {
     for (float value : values)
         Float(value);
     return *this;
+}
+
+ResourceHash& ResourceHash::SizedFloats(const std::vector<float>& values) {
+    Integer(static_cast<int32_t>(values.size()));
+    return Floats(values);
 }
 
 ResourceHash& ResourceHash::Flag(bool value) {

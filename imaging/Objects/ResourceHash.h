@@ -22,8 +22,12 @@ public:
     explicit ResourceHash(CommonUtils::IHashProcessor& hash) : m_hash(hash) {}
 
     ResourceHash& Integer(int32_t value);
+    ResourceHash& Integers(const std::vector<int32_t>& values);
     ResourceHash& Float(float value);
     ResourceHash& Floats(const std::vector<float>& values);
+    // The values preceded by their count, for lists that stand next to each
+    // other and must not run together.
+    ResourceHash& SizedFloats(const std::vector<float>& values);
     ResourceHash& Flag(bool value);
     ResourceHash& Flags(const std::vector<bool>& values);
     ResourceHash& Text(const std::string& text);

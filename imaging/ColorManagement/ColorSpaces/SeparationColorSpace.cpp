@@ -5,6 +5,7 @@
 #include "imaging/ColorManagement/SampleReader.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/Functions/ExponentialFunction.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
@@ -137,13 +138,13 @@ void SeparationColorSpace::copyContentFrom(const BaseObject* source, bool share)
 
 void SeparationColorSpace::CalcGlobalResourceID() {
     VYT_TRY {
-        std::string content = "SEP" + m_colorantName;
-        if (m_alternate)
-            content += m_alternate->GetGlobalResourceID();
-        if (m_tintTransform)
-            content += m_tintTransform->GetGlobalResourceID();
         CommonUtils::MD5 md5;
-        md5.updateAll(content.data(), content.size());
+        ResourceHash input(md5);
+        input.Text("SEP").Text(m_colorantName);
+        if (m_alternate)
+            input.Text(m_alternate->GetGlobalResourceID());
+        if (m_tintTransform)
+            input.Text(m_tintTransform->GetGlobalResourceID());
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

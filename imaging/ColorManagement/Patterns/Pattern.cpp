@@ -1,7 +1,6 @@
 #include "imaging/ColorManagement/Patterns/Pattern.h"
 
 #include "common/Exception.h"
-#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 namespace ZRN {
@@ -26,10 +25,6 @@ void Pattern::copyContentFrom(const BaseObject* source, bool share) {
         ResetGlobalResourceID();
     }
     VYT_CATCH
-}
-
-void Pattern::updateMatrixHash(CommonUtils::IHashProcessor& hash) const {
-    ResourceHash(hash).Transform(matrix);
 }
 
 } // namespace ZRN

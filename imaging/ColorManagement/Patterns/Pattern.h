@@ -3,10 +3,6 @@
 #include "imaging/Objects/Geom/Matrix.h"
 #include "imaging/Objects/Object.h"
 
-namespace CommonUtils {
-class IHashProcessor;
-}
-
 namespace ZRN {
 
 // A PDF pattern, kept in the colour manager and painted through pattern
@@ -30,10 +26,6 @@ public:
     // sets it on registered patterns when it places them, so it stays out
     // of the identifier.
     Matrix baseMatrix;
-
-protected:
-    // Feeds `matrix`, for the kinds' identifiers.
-    void updateMatrixHash(CommonUtils::IHashProcessor& hash) const;
 
 private:
     int m_patternType;

@@ -58,7 +58,7 @@ void ShadingPattern::CalcGlobalResourceID() {
         input.Text("ShPattern");
         if (m_shading)
             input.Text(m_shading->GetGlobalResourceID());
-        updateMatrixHash(md5);
+        input.Transform(matrix);
 
         // What the pattern's ExtGState dictionary is written from.
         const PathStyle& state = m_extGState;

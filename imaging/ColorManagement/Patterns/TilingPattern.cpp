@@ -87,8 +87,7 @@ void TilingPattern::CalcGlobalResourceID() {
             input.SizedText(m_content->GetGlobalResourceID());
         else
             input.Integer(0);
-        updateMatrixHash(md5);
-        input.Box(m_bbox);
+        input.Transform(matrix).Box(m_bbox);
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

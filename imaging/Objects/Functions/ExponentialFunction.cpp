@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/MD5.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
@@ -107,12 +108,7 @@ void ExponentialFunction::SetC1(const std::vector<float>& c1) {
 void ExponentialFunction::CalcGlobalResourceID() {
     VYT_TRY {
         CommonUtils::MD5 md5;
-        HashText(md5, "ExponentialFunction");
-        HashFloats(md5, m_domain);
-        HashFloats(md5, m_range);
-        HashFloat(md5, m_n);
-        HashFloats(md5, m_c0);
-        HashFloats(md5, m_c1);
+        ResourceHash(md5).Text("ExponentialFunction").Floats(m_domain).Floats(m_range).Float(m_n).Floats(m_c0).Floats(m_c1);
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/MD5.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Objects/Functions/PostScriptInterpreter.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/BaseTypes/DataSource.h"
@@ -94,11 +95,10 @@ void PostScriptFunction::SetProgram(const std::shared_ptr<PDF::DataSource>& prog
 void PostScriptFunction::CalcGlobalResourceID() {
     VYT_TRY {
         CommonUtils::MD5 md5;
-        HashText(md5, "PostScriptFunction");
-        HashFloats(md5, m_domain);
-        HashFloats(md5, m_range);
+        ResourceHash input(md5);
+        input.Text("PostScriptFunction").Floats(m_domain).Floats(m_range);
         if (m_program)
-            HashText(md5, m_program->GetDigest());
+            input.Text(m_program->GetDigest());
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

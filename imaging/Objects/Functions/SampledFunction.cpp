@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/MD5.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/BaseTypes/DataSource.h"
 #include "pdf/BaseTypes/ObjectCast.h"
@@ -282,15 +283,16 @@ void SampledFunction::CalcGlobalResourceID() {
         // samples' digest for the table, so the identifier is the same before
         // and after the first evaluation and costs no decoding.
         CommonUtils::MD5 md5;
-        HashText(md5, "SampledFunction");
-        HashFloats(md5, m_domain);
-        HashFloats(md5, m_range);
-        HashFloats(md5, effectiveEncode());
-        HashFloats(md5, effectiveDecode());
-        HashIntegers(md5, m_size);
-        HashInteger(md5, m_bitsPerSample);
+        ResourceHash input(md5);
+        input.Text("SampledFunction")
+            .Floats(m_domain)
+            .Floats(m_range)
+            .Floats(effectiveEncode())
+            .Floats(effectiveDecode())
+            .Integers(m_size)
+            .Integer(m_bitsPerSample);
         if (m_samples)
-            HashText(md5, m_samples->GetDigest());
+            input.Text(m_samples->GetDigest());
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/MD5.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Objects/CloneFunctor.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
@@ -186,14 +187,11 @@ void StitchingFunction::CalcGlobalResourceID() {
         if (guard.TooDeep())
             VYT_THROW("Invalid stitching function");
         CommonUtils::MD5 md5;
-        HashText(md5, "StitchingFunction");
-        HashFloats(md5, m_domain);
-        HashFloats(md5, m_range);
-        HashFloats(md5, m_encode);
-        HashFloats(md5, m_bounds);
+        ResourceHash input(md5);
+        input.Text("StitchingFunction").Floats(m_domain).Floats(m_range).Floats(m_encode).Floats(m_bounds);
         for (const std::shared_ptr<Function>& function : m_functions) {
             if (function)
-                HashText(md5, function->GetGlobalResourceID());
+                input.Text(function->GetGlobalResourceID());
         }
         m_globalResourceID = md5.getHash();
     }

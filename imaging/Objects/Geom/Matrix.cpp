@@ -1,9 +1,9 @@
 #include "imaging/Objects/Geom/Matrix.h"
 
 #include "common/Exception.h"
-#include "common/IHashProcessor.h"
 #include "imaging/Objects/Geom/Point.h"
 #include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Objects/ResourceHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,9 +231,7 @@ float Matrix::GetRotationAngle() const {
 
 void Matrix::UpdateHash(CommonUtils::IHashProcessor& hash) const {
     VYT_TRY {
-        const float values[6] = {a, b, c, d, e, f};
-        for (const float& value : values)
-            hash.update(&value, sizeof(value));
+        ResourceHash(hash).Transform(*this);
     }
     VYT_CATCH
 }
