@@ -32,15 +32,7 @@ std::shared_ptr<BaseObject> CoonsPatchShading::Clone(bool share) const {
 
 void CoonsPatchShading::GetDataLayout(MeshVertex& layout) const {
     VYT_TRY {
-        fillCommonLayout(layout);
-        const int coordinate = GetBitsPerCoordinate();
-        const int colors = layout.colorValues * layout.bitsPerComponent;
-        const int flag = GetBitsPerFlag();
-        layout.bitsPerFlag = flag;
-        layout.firstPatchColorOffset = flag + 24 * coordinate;
-        layout.firstPatchBits = layout.firstPatchColorOffset + 4 * colors;
-        layout.nextPatchColorOffset = flag + 16 * coordinate;
-        layout.nextPatchBits = layout.nextPatchColorOffset + 2 * colors;
+        fillPatchLayout(layout, 12, 8);
     }
     VYT_CATCH
 }

@@ -97,4 +97,17 @@ void MeshShading::fillCommonLayout(MeshVertex& layout) const {
         layout.colorDecode.assign(m_decode.begin() + 4, m_decode.end());
 }
 
+void MeshShading::fillPatchLayout(MeshVertex& layout, int firstPatchPoints,
+                                  int nextPatchPoints) const {
+    fillCommonLayout(layout);
+    // A point is two coordinates.
+    const int point = 2 * m_bitsPerCoordinate;
+    const int colors = layout.colorValues * layout.bitsPerComponent;
+    layout.bitsPerFlag = m_bitsPerFlag;
+    layout.firstPatchColorOffset = m_bitsPerFlag + firstPatchPoints * point;
+    layout.firstPatchBits = layout.firstPatchColorOffset + 4 * colors;
+    layout.nextPatchColorOffset = m_bitsPerFlag + nextPatchPoints * point;
+    layout.nextPatchBits = layout.nextPatchColorOffset + 2 * colors;
+}
+
 } // namespace ZRN

@@ -50,6 +50,10 @@ protected:
     // The fields all kinds share: colour space, bit depths, value count and
     // colour decode; the rest zero.
     void fillCommonLayout(MeshVertex& layout) const;
+    // The common fields, then flag, sizes and colour offsets of a patch mesh
+    // whose new patch carries `firstPatchPoints` control points and 4 colours
+    // and whose continuing patch `nextPatchPoints` points and 2 colours.
+    void fillPatchLayout(MeshVertex& layout, int firstPatchPoints, int nextPatchPoints) const;
 
 private:
     std::vector<float> m_decode;

@@ -32,15 +32,7 @@ std::shared_ptr<BaseObject> TensorProductPatchShading::Clone(bool share) const {
 
 void TensorProductPatchShading::GetDataLayout(MeshVertex& layout) const {
     VYT_TRY {
-        fillCommonLayout(layout);
-        const int coordinate = GetBitsPerCoordinate();
-        const int colors = layout.colorValues * layout.bitsPerComponent;
-        const int flag = GetBitsPerFlag();
-        layout.bitsPerFlag = flag;
-        layout.firstPatchColorOffset = flag + 32 * coordinate;
-        layout.firstPatchBits = layout.firstPatchColorOffset + 4 * colors;
-        layout.nextPatchColorOffset = flag + 24 * coordinate;
-        layout.nextPatchBits = layout.nextPatchColorOffset + 2 * colors;
+        fillPatchLayout(layout, 16, 12);
     }
     VYT_CATCH
 }
