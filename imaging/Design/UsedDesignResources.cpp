@@ -9,6 +9,9 @@
 #include "imaging/FontManagement/Font.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ZRN {
 
 namespace {
@@ -209,10 +212,11 @@ Map UsedDesignResources::collect(Member member) const {
     if (!m_hasPages)
         return this->*member;
     Map all;
-    // Pages in ascending id; insert keeps the first entry of a key.
+    // Pages in ascending id. A map keeps the first entry of a key, a list
+    // appends every entry.
     for (const auto& page : m_pages) {
         const Map& own = (*page.second).*member;
-        all.insert(own.begin(), own.end());
+        std::copy(own.begin(), own.end(), std::inserter(all, all.end()));
     }
     return all;
 }
@@ -261,12 +265,7 @@ UsedDesignResources::SoftMaskMap UsedDesignResources::GetAllSoftMasks() const {
 
 UsedDesignResources::FormList UsedDesignResources::GetAllForms() const {
     VYT_TRY {
-        if (!m_hasPages)
-            return m_forms;
-        FormList all;
-        for (const auto& page : m_pages)
-            all.insert(all.end(), page.second->m_forms.begin(), page.second->m_forms.end());
-        return all;
+        return collect<FormList>(&UsedDesignResources::m_forms);
     }
     VYT_CATCH
 }
