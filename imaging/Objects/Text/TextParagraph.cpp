@@ -2,7 +2,6 @@
 
 #include "common/Exception.h"
 #include "imaging/Objects/CloneFunctor.h"
-#include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
 
@@ -17,12 +16,7 @@ std::shared_ptr<TextParagraph> TextParagraph::Create() {
 
 void TextParagraph::Apply(BaseObjectsProcessor& processor) {
     VYT_TRY {
-        processor.Process(*this);
-        if (!processor.Enter(*this))
-            return;
-        for (const std::shared_ptr<TextUnit>& child : m_children)
-            child->Apply(processor);
-        processor.Leave(*this);
+        applyContainer(*this, m_children, processor);
     }
     VYT_CATCH
 }
