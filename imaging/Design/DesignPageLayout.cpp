@@ -1,6 +1,8 @@
 #include "imaging/Design/DesignPageLayout.h"
 
 #include "common/Exception.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignPage.h"
 
 namespace ZRN {
 
@@ -56,6 +58,15 @@ Rect DesignPageLayout::GetBox(int type) {
         }
     }
     VYT_CATCH
+}
+
+std::shared_ptr<DesignGroup> DesignPageLayout::getPageGroup() const {
+    return m_page ? m_page->GetGroup() : std::shared_ptr<DesignGroup>();
+}
+
+bool DesignPageLayout::isDisplayOnlyLayer(const BaseDesignObject* object) {
+    const DesignGroup* layer = dynamic_cast<const DesignGroup*>(object);
+    return layer && layer->GetKind() == 1 && layer->IsDisplayOnly();
 }
 
 } // namespace ZRN

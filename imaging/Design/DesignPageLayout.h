@@ -7,6 +7,7 @@
 
 namespace ZRN {
 
+class BaseDesignObject;
 class Design;
 class DesignGroup;
 class DesignPage;
@@ -45,6 +46,12 @@ public:
     // 0 media, 1 bleed, 2 trim, 3 art, 4 crop; others throw "Invalid Box type %i".
     Rect GetBox(int type);
     DesignPage* GetPage() const { return m_page; }
+
+protected:
+    // The page's content group; empty without a page or group.
+    std::shared_ptr<DesignGroup> getPageGroup() const;
+    // A layer (a group of kind 1) shown only in preview output.
+    static bool isDisplayOnlyLayer(const BaseDesignObject* object);
 
 private:
     DesignPage* m_page;

@@ -4,7 +4,6 @@
 #include "imaging/Design/CommonShape.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
-#include "imaging/Design/DesignPage.h"
 #include "imaging/Objects/Path.h"
 
 namespace ZRN {
@@ -48,14 +47,13 @@ std::shared_ptr<DesignGroup> CSDesignPageLayout::GetOrCreateLayout() {
     VYT_TRY {
         if (m_layoutGroup)
             return m_layoutGroup;
-        std::shared_ptr<DesignGroup> content = GetPage() ? GetPage()->GetGroup() : std::shared_ptr<DesignGroup>();
+        std::shared_ptr<DesignGroup> content = getPageGroup();
         if (!content)
             VYT_THROW("Null page group");
 
         std::shared_ptr<DesignGroup> group = DesignGroup::Create(2);
         for (const std::shared_ptr<BaseDesignObject>& child : content->GetChildren()) {
-            const DesignGroup* layer = dynamic_cast<const DesignGroup*>(child.get());
-            if (layer && layer->GetKind() == 1 && layer->IsDisplayOnly()) {
+            if (isDisplayOnlyLayer(child.get())) {
                 m_displayOnlyLayer = child;
                 break;
             }

@@ -1,8 +1,6 @@
 #include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
 
 #include "common/Exception.h"
-#include "imaging/Design/DesignGroup.h"
-#include "imaging/Design/DesignPage.h"
 
 namespace ZRN {
 
@@ -75,7 +73,7 @@ void DefaultDesignPageLayout::PrepareLayout(Design*) {}
 
 std::shared_ptr<DesignGroup> DefaultDesignPageLayout::GetOrCreateLayout() {
     VYT_TRY {
-        return GetPage() ? GetPage()->GetGroup() : std::shared_ptr<DesignGroup>();
+        return getPageGroup();
     }
     VYT_CATCH
 }

@@ -2,7 +2,6 @@
 
 #include "common/Exception.h"
 #include "imaging/Design/DesignGroup.h"
-#include "imaging/Design/DesignPage.h"
 #include "imaging/Design/ImagePlaceholder.h"
 
 namespace ZRN {
@@ -101,7 +100,7 @@ std::shared_ptr<DesignGroup> OLDesignPageLayout::GetOrCreateLayout() {
     VYT_TRY {
         if (m_layoutGroup || !m_prepared)
             return m_layoutGroup;
-        std::shared_ptr<DesignGroup> content = GetPage() ? GetPage()->GetGroup() : std::shared_ptr<DesignGroup>();
+        std::shared_ptr<DesignGroup> content = getPageGroup();
         if (!content)
             VYT_THROW("Null page group");
 
@@ -115,8 +114,7 @@ std::shared_ptr<DesignGroup> OLDesignPageLayout::GetOrCreateLayout() {
         addPlaceholder(SeparatedBackground);
         for (const std::shared_ptr<BaseDesignObject>& child : content->GetChildren()) {
             group->AddObject(child);
-            const DesignGroup* layer = dynamic_cast<const DesignGroup*>(child.get());
-            if (layer && layer->GetKind() == 1 && layer->IsDisplayOnly())
+            if (isDisplayOnlyLayer(child.get()))
                 m_displayOnlyLayer = child;
         }
         addPlaceholder(SeparatedClipping);
