@@ -32,12 +32,7 @@ std::shared_ptr<BaseObject> FreeFormGouraudShading::Clone(bool share) const {
 
 void FreeFormGouraudShading::GetDataLayout(MeshVertex& layout) const {
     VYT_TRY {
-        fillCommonLayout(layout);
-        const int coordinate = GetBitsPerCoordinate();
-        const int colors = layout.colorValues * layout.bitsPerComponent;
-        const int flag = GetBitsPerFlag();
-        layout.vertexColorOffset = flag + 2 * coordinate;
-        layout.vertexBits = layout.vertexColorOffset + colors;
+        fillVertexLayout(layout, GetBitsPerFlag());
     }
     VYT_CATCH
 }

@@ -32,11 +32,8 @@ std::shared_ptr<BaseObject> LatticeFormGouraudShading::Clone(bool share) const {
 
 void LatticeFormGouraudShading::GetDataLayout(MeshVertex& layout) const {
     VYT_TRY {
-        fillCommonLayout(layout);
-        const int coordinate = GetBitsPerCoordinate();
-        const int colors = layout.colorValues * layout.bitsPerComponent;
-        layout.vertexColorOffset = 2 * coordinate;
-        layout.vertexBits = layout.vertexColorOffset + colors;
+        // No flag: BitsPerFlag holds VerticesPerRow.
+        fillVertexLayout(layout, 0);
     }
     VYT_CATCH
 }

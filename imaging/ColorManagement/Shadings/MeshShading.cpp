@@ -97,6 +97,12 @@ void MeshShading::fillCommonLayout(MeshVertex& layout) const {
         layout.colorDecode.assign(m_decode.begin() + 4, m_decode.end());
 }
 
+void MeshShading::fillVertexLayout(MeshVertex& layout, int flagBits) const {
+    fillCommonLayout(layout);
+    layout.vertexColorOffset = flagBits + 2 * m_bitsPerCoordinate;
+    layout.vertexBits = layout.vertexColorOffset + layout.colorValues * layout.bitsPerComponent;
+}
+
 void MeshShading::fillPatchLayout(MeshVertex& layout, int firstPatchPoints,
                                   int nextPatchPoints) const {
     fillCommonLayout(layout);

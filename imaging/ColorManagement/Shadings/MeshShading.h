@@ -50,6 +50,9 @@ protected:
     // The fields all kinds share: colour space, bit depths, value count and
     // colour decode; the rest zero.
     void fillCommonLayout(MeshVertex& layout) const;
+    // The common fields, then size and colour offset of one triangle-mesh
+    // vertex: `flagBits` of flag (0 when the kind has none), a point, a colour.
+    void fillVertexLayout(MeshVertex& layout, int flagBits) const;
     // The common fields, then flag, sizes and colour offsets of a patch mesh
     // whose new patch carries `firstPatchPoints` control points and 4 colours
     // and whose continuing patch `nextPatchPoints` points and 2 colours.
