@@ -113,7 +113,8 @@ std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
             return operation;
         }
 
-        std::vector<std::shared_ptr<Object>> operands;
+        std::vector<std::shared_ptr<Object>>& operands = m_operands;
+        operands.clear();
         ObjectsParser values;
         const unsigned overflows = NestingGuard::GetOverflowCount();
         while (std::shared_ptr<Object> operand = values.ParseObject(context))
@@ -156,7 +157,9 @@ std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
 
         std::shared_ptr<Operation> operation = Operation::Create(context.GetDocument().get(), name);
         operation->AddOperands(operands);
-        operation->AddResolvedResources(resolved);
+        operands.clear();
+        if (!resolved.empty())
+            operation->AddResolvedResources(resolved);
         context.CommitRecord();
         return operation;
     } catch (...) {

@@ -2,6 +2,8 @@
 
 #include "pdf/Parsing/Parser.h"
 
+#include <vector>
+
 namespace PDF {
 
 // Reads one content-stream operation: an inline image ("BI" ... "EI"), or
@@ -25,6 +27,10 @@ public:
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;
 
 private:
+    // Operands are gathered here, so that each operation's own list is
+    // allocated once at its size.
+    std::vector<std::shared_ptr<Object>> m_operands;
+
     // For a form XObject the built group, for another XObject the object
     // itself, else empty. A form that cannot be built throws.
     std::shared_ptr<Object> resolveXObject(ParsingContext& context, const std::shared_ptr<Object>& object);
