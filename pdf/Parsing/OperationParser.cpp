@@ -66,6 +66,27 @@ void skipNestedItem(ParsingContext& context) {
         depth += change(context.GetCurrentToken());
 }
 
+// Forms drawing forms are built inside one another; a chain of distinct
+// forms deeper than this is hostile and would exhaust the stack.
+const int MaxFormDepth = 100;
+
+class FormDepth {
+public:
+    FormDepth() {
+        if (s_depth >= MaxFormDepth)
+            VYT_THROW("Form XObjects nested deeper than %i", MaxFormDepth);
+        ++s_depth;
+    }
+    ~FormDepth() { --s_depth; }
+    FormDepth(const FormDepth&) = delete;
+    FormDepth& operator=(const FormDepth&) = delete;
+
+private:
+    static int s_depth;
+};
+
+int FormDepth::s_depth = 0;
+
 std::string messageOf(const std::exception& e) {
     if (auto own = dynamic_cast<const CommonUtils::Exception*>(&e))
         return own->getMessageUtf8();
@@ -92,6 +113,7 @@ std::shared_ptr<Object> OperationParser::resolveXObject(ParsingContext& context,
     if (subtype->GetValue() != "Form")
         return target;
     std::shared_ptr<Group> group = Group::CreateFromStream(context.GetDocument().get(), ObjectCast<Stream>(target));
+    FormDepth depth;
     group->Build(context.GetResourceProvider());
     return group;
 }

@@ -19,7 +19,8 @@ namespace PDF {
 // stay names.
 //
 // An operation that fails (operands at the end without an operator, a form
-// that cannot be built or is already being built, a broken inline image) is
+// that cannot be built, is already being built or lies more than 100 forms
+// deep, a broken inline image) is
 // dropped: its tokens are not given back, and for "BI" everything up to and
 // including the next "EI" goes with it, so that the content reads on.
 class OperationParser : public Parser {

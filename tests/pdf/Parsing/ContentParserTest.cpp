@@ -295,6 +295,30 @@ TEST_F(ContentFixture, FormsDrawingThemselves) {
     EXPECT_EQ(describe(parse("/A Do")), "Do form{Do form{w 2}; w 1}");
 }
 
+TEST_F(ContentFixture, DeepChainsOfForms) {
+    // Forms 0 to 149, each drawing the next: building stops 100 deep.
+    std::shared_ptr<Stream> next;
+    for (int i = 149; i >= 0; --i) {
+        auto resources = Dictionary::Create();
+        if (next)
+            resources->Set("XObject", dictionaryOf({{"N", next}}));
+        next = formOf(next ? "/N Do" : "0 0 m", resources);
+    }
+    add("XObject", "N", next);
+    LogWatch log;
+    auto content = parse("/N Do 1 w");
+    int depth = 0;
+    for (auto current = content; current && !current->GetOperations().empty(); ++depth) {
+        auto group = ObjectCast<Group>(current->GetOperations()[0]->GetOperands().empty()
+                                           ? nullptr
+                                           : current->GetOperations()[0]->GetOperands()[0]);
+        current = group ? group->GetContent() : nullptr;
+    }
+    EXPECT_EQ(depth, 100);
+    EXPECT_EQ(content->GetOperations().size(), 2u);
+    EXPECT_EQ(log.Count("nested deeper than 100"), 1);
+}
+
 TEST_F(ContentFixture, RoundTrips) {
     // Operations to bytes and back: resources are written under the names
     // they are registered with, inline images as BI, entries, ID and data.
