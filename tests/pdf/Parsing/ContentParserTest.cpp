@@ -240,9 +240,12 @@ TEST_F(ContentFixture, InlineImages) {
          "BI image<</BPC 8/CS /G/H 100/W 100>>" + hex("abc")},
         {"an unknown colour space", "BI /W 2 /H 1 /BPC 8 /CS /Other ID ab EI Q",
          "BI image<</BPC 8/CS /Other/H 1/W 2>>" + hex("ab ") + "; Q"},
-        {"filters by abbreviation with parameters", "BI /W 1 /H 1 /F [/Fl /Bogus /DCT] /DP [<</Predictor 12 /Columns 1>> null null] ID x EI",
-         "BI image<</DP [<</Columns 1/Predictor 12>> null null]/DecodeParms [<</BitsPerComponent 8/Colors 1/Columns 1/Predictor 12>> null]/F [/Fl /Bogus /DCT]"
-         "/Filter [/FlateDecode /DCTDecode]/H 1/W 1>>" + hex("x ")},
+        {"filters by abbreviation with parameters",
+         "BI /W 1 /H 1 /F [/Fl /Bogus /DCT] /DP [<</Predictor 12 /Columns 1>> null null] ID x EI",
+         "BI image<</DP [<</Columns 1/Predictor 12>> null null]"
+         "/DecodeParms [<</BitsPerComponent 8/Colors 1/Columns 1/Predictor 12>> null]/F [/Fl /Bogus /DCT]"
+         "/Filter [/FlateDecode /DCTDecode]/H 1/W 1>>" +
+             hex("x ")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(parse(c.content)), c.expected) << c.name;
@@ -258,7 +261,8 @@ TEST_F(ContentFixture, InlineImages) {
 }
 
 TEST_F(ContentFixture, FormsAndImages) {
-    auto image = streamOf("", dictionaryOf({{"Type", name("XObject")}, {"Subtype", name("Image")}, {"Which", name("Im0")}}));
+    auto image =
+        streamOf("", dictionaryOf({{"Type", name("XObject")}, {"Subtype", name("Image")}, {"Which", name("Im0")}}));
     add("XObject", "Im0", image);
     add("Font", "F1", marked("F1"));
     // A form without resources of its own resolves names in the invoker's.
@@ -377,10 +381,12 @@ TEST_F(ContentFixture, RoundTrips) {
     // A two-part content array reads as one content, which writes back as one.
     auto pageDictionary = dictionaryOf({{"Type", name("Page")},
                                         {"Resources", resourceDictionary},
-                                        {"Contents", arrayOf({streamOf("q 1 0 0 1 0 0 cm /R1 gs"), streamOf("/R1 Do Q")})}});
+                                        {"Contents", arrayOf({streamOf("q 1 0 0 1 0 0 cm /R1 gs"),
+                                                              streamOf("/R1 Do Q")})}});
     auto page = Page::CreateFromDictionary(document.get(), nullptr, pageDictionary);
     page->Build(nullptr);
     EXPECT_EQ(describe(page->GetContent()),
-              "q; cm 1 0 0 1 0 0; gs res:/ExtGState (1 resolved); Do form{Tf res:/innerFont 5 (1 resolved); Tj (x)}; Q");
+              "q; cm 1 0 0 1 0 0; gs res:/ExtGState (1 resolved); "
+              "Do form{Tf res:/innerFont 5 (1 resolved); Tj (x)}; Q");
     EXPECT_EQ(describe(parse(write(page->GetContent()))), describe(page->GetContent()));
 }

@@ -174,7 +174,8 @@ TEST(CrossReferenceParsersTest, UpdatesMergeTheirTrailersNewestFirst) {
     ChainRead read = readChain(file.Bytes(), second);
     // The newest section comes first, so that its entries win.
     EXPECT_EQ(describe(read.table), "{ 2:" + std::to_string(file.OffsetOf(2)) + "/0 3:" +
-                                        std::to_string(file.OffsetOf(3)) + "/0 }{ 0:free 1:9/0 2:" + std::to_string(old) + "/0 }");
+                                        std::to_string(file.OffsetOf(3)) + "/0 }{ 0:free 1:9/0 2:" +
+                                        std::to_string(old) + "/0 }");
     EXPECT_EQ(show(read.trailer), "<</ID [<01> <02>]/Info 2 0 R/Root 1 0 R/Size 4>>");
 }
 
