@@ -1,0 +1,207 @@
+// pdf-read IN.pdf [--password P]
+//
+// Reads a file into a typed document the way the application does (every
+// object, the page tree with each page's content parsed, the typed
+// resources), then decodes every other stream the pages reach once through
+// its filters. Prints "pages N objects M operations K" and exits 0; on
+// failure prints one line with the reason and exits 1. The harness of
+// bench/run and a quick way to try a file by hand.
+
+#include "common/Log/Log.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/DataSource.h"
+#include "pdf/BaseTypes/IndirectObject.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/Catalog.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/CrossReference.h"
+#include "pdf/Document/CrossReferenceTable.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/Page.h"
+#include "pdf/Document/PageTreeNode.h"
+#include "pdf/Filters/DataSourceDecoder.h"
+#include "pdf/Filters/Decoder.h"
+#include "pdf/Filters/Filter.h"
+#include "pdf/Parsing/DocumentParser.h"
+#include "pdf/Parsing/ParsingContext.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct Counts {
+    int64_t operations = 0;
+    int64_t streams = 0;
+    int64_t undecodable = 0;
+    int64_t failed = 0;
+};
+
+void collectPages(const std::shared_ptr<PDF::PageTreeNode>& node, std::vector<std::shared_ptr<PDF::Page>>& pages) {
+    for (const auto& kid : node->GetKids()) {
+        std::shared_ptr<PDF::Object> object = kid;
+        if (auto page = PDF::ObjectCast<PDF::Page>(object))
+            pages.push_back(page);
+        else if (auto inner = PDF::ObjectCast<PDF::PageTreeNode>(object))
+            collectPages(inner, pages);
+    }
+}
+
+// Walks the values a page reaches (not its parent chain) and decodes each
+// stream not yet seen once; content streams were decoded by the parse.
+class StreamWalk {
+public:
+    explicit StreamWalk(Counts& counts) : m_counts(counts) {}
+
+    void Skip(const std::shared_ptr<PDF::Object>& object) {
+        if (object)
+            m_seen.insert(object.get());
+    }
+
+    void Visit(std::shared_ptr<PDF::Object> object) {
+        std::vector<std::shared_ptr<PDF::Object>> pending{std::move(object)};
+        while (!pending.empty()) {
+            std::shared_ptr<PDF::Object> current = std::move(pending.back());
+            pending.pop_back();
+            if (auto reference = PDF::ObjectCast<PDF::Reference>(current))
+                current = reference->GetObject();
+            if (auto indirect = PDF::ObjectCast<PDF::IndirectObject>(current))
+                current = indirect->GetObject();
+            if (!current || !m_seen.insert(current.get()).second)
+                continue;
+            if (auto stream = PDF::ObjectCast<PDF::Stream>(current))
+                decode(stream);
+            if (auto dictionary = PDF::ObjectCast<PDF::Dictionary>(current)) {
+                for (const auto& entry : dictionary->GetEntries())
+                    if (entry.first != "Parent" && entry.first != "P")
+                        pending.push_back(entry.second);
+            } else if (auto array = PDF::ObjectCast<PDF::Array>(current)) {
+                for (int i = 0; i < array->GetSize(); ++i)
+                    pending.push_back(array->Get(i, false));
+            }
+        }
+    }
+
+private:
+    void decode(const std::shared_ptr<PDF::Stream>& stream) {
+        const std::shared_ptr<PDF::DataSource>& source = stream->GetDataSource();
+        if (!source)
+            return;
+        ++m_counts.streams;
+        for (const auto& filter : source->GetFilters()) {
+            if (filter->IsEncoded() && !PDF::CreateDecoder(filter->GetType())) {
+                ++m_counts.undecodable;
+                return;
+            }
+        }
+        try {
+            auto plain = PDF::MemoryDataSource::Create();
+            PDF::DataSourceDecoder().Decode(source, plain);
+        } catch (const std::exception&) {
+            ++m_counts.failed;
+        }
+    }
+
+    Counts& m_counts;
+    std::unordered_set<const PDF::Object*> m_seen;
+};
+
+int fail(const std::string& reason) {
+    std::printf("%s\n", reason.c_str());
+    return 1;
+}
+
+int read(const std::string& path, const std::string* password) {
+    std::ifstream input(path, std::ios::binary);
+    if (!input)
+        return fail("cannot open: " + path);
+    PDF::ParsingContext context(input);
+    context.SetFileName(path);
+    if (password)
+        context.SetUserPassword(*password);
+    auto document = PDF::ObjectCast<PDF::Document>(PDF::DocumentParser().ParseObject(context));
+    if (!document) {
+        if (!context.IsHeaderValid())
+            return fail("not a PDF: " + path);
+        if (password && !context.IsUserPasswordValid())
+            return fail("refused password: " + path);
+        return fail("damaged: " + path + " could not be read (see the log)");
+    }
+    if (document->IsEncrypted())
+        return fail("encrypted: " + path + " needs a password");
+
+    std::vector<std::shared_ptr<PDF::Page>> pages;
+    if (document->GetCatalog() && document->GetCatalog()->GetPages())
+        collectPages(document->GetCatalog()->GetPages(), pages);
+
+    Counts counts;
+    StreamWalk walk(counts);
+    for (const auto& page : pages) {
+        if (page->GetContent())
+            counts.operations += static_cast<int64_t>(page->GetContent()->GetOperations().size());
+        auto dictionary = PDF::ObjectCast<PDF::Dictionary>(page->GetDictionary());
+        if (!dictionary)
+            continue;
+        std::shared_ptr<PDF::Object> contents = dictionary->Get("Contents", true, false);
+        walk.Skip(contents);
+        if (auto parts = PDF::ObjectCast<PDF::Array>(contents))
+            for (int i = 0; i < parts->GetSize(); ++i)
+                walk.Skip(parts->Get(i, true));
+        walk.Visit(dictionary);
+    }
+
+    int64_t objects = 0;
+    if (const auto& table = document->GetCrossReferenceTable())
+        for (const auto& entry : table->GetEntries())
+            if (entry && entry->GetIndirectObject())
+                ++objects;
+
+    std::printf("pages %zu objects %lld operations %lld\n", pages.size(), static_cast<long long>(objects),
+                static_cast<long long>(counts.operations));
+    std::fprintf(stderr, "streams %lld undecodable %lld failed %lld\n", static_cast<long long>(counts.streams),
+                 static_cast<long long>(counts.undecodable), static_cast<long long>(counts.failed));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string path;
+    std::string password;
+    bool hasPassword = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
+            password = argv[++i];
+            hasPassword = true;
+        } else if (path.empty()) {
+            path = argv[i];
+        } else {
+            path.clear();
+            break;
+        }
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "usage: pdf-read IN.pdf [--password P]\n");
+        return 2;
+    }
+    try {
+        const char* base = std::getenv("TMPDIR");
+        CommonUtils::Log::Init(std::string(base && *base ? base : "/tmp") + "/pdf-read-" + std::to_string(getpid()),
+                               "pdf-read.log");
+        return read(path, hasPassword ? &password : nullptr);
+    } catch (const std::exception& error) {
+        std::string text = error.what();
+        return fail("failed: " + text.substr(0, text.find('\n')));
+    }
+}
