@@ -66,14 +66,15 @@ public:
 private:
     // Passes over the entries of one kind that hold nothing yet, until one
     // makes no progress; the failures of the last pass stay in `failed`.
+    // Returns how many objects were read.
     template <class ReadOne>
-    void runPasses(bool compressed, std::set<int32_t>& failed, ReadOne readOne);
-    void readAtOffsets() {
-        runPasses(false, m_offsetFailures, [this](const std::shared_ptr<CrossReference>& entry) {
+    size_t runPasses(bool compressed, std::set<int32_t>& failed, ReadOne readOne);
+    size_t readAtOffsets() {
+        return runPasses(false, m_offsetFailures, [this](const std::shared_ptr<CrossReference>& entry) {
             return ReadAtOffset(entry);
         });
     }
-    void readCompressed();
+    size_t readCompressed();
     void mapObjectStreams();
 
     ParsingContext& m_context;
@@ -100,8 +101,13 @@ bool ObjectReader::ReadAtOffset(const std::shared_ptr<CrossReference>& entry) {
 }
 
 template <class ReadOne>
-void ObjectReader::runPasses(bool compressed, std::set<int32_t>& failed, ReadOne readOne) {
+size_t ObjectReader::runPasses(bool compressed, std::set<int32_t>& failed, ReadOne readOne) {
+    // A pass that reads nothing leaves the next one nothing new to go on.
     size_t previous = 0;
+    for (const auto& entry : m_entries)
+        if (!entry->GetIndirectObject() && entry->IsCompressed() == compressed)
+            ++previous;
+    const size_t candidates = previous;
     for (;;) {
         failed.clear();
         size_t count = 0;
@@ -114,7 +120,7 @@ void ObjectReader::runPasses(bool compressed, std::set<int32_t>& failed, ReadOne
             }
         }
         if (count == 0 || count == previous)
-            return;
+            return candidates - count;
         previous = count;
     }
 }
@@ -133,9 +139,9 @@ void ObjectReader::mapObjectStreams() {
     }
 }
 
-void ObjectReader::readCompressed() {
+size_t ObjectReader::readCompressed() {
     mapObjectStreams();
-    runPasses(true, m_compressedFailures, [this](const std::shared_ptr<CrossReference>& entry) {
+    return runPasses(true, m_compressedFailures, [this](const std::shared_ptr<CrossReference>& entry) {
         auto found = m_objectStreams.find(entry->GetObjectStreamNumber());
         if (found == m_objectStreams.end())
             return false;
@@ -155,18 +161,15 @@ const std::set<int32_t>& ObjectReader::ReadAll() {
     const bool recovering = m_context.IsRecoveringStreamLengths();
     readAtOffsets();
     for (;;) {
-        readCompressed();
+        const size_t compressed = readCompressed();
         if (m_offsetFailures.empty())
             break;
-        const size_t before = m_offsetFailures.size();
-        readAtOffsets();
-        if (m_offsetFailures.size() < before)
+        if (compressed > 0 && readAtOffsets() > 0)
             continue;
         if (m_context.IsRecoveringStreamLengths())
             break;
         m_context.SetRecoveringStreamLengths(true);
-        readAtOffsets();
-        if (m_offsetFailures.size() == before)
+        if (readAtOffsets() == 0)
             break;
     }
     m_context.SetRecoveringStreamLengths(recovering);

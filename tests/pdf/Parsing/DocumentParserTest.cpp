@@ -183,11 +183,13 @@ TEST(DocumentParserTest, ObjectStreams) {
 
 TEST(DocumentParserTest, CompressedObjectsThatCannotBeRead) {
     // Object 7 lies in object stream 8, which is missing; object 9 at index 1
-    // of stream 5, whose index holds fewer pairs than N says.
+    // of stream 5, whose index holds fewer pairs than N says. Object 11, in
+    // stream 10, reads, so that a second pass follows.
     FileBuilder file("%PDF-1.5\n");
     file.Object(1, catalog);
     file.Object(2, "<</Type /Pages /Count 0 /Kids []>>");
     file.StreamObject(5, "/Type /ObjStm /N 3 /First 4", "9 0 (nine)");
+    file.ObjectStream(10, {{11, "(eleven)"}});
     int64_t xref = file.Size();
     auto field = [](unsigned value, int width) {
         std::string bytes(static_cast<size_t>(width), '\0');
@@ -195,11 +197,12 @@ TEST(DocumentParserTest, CompressedObjectsThatCannotBeRead) {
             bytes[static_cast<size_t>(i)] = static_cast<char>(value & 0xFF);
         return bytes;
     };
-    std::string data = field(1, 1) + field(9, 4) + field(0, 2) + field(1, 1) + field(file.OffsetOf(2), 4) +
-                       field(0, 2) + field(1, 1) + field(file.OffsetOf(5), 4) + field(0, 2) + field(2, 1) +
-                       field(8, 4) + field(0, 2) + field(2, 1) + field(5, 4) + field(1, 2) + field(1, 1) +
-                       field(static_cast<unsigned>(xref), 4) + field(0, 2);
-    file.StreamObject(6, "/Type /XRef /Size 10 /Index [1 2 5 1 7 1 9 1 6 1] /W [1 4 2] /Root 1 0 R", data);
+    auto placed = [&](int64_t offset) { return field(1, 1) + field(static_cast<unsigned>(offset), 4) + field(0, 2); };
+    auto compressed = [&](unsigned stream, unsigned index) { return field(2, 1) + field(stream, 4) + field(index, 2); };
+    std::string data = placed(file.OffsetOf(1)) + placed(file.OffsetOf(2)) + placed(file.OffsetOf(5)) +
+                       compressed(8, 0) + compressed(5, 1) + placed(file.OffsetOf(10)) + compressed(10, 0) +
+                       placed(xref);
+    file.StreamObject(6, "/Type /XRef /Size 12 /Index [1 2 5 1 7 1 9 3 6 1] /W [1 4 2] /Root 1 0 R", data);
     file.StartXRef(xref);
     LogWatch log;
     Reading read(file.Bytes());
@@ -209,9 +212,10 @@ TEST(DocumentParserTest, CompressedObjectsThatCannotBeRead) {
     EXPECT_EQ(log.Count("(): 9 "), 1);
     EXPECT_EQ(log.Count("Bad reference [0 7] 1"), 1);
     EXPECT_EQ(log.Count("Bad reference [0 9] 1"), 1);
-    // A failed index is not loaded again: each later look-up fails on it.
-    EXPECT_EQ(log.Count("Exception: [") - log.Count("Invalid compressed object index 1"), 1);
-    EXPECT_GE(log.Count("Invalid compressed object index 1"), 1);
+    EXPECT_EQ(show(read.document->GetObject(0, 11)), "(eleven)");
+    // A failed index is not loaded again: the later look-up fails on it.
+    EXPECT_EQ(log.Count("Invalid object"), 1);
+    EXPECT_EQ(log.Count("Invalid compressed object index 1"), 1);
 }
 
 TEST(DocumentParserTest, TypedResources) {
