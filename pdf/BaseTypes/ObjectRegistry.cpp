@@ -1,19 +1,72 @@
 #include "pdf/BaseTypes/ObjectRegistry.h"
 
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 namespace PDF {
 
 namespace {
 
+// One address with its count. Entries are never removed: a count of 0 or
+// below is what tells an already deleted object from an unknown one.
+// 16 bytes, so that four share a cache line.
 struct Entry {
-    int64_t liveCount = 0;
+    uintptr_t address = 0; // 0: empty slot
+    int32_t liveCount = 0;
     ObjectType type = ObjectType::Object;
+};
+
+// Open addressing with linear probing over a power-of-two table, kept at
+// most three quarters full. Every PDF value passes through here on construction and
+// destruction, and a large file makes millions of them: one flat array keeps
+// the cost to one cache line per call, where a node-based map allocated a
+// node per address and missed the cache on every bucket walk.
+class Table {
+public:
+    Table() : m_slots(1024) {}
+
+    Entry& Insert(uintptr_t address) {
+        if (4 * (m_used + 1) > 3 * m_slots.size())
+            grow();
+        Entry& entry = slotFor(address);
+        if (entry.address == 0) {
+            entry.address = address;
+            ++m_used;
+        }
+        return entry;
+    }
+
+    Entry* Find(uintptr_t address) {
+        Entry& entry = slotFor(address);
+        return entry.address == 0 ? nullptr : &entry;
+    }
+
+private:
+    // The slot holding the address, or the empty slot where it belongs.
+    Entry& slotFor(uintptr_t address) {
+        const size_t mask = m_slots.size() - 1;
+        // Objects are at least 16-byte aligned; the low bits carry nothing.
+        size_t index = static_cast<size_t>((static_cast<uint64_t>(address >> 4) * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+        while (m_slots[index].address != 0 && m_slots[index].address != address)
+            index = (index + 1) & mask;
+        return m_slots[index];
+    }
+
+    void grow() {
+        std::vector<Entry> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Entry& entry : old)
+            if (entry.address != 0)
+                slotFor(entry.address) = entry;
+    }
+
+    std::vector<Entry> m_slots;
+    size_t m_used = 0;
 };
 
 // Created by the first registration and never freed, so that objects
 // destroyed during static destruction still find it.
-std::unordered_map<uintptr_t, Entry>* registry = nullptr;
+Table* registry = nullptr;
 
 uintptr_t key(const void* address) {
     return reinterpret_cast<uintptr_t>(address);
@@ -23,8 +76,8 @@ uintptr_t key(const void* address) {
 
 void ObjectRegistry::Register(const void* address, ObjectType type) {
     if (!registry)
-        registry = new std::unordered_map<uintptr_t, Entry>();
-    Entry& entry = (*registry)[key(address)];
+        registry = new Table();
+    Entry& entry = registry->Insert(key(address));
     ++entry.liveCount;
     entry.type = type;
 }
@@ -32,10 +85,10 @@ void ObjectRegistry::Register(const void* address, ObjectType type) {
 ObjectRegistry::Removal ObjectRegistry::Unregister(const void* address) {
     if (!registry)
         return Removal::Unknown;
-    auto found = registry->find(key(address));
-    if (found == registry->end())
+    Entry* found = registry->Find(key(address));
+    if (!found)
         return Removal::Unknown;
-    if (--found->second.liveCount < 0)
+    if (--found->liveCount < 0)
         return Removal::AlreadyDeleted;
     return Removal::Removed;
 }
@@ -43,8 +96,8 @@ ObjectRegistry::Removal ObjectRegistry::Unregister(const void* address) {
 int64_t ObjectRegistry::GetLiveCount(const void* address) {
     if (!registry)
         return 0;
-    auto found = registry->find(key(address));
-    return found == registry->end() ? 0 : found->second.liveCount;
+    Entry* found = registry->Find(key(address));
+    return found ? found->liveCount : 0;
 }
 
 } // namespace PDF
