@@ -45,6 +45,14 @@ bool endsAfter(ParsingContext& context, int64_t dataOffset, int64_t length, std:
     return context.PeekToken(token) && isEndKeyword(token);
 }
 
+// A metadata stream that the encryption dictionary leaves unencrypted.
+bool isClearMetadata(const Dictionary& dictionary, const SecurityHandler& handler) {
+    if (handler.IsMetadataEncrypted())
+        return false;
+    auto type = ObjectCast<Name>(DocumentObject::Resolve(dictionary.Get("Type", false, false)));
+    return type && type->GetValue() == "Metadata";
+}
+
 template <class Record>
 void setInteger(const Dictionary& parameters, const char* key, Record& record, void (Record::*setter)(int)) {
     if (auto value = ObjectCast<Integer>(DocumentObject::Resolve(parameters.Get(key, false, false))))
@@ -203,7 +211,8 @@ std::shared_ptr<Object> StreamParser::ParseObject(ParsingContext& context) {
         }
         source->SetObjectNumber(context.GetObjectNumber());
 
-        if (document && document->IsEncrypted() && context.IsDecrypting() && document->GetSecurityHandler()) {
+        if (document && document->IsEncrypted() && context.IsDecrypting() && document->GetSecurityHandler() &&
+            !isClearMetadata(*dictionary, *document->GetSecurityHandler())) {
             auto decrypted = MemoryDataSource::Create();
             if (document->GetSecurityHandler()->DecryptStream(context.GetObjectNumber(), context.GetGeneration(),
                                                               source->GetInputStream(),

@@ -41,6 +41,9 @@ public:
 
     bool IsUserPasswordValid() const { return m_userPasswordValid; }
     bool IsOwnerPasswordValid() const { return m_ownerPasswordValid; }
+    // False when EncryptMetadata is false (crypt filters only): streams of
+    // type Metadata are then stored in the clear and must not be decrypted.
+    bool IsMetadataEncrypted() const { return m_encryptMetadata || m_V < 4; }
 
     // False when strings (streams) are not encrypted: the caller keeps the
     // bytes as read.

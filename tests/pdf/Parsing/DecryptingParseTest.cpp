@@ -12,6 +12,7 @@
 #include "pdf/Document/Security/SecurityHandler.h"
 #include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Generating/DocumentGenerator.h"
+#include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
@@ -119,4 +120,24 @@ TEST(DecryptingParseTest, StringsAndStreamsOfEncryptedFiles) {
         DataSourceDecoder().Decode(stream->GetDataSource(), decoded);
         EXPECT_EQ("q\rQ\r", std::string(decoded->GetData().begin(), decoded->GetData().end())) << method;
     }
+}
+
+TEST(DecryptingParseTest, MetadataLeftInTheClearIsNotDecrypted) {
+    VytTest::EnsureLog();
+    // AES-128 with EncryptMetadata false: object 3 is the catalog's XMP
+    // stream, stored as plain text, while the page contents are encrypted.
+    const std::string path = "../shared/corpus/encrypted/qpdf__V4-aes-clearmeta.pdf";
+    std::ifstream input(path, std::ios::binary);
+    ASSERT_TRUE(input) << path;
+    ParsingContext context(input);
+    context.SetFileName(path);
+    auto document = ObjectCast<Document>(DocumentParser().ParseObject(context));
+    ASSERT_TRUE(document);
+    auto metadata = ObjectCast<Stream>(document->GetObject(0, 3));
+    ASSERT_TRUE(metadata);
+    auto decoded = MemoryDataSource::Create();
+    DataSourceDecoder().Decode(metadata->GetDataSource(), decoded);
+    const std::string text(decoded->GetData().begin(), decoded->GetData().end());
+    EXPECT_EQ(0u, text.find("<?xpacket begin=")) << text.substr(0, 40);
+    EXPECT_NE(std::string::npos, text.find("<rdf:RDF"));
 }
