@@ -26,6 +26,17 @@ std::string nodeType(const Dictionary& dictionary) {
     return dictionary.Has("Kids", false) ? "Pages" : "Page";
 }
 
+// Trees do not nest this deep in practice; a hostile chain of nodes would
+// otherwise exhaust the stack while it is built.
+const int maxTreeDepth = 500;
+
+int depthOf(const PageTreeNode& node) {
+    int depth = 0;
+    for (auto parent = node.GetParentNode(); parent && depth < maxTreeDepth; parent = parent->GetParentNode())
+        ++depth;
+    return depth;
+}
+
 } // namespace
 
 PageTreeNode::PageTreeNode(Document* document, const std::shared_ptr<PageTreeNode>& parent,
@@ -82,6 +93,8 @@ void PageTreeNode::Build() {
             LOG_ERROR("Bad PageTreeNode type '%s'", type.c_str());
             VYT_THROW("Bad type");
         }
+        if (depthOf(*this) >= maxTreeDepth)
+            VYT_THROW("Page tree is nested too deep");
         auto kids = ObjectCast<Array>(Resolve(m_dictionary->Get("Kids", true, false)));
         if (!kids)
             VYT_THROW("kids absent");

@@ -138,6 +138,21 @@ TEST(PageTree, KidsLeadingBackToAnAncestorFailButRepeatedPagesDoNot) {
     EXPECT_EQ(marks, (std::vector<int>{1, 1, 1, 1}));
 }
 
+TEST(PageTree, ChainTooDeepFailsInsteadOfExhaustingTheStack) {
+    TreeFixture tree;
+    auto chainOf = [&](int depth) {
+        auto node = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({tree.add(TreeFixture::page(1))})}});
+        for (int i = 1; i < depth; ++i)
+            node = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({tree.add(node)})}});
+        return node;
+    };
+    EXPECT_EQ(failureOf([&] { tree.build(chainOf(10000)); }), "Page tree is nested too deep");
+    EXPECT_EQ(failureOf([&] { tree.build(chainOf(501)); }), "Page tree is nested too deep");
+    std::vector<int> marks;
+    walk(*tree.build(chainOf(500)), marks);
+    EXPECT_EQ(marks, (std::vector<int>{1}));
+}
+
 TEST(PageTree, CatalogMarksInteractiveForms) {
     TreeFixture tree;
     auto pages = tree.add(dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({})}}));
