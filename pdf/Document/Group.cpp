@@ -47,16 +47,6 @@ void Group::InitializeDictionary() {
     VYT_CATCH
 }
 
-void Group::BuildContent(IResourceProvider* fallback) {
-    VYT_TRY {
-        auto stream = ObjectCast<Stream>(m_object);
-        if (!stream)
-            VYT_THROW("Bad group content");
-        m_content = ProcessContentStream(stream, fallback);
-    }
-    VYT_CATCH
-}
-
 std::shared_ptr<Dictionary> Group::GetGroupAttributes() const {
     VYT_TRY {
         std::shared_ptr<Dictionary> own = dictionary();

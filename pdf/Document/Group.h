@@ -17,9 +17,6 @@ public:
     // A new stream prepared by the base steps, with "Type" /XObject,
     // "Subtype" /Form and "FormType" 1.
     void InitializeDictionary() override;
-    // The stream's content; throws "Bad group content" when the group object
-    // is not a stream.
-    void BuildContent(IResourceProvider* fallback) override;
 
     // The transparency group attributes ("Group"), or empty.
     std::shared_ptr<Dictionary> GetGroupAttributes() const;

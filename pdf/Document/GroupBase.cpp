@@ -100,7 +100,15 @@ void GroupBase::Build(IResourceProvider* fallback) {
     VYT_CATCH
 }
 
-void GroupBase::BuildContent(IResourceProvider*) {}
+void GroupBase::BuildContent(IResourceProvider* fallback) {
+    VYT_TRY {
+        auto stream = ObjectCast<Stream>(m_object);
+        if (!stream)
+            VYT_THROW("Bad group content");
+        m_content = ProcessContentStream(stream, fallback);
+    }
+    VYT_CATCH
+}
 
 std::shared_ptr<Content> GroupBase::parse(const std::shared_ptr<MemoryDataSource>& data,
                                           IResourceProvider* fallback) {

@@ -33,6 +33,8 @@ public:
     // (may be null) when the group has none. A form that invokes itself,
     // directly or through others, fails instead of recursing.
     virtual void Build(IResourceProvider* fallback);
+    // A form's or pattern's content is its own stream; throws "Bad group
+    // content" when the group object is not a stream. Pages read "Contents".
     virtual void BuildContent(IResourceProvider* fallback);
     // Decodes and parses one content stream.
     virtual std::shared_ptr<Content> ProcessContentStream(const std::shared_ptr<Stream>& stream,

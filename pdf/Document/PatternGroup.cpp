@@ -4,7 +4,6 @@
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
-#include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 
 namespace PDF {
@@ -41,16 +40,6 @@ void PatternGroup::InitializeDictionary() {
         initializeGroup();
         SetEntry("Type", Name::Create("Pattern"));
         SetEntry("PatternType", Integer::Create(1));
-    }
-    VYT_CATCH
-}
-
-void PatternGroup::BuildContent(IResourceProvider* fallback) {
-    VYT_TRY {
-        auto stream = ObjectCast<Stream>(m_object);
-        if (!stream)
-            VYT_THROW("Bad group content");
-        m_content = ProcessContentStream(stream, fallback);
     }
     VYT_CATCH
 }

@@ -19,9 +19,6 @@ public:
     // A new stream prepared by the base steps, with "Type" /Pattern and
     // "PatternType" 1.
     void InitializeDictionary() override;
-    // The stream's content; throws "Bad group content" when the group object
-    // is not a stream.
-    void BuildContent(IResourceProvider* fallback) override;
 
     bool IsKindOf(ObjectType type) const override;
     void View() const override;
