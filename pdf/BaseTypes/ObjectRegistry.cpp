@@ -45,8 +45,12 @@ private:
     // The slot holding the address, or the empty slot where it belongs.
     Entry& slotFor(uintptr_t address) {
         const size_t mask = m_slots.size() - 1;
-        // Objects are at least 16-byte aligned; the low bits carry nothing.
-        size_t index = static_cast<size_t>((static_cast<uint64_t>(address >> 4) * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+        // The objects of one 4 KB heap page share a run of 256 slots (one
+        // page of the table), in address order: objects made one after the
+        // other touch the same cache lines and the same table page instead
+        // of one random place each. Objects are at least 16-byte aligned.
+        const uint64_t page = static_cast<uint64_t>(address >> 12) * 0x9E3779B97F4A7C15ULL;
+        size_t index = static_cast<size_t>((page >> 24) << 8 | ((address >> 4) & 0xFF)) & mask;
         while (m_slots[index].address != 0 && m_slots[index].address != address)
             index = (index + 1) & mask;
         return m_slots[index];

@@ -63,6 +63,7 @@ void FlateDecoder::decode(const uint8_t* data, size_t size, std::ostream& output
     skip = std::min(skip, size);
     m_input = data + skip;
     m_remaining = size - skip;
+    m_blockSize = std::min(blockSize, std::max<size_t>(4096, m_remaining * 8));
     // No data at all decodes to nothing.
     m_finished = m_remaining == 0;
 
@@ -93,17 +94,23 @@ void FlateDecoder::feedInput() {
 
 bool FlateDecoder::ReadData(std::vector<uint8_t>& block) {
     VYT_TRY {
-        block.clear();
-        if (m_finished || !m_initialized)
+        if (m_finished || !m_initialized) {
+            block.clear();
             return false;
-        block.resize(blockSize);
+        }
+        // A block kept from the previous call is only grown, so its bytes are
+        // zeroed once per decode rather than on every call; small streams
+        // (most content streams) get a block their size.
+        const size_t size = m_blockSize;
+        if (block.size() < size)
+            block.resize(size);
         size_t filled = 0;
-        while (filled < blockSize && !m_finished) {
+        while (filled < size && !m_finished) {
             feedInput();
             m_stream.next_out = block.data() + filled;
-            m_stream.avail_out = static_cast<uInt>(blockSize - filled);
+            m_stream.avail_out = static_cast<uInt>(size - filled);
             int result = inflate(&m_stream, Z_NO_FLUSH);
-            filled = blockSize - m_stream.avail_out;
+            filled = size - m_stream.avail_out;
             switch (result) {
             case Z_OK:
                 break;

@@ -31,6 +31,8 @@ private:
     const uint8_t* m_input = nullptr;
     size_t m_remaining = 0;
     uint64_t m_produced = 0;
+    // Output block size of the current decode.
+    size_t m_blockSize = 0;
     bool m_finished = false;
 };
 
