@@ -12,11 +12,6 @@
 // decryption, the page tree with its content and the typed resources.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VytFuzz::EnsureLog();
-    static const bool capped = [] {
-        PDF::DataSourceDecoder::SetDecodedSizeLimit(VytFuzz::DecodedCap);
-        return true;
-    }();
-    (void)capped;
     std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
     try {
         PDF::ParsingContext context(input);

@@ -21,9 +21,15 @@
 
 namespace VytFuzz {
 
-// Failures are logged; the log must exist before the first one.
+// The decoded-size cap of the fuzz runs: large enough for every real seed,
+// small enough that a bomb stops long before the memory limit.
+constexpr uint64_t DecodedCap = uint64_t(64) << 20;
+
+// Failures are logged; the log must exist before the first one. Also sets
+// the decoded-size cap of the fuzz runs, which decoders check themselves.
 inline void EnsureLog() {
     static const bool ready = [] {
+        PDF::DataSourceDecoder::SetDecodedSizeLimit(DecodedCap);
         const char* base = std::getenv("TMPDIR");
         std::string directory = std::string(base && *base ? base : "/tmp") + "/vyt-fuzz-" + std::to_string(getpid());
         CommonUtils::Log::Init(directory, "fuzz.log");
@@ -58,10 +64,6 @@ protected:
     std::streamsize xsputn(const char_type*, std::streamsize count) override { return count; }
     int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
 };
-
-// The decoded-size cap of the fuzz runs: large enough for every real seed,
-// small enough that a bomb stops long before the memory limit.
-constexpr uint64_t DecodedCap = uint64_t(64) << 20;
 
 // Runs one decoder over the bytes; a thrown failure is a clean outcome.
 inline void Decode(PDF::FilterType type, const uint8_t* data, size_t size,

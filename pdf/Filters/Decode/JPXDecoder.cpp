@@ -157,7 +157,10 @@ void DecodeImage(const uint8_t* data, size_t size, std::ostream& output, uint64_
                 outputBits = 16;
         }
         const uint64_t sampleBytes = outputBits / 8;
-        if (uint64_t(width) * height * components * sampleBytes > DataSourceDecoder::GetDecodedSizeLimit())
+        // The library holds every sample as a 32-bit integer while decoding:
+        // that, not the smaller output, is what a hostile header inflates.
+        const uint64_t samples = uint64_t(width) * height * components;
+        if (samples * std::max<uint64_t>(sampleBytes, sizeof(OPJ_INT32)) > DataSourceDecoder::GetDecodedSizeLimit())
             VYT_THROW("Decoded data exceeds limit");
 
         if (!opj_decode(codec.get(), stream.get(), image.get()))
