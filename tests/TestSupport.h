@@ -8,6 +8,8 @@
 #include <boost/filesystem.hpp>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -56,6 +58,14 @@ inline std::string EnsureLog() {
         return dir + "/test.log";
     }();
     return path;
+}
+
+// Everything logged so far in this process.
+inline std::string LogText() {
+    std::ifstream file(EnsureLog());
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 } // namespace VytTest

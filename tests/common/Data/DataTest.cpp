@@ -37,13 +37,6 @@ Units unitsOf(const Bytes& bytes) {
     return units;
 }
 
-std::string logText() {
-    std::ifstream in(VytTest::EnsureLog());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 struct ExpandCase {
@@ -110,7 +103,7 @@ TEST(ExpandData, RefusesDepthsItDoesNotUnpack) {
         EXPECT_EQ("Invalid bps to expand", messageOf([&] { Data::ExpandData(data, bits, 0, true); }));
         EXPECT_EQ((Bytes{1, 2}), data);
     }
-    EXPECT_NE(std::string::npos, logText().find("Invalid bps [16] to expand"));
+    EXPECT_NE(std::string::npos, VytTest::LogText().find("Invalid bps [16] to expand"));
 }
 
 struct DecodeCase {
@@ -184,7 +177,7 @@ TEST(ExpandAndDecodeData, Failures) {
     Bytes data{1};
     EXPECT_EQ("Invalid bps to expand", messageOf([&] { Data::ExpandAndDecodeData(data, {1, 0}, 3, 0, true); }));
     EXPECT_EQ("Invalid bps to expand", messageOf([&] { Data::ExpandAndDecodeData(data, {}, 5, 0, true); }));
-    EXPECT_NE(std::string::npos, logText().find("Invalid bps [3] to expand"));
+    EXPECT_NE(std::string::npos, VytTest::LogText().find("Invalid bps [3] to expand"));
 }
 
 TEST(ShiftLeft, DropsTheLeadingBits) {

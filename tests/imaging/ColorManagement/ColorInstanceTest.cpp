@@ -43,7 +43,7 @@ TEST(ColorInstance, WithoutASpaceItIsEmptyAndStaysUnchanged) {
         color->ApplyTint(0.5f);
         EXPECT_TRUE(color->GetValue().components.empty());
     }
-    EXPECT_NE(std::string::npos, ColorTest::logText().find("Expired color space pointer"));
+    EXPECT_NE(std::string::npos, VytTest::LogText().find("Expired color space pointer"));
 }
 
 TEST(ColorInstance, OutlivingItsSpaceMakesItEmpty) {
@@ -75,7 +75,7 @@ TEST(ColorInstance, RefusedComponentsKeepTheOldValues) {
 
     EXPECT_EQ("Bad color components", ColorTest::messageOf([&] { color.SetComponents(three); }));
     EXPECT_EQ((Floats{0.1f, 0.2f, 0.3f, 0.4f}), color.GetValue().components);
-    EXPECT_NE(std::string::npos, ColorTest::logText().find("vec.size=3 cs type=0"));
+    EXPECT_NE(std::string::npos, VytTest::LogText().find("vec.size=3 cs type=0"));
 
     EXPECT_EQ("Bad color components", ColorTest::messageOf([&] { color.SetComponents(Floats{1, 1, 1}); }));
     EXPECT_EQ((Floats{0.1f, 0.2f, 0.3f, 0.4f}), color.GetValue().components);

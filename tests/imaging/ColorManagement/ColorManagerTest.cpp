@@ -99,7 +99,7 @@ TEST_F(ColorManagerTest, NamesAndAliasesWithAndWithoutAParent) {
 
 TEST_F(ColorManagerTest, SpacesAreRegisteredOncePerIdentifier) {
     EXPECT_FALSE(document->AddColorSpace(DeviceColorSpace::Create(Kind::RGB)));
-    EXPECT_NE(std::string::npos, ColorTest::logText().find("Color space 'DeviceRGB' already exists"));
+    EXPECT_NE(std::string::npos, VytTest::LogText().find("Color space 'DeviceRGB' already exists"));
 
     auto gold = spot("Gold", cmyk, {0, 0.2f, 0.8f, 0});
     EXPECT_TRUE(document->AddColorSpace(gold));

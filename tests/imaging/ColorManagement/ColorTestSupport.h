@@ -24,13 +24,6 @@ inline std::string messageOf(const std::function<void()>& action) {
     return "no exception";
 }
 
-inline std::string logText() {
-    std::ifstream in(VytTest::EnsureLog());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // 16-bit samples as the colour tests take them: words in machine order.
 inline std::vector<uint8_t> words(const std::vector<uint16_t>& values) {
     std::vector<uint8_t> bytes(values.size() * 2);

@@ -31,13 +31,6 @@ std::shared_ptr<Array> arrayOf(std::initializer_list<std::shared_ptr<Object>> it
     return array;
 }
 
-std::string logText() {
-    std::ifstream file(VytTest::EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST(Dictionary, SetGetAndResolve) {
@@ -205,7 +198,7 @@ TEST(Copy, CyclesAreCutSharedValuesAreCopiedWhereTheyOccur) {
     auto copiedPage = ObjectCast<Dictionary>(kids->Get(0, false));
     ASSERT_TRUE(copiedPage);
     EXPECT_FALSE(copiedPage->Has("Parent", false));
-    EXPECT_NE(logText().find("Cyclic structure"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Cyclic structure"), std::string::npos);
     auto a = copiedPage->Get("A", false, false), b = copiedPage->Get("B", false, false);
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);

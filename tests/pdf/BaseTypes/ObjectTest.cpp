@@ -28,13 +28,6 @@ using namespace PDF;
 
 namespace {
 
-std::string logText() {
-    std::ifstream file(VytTest::EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST(Object, KindsAnswerTheirOwnAndTheirBasesCodes) {
@@ -113,7 +106,7 @@ TEST(Object, ViewLogsTextAsItStands) {
     VytTest::EnsureLog();
     CharString::Create("50%s done %d")->View();
     Integer::Create(42)->View();
-    std::string log = logText();
+    std::string log = VytTest::LogText();
     EXPECT_NE(log.find("type 3 (50%s done %d)"), std::string::npos);
     EXPECT_NE(log.find("type 7 42"), std::string::npos);
 }
@@ -127,5 +120,5 @@ TEST(Object, CopyOfAClassWithoutCopyThrows) {
     } catch (const CommonUtils::Exception& e) {
         EXPECT_EQ(e.getMessageUtf8(), "Copy not implemented");
     }
-    EXPECT_NE(logText().find("Copy not implemented [PDF::Document]"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Copy not implemented [PDF::Document]"), std::string::npos);
 }

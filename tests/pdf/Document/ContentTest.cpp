@@ -115,7 +115,7 @@ TEST(Content, ViewListsOperationsAndOperands) {
     auto content = Content::Create(nullptr);
     content->AddOperation("re", std::vector<std::shared_ptr<Object>>{integer(1), integer(2), integer(3), integer(4)});
     content->View();
-    std::string log = logText();
+    std::string log = VytTest::LogText();
     EXPECT_NE(log.find("Content {"), std::string::npos);
     EXPECT_NE(log.find("Operation [re] 4 arguments: ("), std::string::npos);
 }

@@ -31,13 +31,6 @@ inline std::string failureOf(const std::function<void()>& call) {
     return std::string();
 }
 
-inline std::string logText() {
-    std::ifstream file(VytTest::EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // "/Name", "12", "[...]" and "<<...>>" forms for comparing values; references
 // as "n g R".
 inline std::string show(const std::shared_ptr<PDF::Object>& value) {

@@ -110,7 +110,7 @@ TEST(PageTree, ReadingFailures) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(failureOf([&] { tree.build(c.root); }), c.failure) << show(c.root);
-    EXPECT_NE(logText().find("Bad PageTreeNode type 'Page'"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Bad PageTreeNode type 'Page'"), std::string::npos);
 
     auto catalog = Catalog::CreateFromDictionary(tree.document.get(), dictionaryOf({{"Type", name("Catalog")}}));
     EXPECT_EQ(failureOf([&] { catalog->Build(); }), "Pages is not a dictionary");

@@ -69,13 +69,6 @@ std::string asTiffBits(std::string rows, int columns, bool blackIs1) {
     return rows;
 }
 
-std::string logText() {
-    std::ifstream file(VytTest::EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 const std::string EOL = "000000000001";
 const std::string White1728 = "010011011 00110101";
 
@@ -172,7 +165,7 @@ TEST(CCITTFaxDecoder, Vectors) {
         EXPECT_EQ(result.error, "") << c.what;
         EXPECT_EQ(hexOf(result.output), c.expected) << c.what;
     }
-    EXPECT_NE(logText().find("CCITTFax row is wrong length (12)!=(10)"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("CCITTFax row is wrong length (12)!=(10)"), std::string::npos);
 }
 
 TEST(CCITTFaxDecoder, RowsEndedByEndOfBlockDecodeNoFurther) {

@@ -18,13 +18,6 @@ using namespace CodecTest;
 
 namespace {
 
-std::string logText() {
-    std::ifstream file(VytTest::EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::shared_ptr<MemoryDataSource> sourceOf(Bytes bytes, std::vector<std::shared_ptr<Filter>> filters = {}) {
     auto source = MemoryDataSource::Create();
     source->SwapData(bytes);
@@ -186,7 +179,7 @@ TEST(DecoderChain, DecodedSizeIsCapped) {
 
     EXPECT_EQ(error, "Decode exception");
     EXPECT_LE(destination->GetSize(), 1 << 20);
-    EXPECT_NE(logText().find("Decoded data exceeds limit"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Decoded data exceeds limit"), std::string::npos);
     EXPECT_EQ(text.size(), size_t(8) << 20);
 }
 

@@ -45,13 +45,6 @@ EncodeResult encode(const Bytes& samples, int components, int width, int height,
     return result;
 }
 
-std::string logText() {
-    std::ifstream file(VytTest::EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Mean absolute difference of two sample strings.
 double meanDifference(const std::string& a, const std::string& b) {
     double sum = 0;
@@ -132,7 +125,7 @@ TEST(DCTDecoder, TruncatedImagesYieldAllRows) {
             EXPECT_EQ(result.output.size(), complete.size()) << file << " " << keep;
         }
     }
-    EXPECT_NE(logText().find("JPEG: -1 Premature end of JPEG file"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("JPEG: -1 Premature end of JPEG file"), std::string::npos);
 }
 
 TEST(DCTDecoder, UnreadableHeadersFail) {
@@ -152,7 +145,7 @@ TEST(DCTDecoder, UnreadableHeadersFail) {
         EXPECT_EQ(result.error, "Decode exception") << c.what;
         EXPECT_EQ(result.output, "") << c.what;
     }
-    EXPECT_NE(logText().find("JPEG: Not a JPEG file"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("JPEG: Not a JPEG file"), std::string::npos);
 }
 
 TEST(DCTDecoder, RefusesImagesBeyondTheDecodedSizeCap) {
@@ -161,7 +154,7 @@ TEST(DCTDecoder, RefusesImagesBeyondTheDecodedSizeCap) {
     DecodeResult result = decode(fixture("jpeg/baseline.jpg"));
     EXPECT_EQ(result.error, "Decode exception");
     EXPECT_EQ(result.output, "");
-    EXPECT_NE(logText().find("Decoded data exceeds limit"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Decoded data exceeds limit"), std::string::npos);
 }
 
 TEST(DCTDecoder, DamagedDataNeverOverruns) {
@@ -222,18 +215,18 @@ TEST(DCTEncoder, FailuresAreEncodeExceptions) {
     EncodeResult twoComponents = encode(rgb, 2, 61, 47);
     EXPECT_EQ(twoComponents.error, "Encode exception");
     EXPECT_EQ(twoComponents.output, "");
-    EXPECT_NE(logText().find("Bad components number for DCT encode"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Bad components number for DCT encode"), std::string::npos);
 
     EncodeResult shortInput = encode(Bytes(rgb.begin(), rgb.begin() + 61 * 3 * 20), 3, 61, 47);
     EXPECT_EQ(shortInput.error, "Encode exception");
-    EXPECT_NE(logText().find("DCT data read error"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("DCT data read error"), std::string::npos);
 
     EXPECT_EQ(encode(rgb, 3, 0, 47).error, "Encode exception");
     EXPECT_EQ(encode(rgb, 3, -61, 47).error, "Encode exception");
-    EXPECT_NE(logText().find("ERROR: JPEG: "), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("ERROR: JPEG: "), std::string::npos);
 
     std::ostringstream out;
     DCTEncoder encoder;
     EXPECT_THROW(encoder.Encode(rgb.data(), rgb.size(), out, nullptr), CommonUtils::Exception);
-    EXPECT_NE(logText().find("Null DCT encode parameters"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Null DCT encode parameters"), std::string::npos);
 }

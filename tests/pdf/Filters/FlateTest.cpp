@@ -14,13 +14,6 @@ using namespace CodecTest;
 
 namespace {
 
-std::string logText() {
-    std::ifstream file(VytTest::EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 Bytes sample(size_t size) {
     Bytes data(size);
     uint32_t state = 12345;
@@ -83,7 +76,7 @@ TEST(Flate, TruncatedDataKeepsWhatWasDecoded) {
     ASSERT_GT(decoded.output.size(), 1000u);
     EXPECT_LT(decoded.output.size(), plain.size());
     EXPECT_EQ(decoded.output, textOf(plain).substr(0, decoded.output.size()));
-    EXPECT_NE(logText().find("Flate data ends before its end marker"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("Flate data ends before its end marker"), std::string::npos);
 }
 
 TEST(Flate, FailuresAreDecodeExceptions) {
@@ -96,7 +89,7 @@ TEST(Flate, FailuresAreDecodeExceptions) {
         corrupted[i] = 0xFF;
     DecodeResult damaged = runDecoder(decoder, corrupted);
     EXPECT_EQ(damaged.error, "Decode exception");
-    EXPECT_NE(logText().find("inflate: Z_DATA_ERROR"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("inflate: Z_DATA_ERROR"), std::string::npos);
 
     EXPECT_EQ(runDecoder(decoder, bytesOf("not zlib at all")).error, "Decode exception");
     // A header and nothing else: no byte and no end marker.
