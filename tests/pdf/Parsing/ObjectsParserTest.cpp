@@ -190,7 +190,6 @@ TEST(ObjectsParserTest, FailedParseLeavesEveryTokenInPlace) {
 }
 
 TEST(ObjectsParserTest, ValuesFollowEachOther) {
-    VytTest::EnsureLog();
     Input input("12 0 (a b) 7 0 R /N");
     ParsingContext& context = input.context;
     EXPECT_EQ("int 12", describe(parse(context)));
@@ -269,7 +268,6 @@ TEST(ObjectsParserTest, ReferencesBindToTheDocumentsObjects) {
 }
 
 TEST(ObjectsParserTest, DictionaryTypesMarkTheDocument) {
-    VytTest::EnsureLog();
     struct Case {
         std::string input;
         bool actions;
