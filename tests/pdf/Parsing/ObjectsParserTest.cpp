@@ -190,6 +190,7 @@ TEST(ObjectsParserTest, FailedParseLeavesEveryTokenInPlace) {
 }
 
 TEST(ObjectsParserTest, ValuesFollowEachOther) {
+    VytTest::EnsureLog();
     Input input("12 0 (a b) 7 0 R /N");
     ParsingContext& context = input.context;
     EXPECT_EQ("int 12", describe(parse(context)));
@@ -268,6 +269,7 @@ TEST(ObjectsParserTest, ReferencesBindToTheDocumentsObjects) {
 }
 
 TEST(ObjectsParserTest, DictionaryTypesMarkTheDocument) {
+    VytTest::EnsureLog();
     struct Case {
         std::string input;
         bool actions;
