@@ -134,7 +134,9 @@ int read(const std::string& path, const std::string* password) {
     if (!document) {
         if (!context.IsHeaderValid())
             return fail("not a PDF: " + path);
-        if (password && !context.IsUserPasswordValid())
+        // A password counts as refused only when the file got as far as its
+        // encryption dictionary.
+        if (password && context.IsEncrypted() && !context.IsUserPasswordValid())
             return fail("refused password: " + path);
         return fail("damaged: " + path + " could not be read (see the log)");
     }
