@@ -161,14 +161,6 @@ bool IsLatin1(const icu::UnicodeString& text) {
     VYT_CATCH
 }
 
-namespace {
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-} // namespace
 
 int HexToInt(const char* text, int maxChars) {
     VYT_TRY {
@@ -176,7 +168,7 @@ int HexToInt(const char* text, int maxChars) {
             return 0;
         unsigned value = 0;
         for (int i = 0; text[i] && (maxChars < 0 || i < maxChars); ++i) {
-            int d = hexDigit(text[i]);
+            int d = HexDigitValue(static_cast<unsigned char>(text[i]));
             if (d >= 0)
                 value = (value << 4) | static_cast<unsigned>(d);
         }
@@ -199,7 +191,7 @@ void HexToBytes(const std::string& text, std::vector<uint8_t>& out) {
         for (size_t i = 0; i < text.size(); i += 2) {
             unsigned value = 0;
             for (size_t j = i; j < i + 2 && j < text.size(); ++j) {
-                int d = hexDigit(text[j]);
+                int d = HexDigitValue(static_cast<unsigned char>(text[j]));
                 if (d >= 0)
                     value = (value << 4) | static_cast<unsigned>(d);
             }

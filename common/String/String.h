@@ -34,6 +34,14 @@ std::string UTF16ToUTF8(const icu::UnicodeString& text);
 bool IsLatin1(const std::u16string& text);
 bool IsLatin1(const icu::UnicodeString& text);
 
+// The value of one hexadecimal digit, or -1 for any other character.
+inline int HexDigitValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 // Hexadecimal value of up to `maxChars` characters (negative: all); other
 // characters are skipped but counted.
 int HexToInt(const char* text, int maxChars);

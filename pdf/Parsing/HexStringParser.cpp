@@ -1,6 +1,7 @@
 #include "pdf/Parsing/HexStringParser.h"
 
 #include "common/Exception.h"
+#include "common/String/String.h"
 #include "pdf/BaseTypes/HexString.h"
 #include "pdf/Parsing/ParsingContext.h"
 
@@ -9,13 +10,7 @@ namespace PDF {
 namespace {
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return CommonUtils::String::HexDigitValue(static_cast<unsigned char>(c));
 }
 
 } // namespace

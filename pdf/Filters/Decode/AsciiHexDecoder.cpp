@@ -1,6 +1,7 @@
 #include "pdf/Filters/Decode/AsciiHexDecoder.h"
 
 #include "common/Exception.h"
+#include "common/String/String.h"
 #include "pdf/Filters/CodecFailure.h"
 
 #include <ostream>
@@ -9,16 +10,6 @@
 namespace PDF {
 
 namespace {
-
-int digitValue(uint8_t ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return -1;
-}
 
 bool isWhiteSpace(uint8_t ch) {
     return ch == 0 || ch == 9 || ch == 10 || ch == 12 || ch == 13 || ch == 32;
@@ -34,7 +25,7 @@ void decodeHex(const uint8_t* data, size_t size, std::ostream& output) {
             break;
         if (isWhiteSpace(ch))
             continue;
-        int value = digitValue(ch);
+        int value = CommonUtils::String::HexDigitValue(ch);
         if (value < 0)
             VYT_THROW("Invalid character 0x%02X in hexadecimal data", ch);
         if (high < 0) {
