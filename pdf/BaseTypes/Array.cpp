@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/CopyGuard.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 
@@ -12,7 +13,7 @@ Array::Array() : Object(ObjectType::Array) {}
 
 std::shared_ptr<Array> Array::Create() {
     VYT_TRY {
-        return std::shared_ptr<Array>(new Array());
+        return MakeObject<Array>();
     }
     VYT_CATCH
 }

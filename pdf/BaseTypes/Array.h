@@ -8,6 +8,8 @@ namespace PDF {
 
 // An ordered list of values; the array is the parent of every element.
 class Array : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Array;
     static std::shared_ptr<Array> Create();

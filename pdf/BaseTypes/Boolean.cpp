@@ -1,6 +1,7 @@
 #include "pdf/BaseTypes/Boolean.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ Boolean::Boolean(bool value) : Object(ObjectType::Boolean), m_value(value ? 1 : 
 
 std::shared_ptr<Boolean> Boolean::Create(bool value) {
     VYT_TRY {
-        return std::shared_ptr<Boolean>(new Boolean(value));
+        return MakeObject<Boolean>(value);
     }
     VYT_CATCH
 }

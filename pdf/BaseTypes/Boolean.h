@@ -5,6 +5,8 @@
 namespace PDF {
 
 class Boolean : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Boolean;
     static std::shared_ptr<Boolean> Create(bool value);

@@ -1,6 +1,7 @@
 #include "pdf/BaseTypes/CharString.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 #include <cstring>
 
@@ -10,7 +11,7 @@ CharString::CharString(std::string bytes) : Object(ObjectType::CharString), m_by
 
 std::shared_ptr<CharString> CharString::Create(const std::string& bytes) {
     VYT_TRY {
-        return std::shared_ptr<CharString>(new CharString(bytes));
+        return MakeObject<CharString>(bytes);
     }
     VYT_CATCH
 }
@@ -22,7 +23,7 @@ std::shared_ptr<CharString> CharString::Create(const char* bytes, int length) {
             text.assign(bytes, static_cast<size_t>(length));
         else if (bytes && length < 0)
             text.assign(bytes, std::strlen(bytes));
-        return std::shared_ptr<CharString>(new CharString(std::move(text)));
+        return MakeObject<CharString>(std::move(text));
     }
     VYT_CATCH
 }

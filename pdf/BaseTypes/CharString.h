@@ -9,6 +9,8 @@ namespace PDF {
 
 // A literal string: bytes of any value, zero bytes included.
 class CharString : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::CharString;
     // All bytes of the string.

@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/CopyGuard.h"
 #include "pdf/BaseTypes/IndirectObject.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 
@@ -15,7 +16,7 @@ Dictionary::Dictionary(ObjectType storedType) : Object(storedType) {}
 
 std::shared_ptr<Dictionary> Dictionary::Create() {
     VYT_TRY {
-        return std::shared_ptr<Dictionary>(new Dictionary());
+        return MakeObject<Dictionary>();
     }
     VYT_CATCH
 }

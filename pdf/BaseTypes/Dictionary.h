@@ -11,6 +11,8 @@ namespace PDF {
 // byte-wise order, which is the order of every walk and of the written file.
 // The dictionary is the parent of every value it takes.
 class Dictionary : public Object {
+    friend class ObjectAccess;
+
 public:
     using Entries = std::map<std::string, std::shared_ptr<Object>>;
 

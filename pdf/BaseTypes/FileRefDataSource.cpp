@@ -4,6 +4,7 @@
 #include "common/File/File.h"
 #include "common/Log/Log.h"
 #include "common/MD5.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 #include <boost/filesystem.hpp>
 
@@ -24,7 +25,7 @@ std::shared_ptr<FileRefDataSource> FileRefDataSource::Create(const std::string& 
         int64_t size = length;
         if (length == -1)
             size = static_cast<int64_t>(boost::filesystem::file_size(path));
-        return std::shared_ptr<FileRefDataSource>(new FileRefDataSource(path, offset, size));
+        return MakeObject<FileRefDataSource>(path, offset, size);
     }
     VYT_CATCH
 }
@@ -85,7 +86,7 @@ std::string FileRefDataSource::GetDigest() {
 
 std::shared_ptr<Object> FileRefDataSource::Copy() const {
     VYT_TRY {
-        std::shared_ptr<FileRefDataSource> copy(new FileRefDataSource(m_path, m_offset, m_size));
+        std::shared_ptr<FileRefDataSource> copy = MakeObject<FileRefDataSource>(m_path, m_offset, m_size);
         copyMembersTo(*copy);
         return copy;
     }

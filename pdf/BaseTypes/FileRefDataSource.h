@@ -12,6 +12,8 @@ namespace PDF {
 // is opened when the input is first asked for and stays open until
 // ReleaseInput, so it must stay readable while the source is in use.
 class FileRefDataSource : public DataSource {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::FileRefDataSource;
     // `length` bytes from byte `offset` of the file (UTF-8 path); -1 stands

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/String/String.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -12,14 +13,14 @@ std::shared_ptr<HexString> HexString::Create(const uint8_t* bytes, int length) {
         std::string copy;
         if (bytes && length > 0)
             copy.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-        return std::shared_ptr<HexString>(new HexString(std::move(copy)));
+        return MakeObject<HexString>(std::move(copy));
     }
     VYT_CATCH
 }
 
 std::shared_ptr<HexString> HexString::Create(std::string&& bytes) {
     VYT_TRY {
-        std::shared_ptr<HexString> result(new HexString(std::move(bytes)));
+        std::shared_ptr<HexString> result = MakeObject<HexString>(std::move(bytes));
         bytes.clear();
         return result;
     }
@@ -37,7 +38,7 @@ std::shared_ptr<HexString> HexString::Create(const icu::UnicodeString& text) {
             bytes += static_cast<char>(unit >> 8);
             bytes += static_cast<char>(unit & 0xFF);
         }
-        return std::shared_ptr<HexString>(new HexString(std::move(bytes)));
+        return MakeObject<HexString>(std::move(bytes));
     }
     VYT_CATCH
 }

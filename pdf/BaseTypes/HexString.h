@@ -11,6 +11,8 @@ namespace PDF {
 
 // A hexadecimal string: bytes of any value, written as hexadecimal digits.
 class HexString : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::HexString;
     // A copy of `length` bytes; 0 (or no bytes) gives the empty string.

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -10,7 +11,7 @@ IndirectObject::IndirectObject(int32_t number, int32_t generation)
 
 std::shared_ptr<IndirectObject> IndirectObject::Create(int32_t number, int32_t generation) {
     VYT_TRY {
-        return std::shared_ptr<IndirectObject>(new IndirectObject(number, generation));
+        return MakeObject<IndirectObject>(number, generation);
     }
     VYT_CATCH
 }

@@ -9,6 +9,8 @@ namespace PDF {
 // The numbered holder of a value that a cross-reference entry points to, and
 // that the writer emits between "obj" and "endobj". It owns its value.
 class IndirectObject : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::IndirectObject;
     static std::shared_ptr<IndirectObject> Create(int32_t number, int32_t generation);

@@ -1,6 +1,7 @@
 #include "pdf/BaseTypes/Integer.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ Integer::Integer(int32_t value) : Object(ObjectType::Integer), m_value(value) {}
 
 std::shared_ptr<Integer> Integer::Create(int32_t value) {
     VYT_TRY {
-        return std::shared_ptr<Integer>(new Integer(value));
+        return MakeObject<Integer>(value);
     }
     VYT_CATCH
 }

@@ -7,6 +7,8 @@
 namespace PDF {
 
 class Integer : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Integer;
     static std::shared_ptr<Integer> Create(int32_t value);

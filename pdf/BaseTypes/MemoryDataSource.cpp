@@ -3,6 +3,7 @@
 #include "common/Data/BitStream.h"
 #include "common/Exception.h"
 #include "common/MD5.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -13,7 +14,7 @@ MemoryDataSource::~MemoryDataSource() = default;
 
 std::shared_ptr<MemoryDataSource> MemoryDataSource::Create() {
     VYT_TRY {
-        return std::shared_ptr<MemoryDataSource>(new MemoryDataSource());
+        return MakeObject<MemoryDataSource>();
     }
     VYT_CATCH
 }

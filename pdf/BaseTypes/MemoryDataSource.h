@@ -17,6 +17,8 @@ namespace PDF {
 // where the last write ended, so successive writes append. The content is
 // replaced only by SwapData, SwapWithBitStream and CopyDataTo into the source.
 class MemoryDataSource : public DataSource {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::MemoryDataSource;
     static std::shared_ptr<MemoryDataSource> Create();

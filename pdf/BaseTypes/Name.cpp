@@ -1,6 +1,7 @@
 #include "pdf/BaseTypes/Name.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 #include <cstring>
 
@@ -10,14 +11,14 @@ Name::Name(std::string text) : Object(ObjectType::Name), m_text(std::move(text))
 
 std::shared_ptr<Name> Name::Create(const std::string& text) {
     VYT_TRY {
-        return std::shared_ptr<Name>(new Name(text));
+        return MakeObject<Name>(text);
     }
     VYT_CATCH
 }
 
 std::shared_ptr<Name> Name::Create(std::string&& text) {
     VYT_TRY {
-        std::shared_ptr<Name> name(new Name(std::move(text)));
+        std::shared_ptr<Name> name = MakeObject<Name>(std::move(text));
         text.clear();
         return name;
     }

@@ -9,6 +9,8 @@ namespace PDF {
 // A name's text without the leading "/", kept in its PDF form: "#xx" escapes
 // stay as they were read, and a "#" in the text is one of them.
 class Name : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Name;
     static std::shared_ptr<Name> Create(const std::string& text);

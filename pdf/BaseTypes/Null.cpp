@@ -1,6 +1,7 @@
 #include "pdf/BaseTypes/Null.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ Null::Null() : Object(ObjectType::Null) {}
 
 std::shared_ptr<Null> Null::Create() {
     VYT_TRY {
-        return std::shared_ptr<Null>(new Null());
+        return MakeObject<Null>();
     }
     VYT_CATCH
 }

@@ -5,6 +5,8 @@
 namespace PDF {
 
 class Null : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Null;
     static std::shared_ptr<Null> Create();

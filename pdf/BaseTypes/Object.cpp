@@ -11,7 +11,7 @@
 namespace PDF {
 
 Object::Object(ObjectType type) : m_type(type) {
-    ObjectRegistry::Register(this, type);
+    ObjectRegistry::Register(this);
 }
 
 Object::~Object() {

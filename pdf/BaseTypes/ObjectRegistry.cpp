@@ -1,71 +1,83 @@
 #include "pdf/BaseTypes/ObjectRegistry.h"
 
-#include <cstddef>
-#include <vector>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
 
 namespace PDF {
 
 namespace {
 
-// One address with its count. Entries are never removed: a count of 0 or
-// below is what tells an already deleted object from an unknown one.
-// 16 bytes, so that four share a cache line.
-struct Entry {
-    uintptr_t address = 0; // 0: empty slot
-    int32_t liveCount = 0;
-    ObjectType type = ObjectType::Object;
+// Every PDF value passes through here on construction and destruction, and a
+// large file keeps millions of them alive at once, so the record must cost a
+// small fraction of the objects it watches. Nearly every address is in one of
+// three states: never seen, one live object, or destroyed as often as built.
+// Those take two bits per 8-byte address slot, in bitmaps of 1 MiB of address
+// space each (32 KiB, about 3% of the heap they cover). The rare other counts
+// (an object built twice at one address, or destroyed more often than built)
+// and addresses that are not 8-byte aligned are kept exactly in a side map.
+// Nothing is ever forgotten: a count of 0 is what tells an already deleted
+// object from an unknown one.
+enum State : uint8_t { Unknown = 0, Live = 1, Deleted = 2, Counted = 3 };
+
+constexpr unsigned RegionBits = 20;
+constexpr size_t SlotsPerRegion = size_t(1) << (RegionBits - 3);
+
+struct Region {
+    uint8_t bits[SlotsPerRegion / 4];
 };
 
-// Open addressing with linear probing over a power-of-two table, kept at
-// most three quarters full. Every PDF value passes through here on construction and
-// destruction, and a large file makes millions of them: one flat array keeps
-// the cost to one cache line per call, where a node-based map allocated a
-// node per address and missed the cache on every bucket walk.
 class Table {
 public:
-    Table() : m_slots(1024) {}
-
-    Entry& Insert(uintptr_t address) {
-        if (4 * (m_used + 1) > 3 * m_slots.size())
-            grow();
-        Entry& entry = slotFor(address);
-        if (entry.address == 0) {
-            entry.address = address;
-            ++m_used;
-        }
-        return entry;
+    State Get(uintptr_t address) const {
+        if (address & 7)
+            return Counted;
+        const Region* region = find(address >> RegionBits);
+        if (!region)
+            return Unknown;
+        const size_t slot = (address & ((uintptr_t(1) << RegionBits) - 1)) >> 3;
+        return static_cast<State>((region->bits[slot >> 2] >> ((slot & 3) * 2)) & 3);
     }
 
-    Entry* Find(uintptr_t address) {
-        Entry& entry = slotFor(address);
-        return entry.address == 0 ? nullptr : &entry;
+    void Set(uintptr_t address, State state) {
+        if (address & 7)
+            return;
+        Region& region = obtain(address >> RegionBits);
+        const size_t slot = (address & ((uintptr_t(1) << RegionBits) - 1)) >> 3;
+        uint8_t& byte = region.bits[slot >> 2];
+        const unsigned shift = (slot & 3) * 2;
+        byte = static_cast<uint8_t>((byte & ~(3u << shift)) | (unsigned(state) << shift));
     }
+
+    // Exact counts of the addresses in state Counted.
+    std::unordered_map<uintptr_t, int64_t> counts;
 
 private:
-    // The slot holding the address, or the empty slot where it belongs.
-    Entry& slotFor(uintptr_t address) {
-        const size_t mask = m_slots.size() - 1;
-        // The objects of one 4 KB heap page share a run of 256 slots (one
-        // page of the table), in address order: objects made one after the
-        // other touch the same cache lines and the same table page instead
-        // of one random place each. Objects are at least 16-byte aligned.
-        const uint64_t page = static_cast<uint64_t>(address >> 12) * 0x9E3779B97F4A7C15ULL;
-        size_t index = static_cast<size_t>((page >> 24) << 8 | ((address >> 4) & 0xFF)) & mask;
-        while (m_slots[index].address != 0 && m_slots[index].address != address)
-            index = (index + 1) & mask;
-        return m_slots[index];
+    const Region* find(uintptr_t index) const {
+        if (m_last && m_lastIndex == index)
+            return m_last;
+        auto found = m_regions.find(index);
+        if (found == m_regions.end())
+            return nullptr;
+        m_lastIndex = index;
+        m_last = found->second.get();
+        return m_last;
     }
 
-    void grow() {
-        std::vector<Entry> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        for (const Entry& entry : old)
-            if (entry.address != 0)
-                slotFor(entry.address) = entry;
+    Region& obtain(uintptr_t index) {
+        if (const Region* region = find(index))
+            return *const_cast<Region*>(region);
+        auto region = std::make_unique<Region>();
+        std::memset(region->bits, 0, sizeof(region->bits));
+        m_last = region.get();
+        m_lastIndex = index;
+        m_regions.emplace(index, std::move(region));
+        return *m_last;
     }
 
-    std::vector<Entry> m_slots;
-    size_t m_used = 0;
+    std::unordered_map<uintptr_t, std::unique_ptr<Region>> m_regions;
+    mutable uintptr_t m_lastIndex = 0;
+    mutable Region* m_last = nullptr;
 };
 
 // Created by the first registration and never freed, so that objects
@@ -76,32 +88,64 @@ uintptr_t key(const void* address) {
     return reinterpret_cast<uintptr_t>(address);
 }
 
+int64_t countOf(const Table& table, uintptr_t address, State state) {
+    switch (state) {
+    case Live:
+        return 1;
+    case Counted: {
+        auto found = table.counts.find(address);
+        return found == table.counts.end() ? 0 : found->second;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Stores a count, in the bitmap when it can say it.
+void store(Table& table, uintptr_t address, int64_t count) {
+    if ((address & 7) == 0 && (count == 0 || count == 1)) {
+        table.counts.erase(address);
+        table.Set(address, count == 1 ? Live : Deleted);
+    } else {
+        table.counts[address] = count;
+        table.Set(address, Counted);
+    }
+}
+
 } // namespace
 
-void ObjectRegistry::Register(const void* address, ObjectType type) {
+void ObjectRegistry::Register(const void* address) {
     if (!registry)
         registry = new Table();
-    Entry& entry = registry->Insert(key(address));
-    ++entry.liveCount;
-    entry.type = type;
+    const uintptr_t at = key(address);
+    const State state = registry->Get(at);
+    if (state == Unknown || state == Deleted)
+        registry->Set(at, Live);
+    else
+        store(*registry, at, countOf(*registry, at, state) + 1);
 }
 
 ObjectRegistry::Removal ObjectRegistry::Unregister(const void* address) {
     if (!registry)
         return Removal::Unknown;
-    Entry* found = registry->Find(key(address));
-    if (!found)
+    const uintptr_t at = key(address);
+    const State state = registry->Get(at);
+    if (state == Live) {
+        registry->Set(at, Deleted);
+        return Removal::Removed;
+    }
+    if (state == Unknown || (state == Counted && !registry->counts.count(at)))
         return Removal::Unknown;
-    if (--found->liveCount < 0)
-        return Removal::AlreadyDeleted;
-    return Removal::Removed;
+    const int64_t count = countOf(*registry, at, state) - 1;
+    store(*registry, at, count);
+    return count < 0 ? Removal::AlreadyDeleted : Removal::Removed;
 }
 
 int64_t ObjectRegistry::GetLiveCount(const void* address) {
     if (!registry)
         return 0;
-    Entry* found = registry->Find(key(address));
-    return found ? found->liveCount : 0;
+    const uintptr_t at = key(address);
+    return countOf(*registry, at, registry->Get(at));
 }
 
 } // namespace PDF

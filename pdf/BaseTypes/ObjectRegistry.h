@@ -1,7 +1,5 @@
 #pragma once
 
-#include "pdf/BaseTypes/ObjectType.h"
-
 #include <cstdint>
 
 namespace PDF {
@@ -14,7 +12,7 @@ class ObjectRegistry {
 public:
     enum class Removal { Removed, Unknown, AlreadyDeleted };
 
-    static void Register(const void* address, ObjectType type);
+    static void Register(const void* address);
     static Removal Unregister(const void* address);
     // Constructions minus destructions at the address; 0 when unknown.
     static int64_t GetLiveCount(const void* address);

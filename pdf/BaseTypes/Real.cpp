@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/String/String.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ Real::Real(float value) : Object(ObjectType::Real), m_value(value) {}
 
 std::shared_ptr<Real> Real::Create(float value) {
     VYT_TRY {
-        return std::shared_ptr<Real>(new Real(value));
+        return MakeObject<Real>(value);
     }
     VYT_CATCH
 }

@@ -5,6 +5,8 @@
 namespace PDF {
 
 class Real : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Real;
     static std::shared_ptr<Real> Create(float value);

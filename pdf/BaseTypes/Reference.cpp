@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "common/String/String.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/Document/CrossReferenceTable.h"
 #include "pdf/Document/Document.h"
 
@@ -13,7 +14,7 @@ Reference::Reference(std::weak_ptr<Document> document, int32_t number, int32_t g
 
 std::shared_ptr<Reference> Reference::Create(int32_t number, int32_t generation) {
     VYT_TRY {
-        return std::shared_ptr<Reference>(new Reference(std::weak_ptr<Document>(), number, generation));
+        return MakeObject<Reference>(std::weak_ptr<Document>(), number, generation);
     }
     VYT_CATCH
 }
@@ -21,14 +22,14 @@ std::shared_ptr<Reference> Reference::Create(int32_t number, int32_t generation)
 std::shared_ptr<Reference> Reference::Create(const std::shared_ptr<Document>& document, int32_t number,
                                              int32_t generation) {
     VYT_TRY {
-        return std::shared_ptr<Reference>(new Reference(document, number, generation));
+        return MakeObject<Reference>(document, number, generation);
     }
     VYT_CATCH
 }
 
 std::shared_ptr<Reference> Reference::Create(const Reference& other) {
     VYT_TRY {
-        std::shared_ptr<Reference> copy(new Reference(other.m_document, other.m_number, other.m_generation));
+        std::shared_ptr<Reference> copy = MakeObject<Reference>(other.m_document, other.m_number, other.m_generation);
         copy->m_target = other.m_target;
         return copy;
     }

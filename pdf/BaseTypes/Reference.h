@@ -10,6 +10,8 @@ namespace PDF {
 // "num gen R": an object of a document named by number and generation,
 // resolved lazily. The reference owns neither its document nor its target.
 class Reference : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Reference;
     // Without a document: the target is bound with SetObject.

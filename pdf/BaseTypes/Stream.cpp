@@ -9,6 +9,7 @@
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/Null.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/CrossReferenceTable.h"
@@ -71,7 +72,7 @@ Stream::~Stream() {
 
 std::shared_ptr<Stream> Stream::Create() {
     VYT_TRY {
-        return std::shared_ptr<Stream>(new Stream());
+        return MakeObject<Stream>();
     }
     VYT_CATCH
 }

@@ -8,6 +8,8 @@ class DataSource;
 
 // A stream: its dictionary and the data source holding its bytes.
 class Stream : public Dictionary {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Stream;
     // Takes over the dictionary's entries (leaving it empty) as they are:

@@ -5,6 +5,7 @@
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/CrossReferenceTable.h"
@@ -20,7 +21,7 @@ Catalog::~Catalog() = default;
 
 std::shared_ptr<Catalog> Catalog::Create(Document* document) {
     VYT_TRY {
-        return std::shared_ptr<Catalog>(new Catalog(document, Dictionary::Create()));
+        return MakeObject<Catalog>(document, Dictionary::Create());
     }
     VYT_CATCH
 }
@@ -30,7 +31,7 @@ std::shared_ptr<Catalog> Catalog::CreateFromDictionary(Document* document,
     VYT_TRY {
         if (!dictionary)
             VYT_THROW("Null catalog dictionary");
-        return std::shared_ptr<Catalog>(new Catalog(document, dictionary));
+        return MakeObject<Catalog>(document, dictionary);
     }
     VYT_CATCH
 }

@@ -11,6 +11,8 @@ class PageTreeNode;
 
 // The document catalog (the trailer's "Root") with the root of the page tree.
 class Catalog : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Catalog;
     // Writing: an empty dictionary and no root node until Initialize.

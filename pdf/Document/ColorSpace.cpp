@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/TypedResource.h"
 
@@ -14,7 +15,7 @@ ColorSpace::~ColorSpace() = default;
 
 std::shared_ptr<ColorSpace> ColorSpace::Create(Document* document, const std::shared_ptr<Object>& object) {
     VYT_TRY {
-        return std::shared_ptr<ColorSpace>(new ColorSpace(document, object));
+        return MakeObject<ColorSpace>(document, object);
     }
     VYT_CATCH
 }

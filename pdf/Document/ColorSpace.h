@@ -11,6 +11,8 @@ class Array;
 // A colour space of the document: a reference to its colour-space array and
 // the id under which it is known.
 class ColorSpace : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::ColorSpace;
     // The id is empty until set.

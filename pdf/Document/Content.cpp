@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Operation.h"
@@ -17,7 +18,7 @@ Content::~Content() = default;
 
 std::shared_ptr<Content> Content::Create(Document* document) {
     VYT_TRY {
-        return std::shared_ptr<Content>(new Content(document));
+        return MakeObject<Content>(document);
     }
     VYT_CATCH
 }

@@ -12,6 +12,8 @@ class Stream;
 
 // A content stream as the list of its operations, in stream order.
 class Content : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Content;
     static std::shared_ptr<Content> Create(Document* document);

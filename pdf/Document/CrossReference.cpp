@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/IndirectObject.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -11,7 +12,7 @@ CrossReference::~CrossReference() = default;
 
 std::shared_ptr<CrossReference> CrossReference::Create(int64_t offset, int32_t generation, bool inUse) {
     VYT_TRY {
-        std::shared_ptr<CrossReference> entry(new CrossReference());
+        std::shared_ptr<CrossReference> entry = MakeObject<CrossReference>();
         entry->m_offset = offset;
         entry->m_generation = generation;
         entry->m_inUse = inUse;
@@ -22,7 +23,7 @@ std::shared_ptr<CrossReference> CrossReference::Create(int64_t offset, int32_t g
 
 std::shared_ptr<CrossReference> CrossReference::Create(int32_t objectStreamNumber, int32_t objectStreamIndex) {
     VYT_TRY {
-        std::shared_ptr<CrossReference> entry(new CrossReference());
+        std::shared_ptr<CrossReference> entry = MakeObject<CrossReference>();
         entry->m_objectStreamNumber = objectStreamNumber;
         entry->m_objectStreamIndex = objectStreamIndex;
         entry->m_inUse = true;
@@ -35,7 +36,7 @@ std::shared_ptr<CrossReference> CrossReference::Create(int32_t objectStreamNumbe
 std::shared_ptr<CrossReference> CrossReference::Create(int32_t number, int32_t generation,
                                                        const std::shared_ptr<IndirectObject>& object) {
     VYT_TRY {
-        std::shared_ptr<CrossReference> entry(new CrossReference());
+        std::shared_ptr<CrossReference> entry = MakeObject<CrossReference>();
         entry->m_number = number;
         entry->m_generation = generation;
         entry->m_inUse = true;

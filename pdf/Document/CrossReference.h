@@ -10,6 +10,8 @@ class IndirectObject;
 
 // One entry of a cross-reference table.
 class CrossReference : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::CrossReference;
     // An entry of a classic table, or a type 0 or 1 entry of a cross-reference

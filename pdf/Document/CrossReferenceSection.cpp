@@ -1,6 +1,7 @@
 #include "pdf/Document/CrossReferenceSection.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/Document/CrossReferenceSubsection.h"
 
 namespace PDF {
@@ -9,7 +10,7 @@ CrossReferenceSection::CrossReferenceSection() : Object(ObjectType::CrossReferen
 
 std::shared_ptr<CrossReferenceSection> CrossReferenceSection::Create() {
     VYT_TRY {
-        return std::shared_ptr<CrossReferenceSection>(new CrossReferenceSection());
+        return MakeObject<CrossReferenceSection>();
     }
     VYT_CATCH
 }

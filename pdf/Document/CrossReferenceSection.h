@@ -10,6 +10,8 @@ class CrossReferenceSubsection;
 
 // One cross-reference section of a file (one per incremental update).
 class CrossReferenceSection : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::CrossReferenceSection;
     static std::shared_ptr<CrossReferenceSection> Create();

@@ -1,6 +1,7 @@
 #include "pdf/Document/CrossReferenceSubsection.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/Document/CrossReference.h"
 
 namespace PDF {
@@ -10,7 +11,7 @@ CrossReferenceSubsection::CrossReferenceSubsection(int32_t firstNumber, int32_t 
 
 std::shared_ptr<CrossReferenceSubsection> CrossReferenceSubsection::Create(int32_t firstNumber, int32_t count) {
     VYT_TRY {
-        return std::shared_ptr<CrossReferenceSubsection>(new CrossReferenceSubsection(firstNumber, count));
+        return MakeObject<CrossReferenceSubsection>(firstNumber, count);
     }
     VYT_CATCH
 }

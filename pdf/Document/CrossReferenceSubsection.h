@@ -12,6 +12,8 @@ class CrossReference;
 // A run of entries starting at one object number. The count is kept apart
 // from the entries: it is what the table header of the file says.
 class CrossReferenceSubsection : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::CrossReferenceSubsection;
     static std::shared_ptr<CrossReferenceSubsection> Create(int32_t firstNumber, int32_t count);

@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "pdf/BaseTypes/IndirectObject.h"
 #include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
@@ -35,7 +36,7 @@ CrossReferenceTable::~CrossReferenceTable() = default;
 
 std::shared_ptr<CrossReferenceTable> CrossReferenceTable::Create() {
     VYT_TRY {
-        return std::shared_ptr<CrossReferenceTable>(new CrossReferenceTable());
+        return MakeObject<CrossReferenceTable>();
     }
     VYT_CATCH
 }

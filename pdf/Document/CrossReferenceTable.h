@@ -21,6 +21,8 @@ class Reference;
 // numbering, finding and recording offsets cost constant time however large
 // the table grows.
 class CrossReferenceTable : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::CrossReferenceTable;
     static std::shared_ptr<CrossReferenceTable> Create();

@@ -12,6 +12,7 @@
 #include "pdf/BaseTypes/IndirectObject.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
@@ -100,7 +101,7 @@ Document::~Document() = default;
 
 std::shared_ptr<Document> Document::Create() {
     VYT_TRY {
-        return std::shared_ptr<Document>(new Document());
+        return MakeObject<Document>();
     }
     VYT_CATCH
 }

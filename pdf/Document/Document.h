@@ -27,6 +27,8 @@ class SoftMask;
 // page tree, the security handler of an encrypted file, and the typed
 // resources found in or made for the file.
 class Document : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Document;
     // The text every written file names as its producer.

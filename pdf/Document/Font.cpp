@@ -1,6 +1,7 @@
 #include "pdf/Document/Font.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/Document/TypedResource.h"
 
 namespace PDF {
@@ -14,7 +15,7 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::Create(Document* document, FontType type, const std::string& baseFont,
                                    const std::string& name, const std::shared_ptr<Object>& object) {
     VYT_TRY {
-        return std::shared_ptr<Font>(new Font(document, type, baseFont, name, object));
+        return MakeObject<Font>(document, type, baseFont, name, object);
     }
     VYT_CATCH
 }

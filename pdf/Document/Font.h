@@ -10,6 +10,8 @@ namespace PDF {
 // A font of the document: a reference to its font dictionary, its kind, its
 // base font name and the name under which it is found.
 class Font : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Font;
     static std::shared_ptr<Font> Create(Document* document, FontType type, const std::string& baseFont,

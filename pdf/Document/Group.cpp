@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
@@ -18,7 +19,7 @@ Group::~Group() = default;
 
 std::shared_ptr<Group> Group::Create(Document* document) {
     VYT_TRY {
-        return std::shared_ptr<Group>(new Group(document, nullptr));
+        return MakeObject<Group>(document, nullptr);
     }
     VYT_CATCH
 }
@@ -27,7 +28,7 @@ std::shared_ptr<Group> Group::CreateFromStream(Document* document, const std::sh
     VYT_TRY {
         if (!stream)
             VYT_THROW("Null form stream");
-        return std::shared_ptr<Group>(new Group(document, stream));
+        return MakeObject<Group>(document, stream);
     }
     VYT_CATCH
 }

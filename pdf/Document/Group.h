@@ -6,6 +6,8 @@ namespace PDF {
 
 // A form XObject: its stream is both the form dictionary and the content.
 class Group : public GroupBase {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Group;
     // Writing: no stream until InitializeDictionary.

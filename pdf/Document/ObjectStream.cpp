@@ -5,6 +5,7 @@
 #include "pdf/BaseTypes/IndirectObject.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Document.h"
@@ -24,7 +25,7 @@ ObjectStream::~ObjectStream() = default;
 
 std::shared_ptr<ObjectStream> ObjectStream::Create(Document* document, const std::shared_ptr<Stream>& stream) {
     VYT_TRY {
-        return std::shared_ptr<ObjectStream>(new ObjectStream(document, stream));
+        return MakeObject<ObjectStream>(document, stream);
     }
     VYT_CATCH
 }

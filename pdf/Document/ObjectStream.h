@@ -16,6 +16,8 @@ class Stream;
 // by their index. The stream is decoded and its index read once, on the
 // first look-up; a failed load is not repeated.
 class ObjectStream : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::ObjectStream;
     static std::shared_ptr<ObjectStream> Create(Document* document, const std::shared_ptr<Stream>& stream);

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -11,7 +12,7 @@ Operation::~Operation() = default;
 
 std::shared_ptr<Operation> Operation::Create(Document* document, const std::string& name) {
     VYT_TRY {
-        return std::shared_ptr<Operation>(new Operation(document, name));
+        return MakeObject<Operation>(document, name);
     }
     VYT_CATCH
 }

@@ -11,6 +11,8 @@ namespace PDF {
 // "'") and its operands in stream order. Operations read from a file also
 // list the resource objects their name operands were resolved to.
 class Operation : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Operation;
     static std::shared_ptr<Operation> Create(Document* document, const std::string& name);

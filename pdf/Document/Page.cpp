@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
@@ -22,7 +23,7 @@ Page::~Page() = default;
 
 std::shared_ptr<Page> Page::Create(Document* document) {
     VYT_TRY {
-        return std::shared_ptr<Page>(new Page(document, nullptr, nullptr));
+        return MakeObject<Page>(document, nullptr, nullptr);
     }
     VYT_CATCH
 }
@@ -32,7 +33,7 @@ std::shared_ptr<Page> Page::CreateFromDictionary(Document* document, const std::
     VYT_TRY {
         if (!dictionary)
             VYT_THROW("Null page dictionary");
-        return std::shared_ptr<Page>(new Page(document, parent, dictionary));
+        return MakeObject<Page>(document, parent, dictionary);
     }
     VYT_CATCH
 }

@@ -10,6 +10,8 @@ class PageTreeNode;
 // of the page tree. Boxes, rotation and resources that the page lacks are
 // taken from the nearest ancestor node that has them.
 class Page : public GroupBase {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Page;
     // Writing: no dictionary until InitializeDictionary, no parent.

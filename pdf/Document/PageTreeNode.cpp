@@ -6,6 +6,7 @@
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/CrossReferenceTable.h"
@@ -57,7 +58,7 @@ std::shared_ptr<PageTreeNode> PageTreeNode::Create(Document* document, const std
     VYT_TRY {
         if (!dictionary)
             VYT_THROW("Null page tree node dictionary");
-        return std::shared_ptr<PageTreeNode>(new PageTreeNode(document, parent, dictionary));
+        return MakeObject<PageTreeNode>(document, parent, dictionary);
     }
     VYT_CATCH
 }

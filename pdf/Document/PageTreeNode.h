@@ -13,6 +13,8 @@ class Page;
 // A "Pages" node of the page tree. A node owns its kids (nodes and pages, in
 // the order of "Kids"); kids point back to their node only weakly.
 class PageTreeNode : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::PageTreeNode;
     // A node without parent: the root.

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/PatternGroup.h"
@@ -16,14 +17,14 @@ Pattern::~Pattern() = default;
 
 std::shared_ptr<Pattern> Pattern::Create(Document* document) {
     VYT_TRY {
-        return std::shared_ptr<Pattern>(new Pattern(document, nullptr));
+        return MakeObject<Pattern>(document, nullptr);
     }
     VYT_CATCH
 }
 
 std::shared_ptr<Pattern> Pattern::CreateFromObject(Document* document, const std::shared_ptr<Object>& object) {
     VYT_TRY {
-        return std::shared_ptr<Pattern>(new Pattern(document, object));
+        return MakeObject<Pattern>(document, object);
     }
     VYT_CATCH
 }

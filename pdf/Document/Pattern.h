@@ -12,6 +12,8 @@ class PatternGroup;
 // A pattern of the document: a reference to its dictionary, the content of a
 // tiling pattern, and the id under which it is known.
 class Pattern : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Pattern;
     // Writing: no object, dictionary or group yet.

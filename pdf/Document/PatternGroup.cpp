@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/Stream.h"
 
 namespace PDF {
@@ -15,7 +16,7 @@ PatternGroup::~PatternGroup() = default;
 
 std::shared_ptr<PatternGroup> PatternGroup::Create(Document* document) {
     VYT_TRY {
-        return std::shared_ptr<PatternGroup>(new PatternGroup(document, nullptr));
+        return MakeObject<PatternGroup>(document, nullptr);
     }
     VYT_CATCH
 }
@@ -25,7 +26,7 @@ std::shared_ptr<PatternGroup> PatternGroup::CreateFromStream(Document* document,
     VYT_TRY {
         if (!stream)
             VYT_THROW("Null pattern stream");
-        return std::shared_ptr<PatternGroup>(new PatternGroup(document, stream));
+        return MakeObject<PatternGroup>(document, stream);
     }
     VYT_CATCH
 }

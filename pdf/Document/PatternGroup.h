@@ -8,6 +8,8 @@ namespace PDF {
 // and the content. The pattern's other entries are written into the stream's
 // dictionary by its users.
 class PatternGroup : public GroupBase {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::PatternGroup;
     // Writing: no stream until InitializeDictionary.

@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 
 namespace PDF {
@@ -40,7 +41,7 @@ std::shared_ptr<Resources> Resources::Create(Document* document, const std::shar
     VYT_TRY {
         if (!dictionary)
             VYT_THROW("Null resources dictionary");
-        std::shared_ptr<Resources> resources(new Resources(document, dictionary));
+        std::shared_ptr<Resources> resources = MakeObject<Resources>(document, dictionary);
         resources->m_procSets = ObjectCast<Array>(dictionary->Get("ProcSet", true, false));
         if (!resources->m_procSets) {
             resources->m_procSets = Array::Create();

@@ -14,6 +14,8 @@ class Array;
 // group holds under "Resources", so changes show there at once. It always
 // has a "ProcSet" array, whose names it keeps free of duplicates.
 class Resources : public DocumentObject, public IResourceProvider {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Resources;
     // Adds an empty "ProcSet" array to a dictionary that has none.

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/TypedResource.h"
 
@@ -14,7 +15,7 @@ Shading::~Shading() = default;
 
 std::shared_ptr<Shading> Shading::Create(Document* document, const std::shared_ptr<Object>& object) {
     VYT_TRY {
-        return std::shared_ptr<Shading>(new Shading(document, object));
+        return MakeObject<Shading>(document, object);
     }
     VYT_CATCH
 }

@@ -11,6 +11,8 @@ class Dictionary;
 // A shading of the document: a reference to its dictionary (or stream) and
 // the id under which it is known.
 class Shading : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Shading;
     // The id is empty until set.

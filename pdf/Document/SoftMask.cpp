@@ -1,6 +1,7 @@
 #include "pdf/Document/SoftMask.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Group.h"
@@ -15,14 +16,14 @@ SoftMask::~SoftMask() = default;
 
 std::shared_ptr<SoftMask> SoftMask::Create(Document* document) {
     VYT_TRY {
-        return std::shared_ptr<SoftMask>(new SoftMask(document, nullptr));
+        return MakeObject<SoftMask>(document, nullptr);
     }
     VYT_CATCH
 }
 
 std::shared_ptr<SoftMask> SoftMask::CreateFromObject(Document* document, const std::shared_ptr<Object>& object) {
     VYT_TRY {
-        return std::shared_ptr<SoftMask>(new SoftMask(document, object));
+        return MakeObject<SoftMask>(document, object);
     }
     VYT_CATCH
 }

@@ -13,6 +13,8 @@ class Group;
 // form (the soft-mask dictionary's "G"), that form built as a group, and the
 // id under which it is known.
 class SoftMask : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::SoftMask;
     // Writing: no object or group yet.

@@ -1,6 +1,7 @@
 #include "pdf/Filters/CCITTFaxParameters.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ CCITTFaxParameters::CCITTFaxParameters() = default;
 
 std::shared_ptr<CCITTFaxParameters> CCITTFaxParameters::Create() {
     VYT_TRY {
-        return std::shared_ptr<CCITTFaxParameters>(new CCITTFaxParameters());
+        return MakeObject<CCITTFaxParameters>();
     }
     VYT_CATCH
 }

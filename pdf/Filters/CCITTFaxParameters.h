@@ -6,6 +6,8 @@ namespace PDF {
 
 // CCITTFaxDecode parameters.
 class CCITTFaxParameters : public FilterParameters {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::CCITTFaxParameters;
     static std::shared_ptr<CCITTFaxParameters> Create();

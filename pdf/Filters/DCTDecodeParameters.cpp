@@ -1,6 +1,7 @@
 #include "pdf/Filters/DCTDecodeParameters.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ DCTDecodeParameters::DCTDecodeParameters() = default;
 
 std::shared_ptr<DCTDecodeParameters> DCTDecodeParameters::Create() {
     VYT_TRY {
-        return std::shared_ptr<DCTDecodeParameters>(new DCTDecodeParameters());
+        return MakeObject<DCTDecodeParameters>();
     }
     VYT_CATCH
 }

@@ -6,6 +6,8 @@ namespace PDF {
 
 // DCTDecode parameters; ColorTransform -1 means not given.
 class DCTDecodeParameters : public FilterParameters {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::DCTDecodeParameters;
     static std::shared_ptr<DCTDecodeParameters> Create();

@@ -1,6 +1,7 @@
 #include "pdf/Filters/DCTEncodeParameters.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ DCTEncodeParameters::DCTEncodeParameters() = default;
 
 std::shared_ptr<DCTEncodeParameters> DCTEncodeParameters::Create() {
     VYT_TRY {
-        return std::shared_ptr<DCTEncodeParameters>(new DCTEncodeParameters());
+        return MakeObject<DCTEncodeParameters>();
     }
     VYT_CATCH
 }

@@ -8,6 +8,8 @@ namespace PDF {
 // image size in pixels and the JPEG quality (-1: the library's default). Never
 // written to DecodeParms.
 class DCTEncodeParameters : public FilterParameters {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::DCTEncodeParameters;
     static std::shared_ptr<DCTEncodeParameters> Create();

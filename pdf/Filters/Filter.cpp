@@ -1,6 +1,7 @@
 #include "pdf/Filters/Filter.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Filters/FilterParameters.h"
 
@@ -35,7 +36,7 @@ Filter::Filter(FilterType type, bool encoded, std::shared_ptr<FilterParameters> 
 
 std::shared_ptr<Filter> Filter::Create(FilterType type, bool encoded) {
     VYT_TRY {
-        return std::shared_ptr<Filter>(new Filter(type, encoded, nullptr));
+        return MakeObject<Filter>(type, encoded, nullptr);
     }
     VYT_CATCH
 }
@@ -43,7 +44,7 @@ std::shared_ptr<Filter> Filter::Create(FilterType type, bool encoded) {
 std::shared_ptr<Filter> Filter::Create(FilterType type, bool encoded,
                                        const std::shared_ptr<FilterParameters>& parameters) {
     VYT_TRY {
-        return std::shared_ptr<Filter>(new Filter(type, encoded, parameters));
+        return MakeObject<Filter>(type, encoded, parameters);
     }
     VYT_CATCH
 }

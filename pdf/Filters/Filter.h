@@ -12,6 +12,8 @@ class FilterParameters;
 // One entry of a data source's filter list: a filter kind, whether the stored
 // bytes already carry it, and its parameters (possibly none).
 class Filter : public Object {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::Filter;
     static std::shared_ptr<Filter> Create(FilterType type, bool encoded);

@@ -1,6 +1,7 @@
 #include "pdf/Filters/FlateParameters.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ FlateParameters::FlateParameters() = default;
 
 std::shared_ptr<FlateParameters> FlateParameters::Create() {
     VYT_TRY {
-        return std::shared_ptr<FlateParameters>(new FlateParameters());
+        return MakeObject<FlateParameters>();
     }
     VYT_CATCH
 }

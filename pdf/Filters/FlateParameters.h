@@ -8,6 +8,8 @@ namespace PDF {
 // bytes in front of the zlib data that the decoder skips (a fixed-size header
 // some producers put there).
 class FlateParameters : public FilterParameters {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::FlateParameters;
     static std::shared_ptr<FlateParameters> Create();

@@ -1,6 +1,7 @@
 #include "pdf/Filters/JPXDecodeParameters.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ JPXDecodeParameters::JPXDecodeParameters() = default;
 
 std::shared_ptr<JPXDecodeParameters> JPXDecodeParameters::Create() {
     VYT_TRY {
-        return std::shared_ptr<JPXDecodeParameters>(new JPXDecodeParameters());
+        return MakeObject<JPXDecodeParameters>();
     }
     VYT_CATCH
 }

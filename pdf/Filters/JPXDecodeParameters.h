@@ -6,6 +6,8 @@ namespace PDF {
 
 // JPXDecode parameters.
 class JPXDecodeParameters : public FilterParameters {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::JPXDecodeParameters;
     static std::shared_ptr<JPXDecodeParameters> Create();

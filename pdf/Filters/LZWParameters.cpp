@@ -1,6 +1,7 @@
 #include "pdf/Filters/LZWParameters.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 namespace PDF {
 
@@ -8,7 +9,7 @@ LZWParameters::LZWParameters() = default;
 
 std::shared_ptr<LZWParameters> LZWParameters::Create() {
     VYT_TRY {
-        return std::shared_ptr<LZWParameters>(new LZWParameters());
+        return MakeObject<LZWParameters>();
     }
     VYT_CATCH
 }

@@ -6,6 +6,8 @@ namespace PDF {
 
 // LZWDecode parameters; EarlyChange 1 lengthens codes one code early.
 class LZWParameters : public FilterParameters {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::LZWParameters;
     static std::shared_ptr<LZWParameters> Create();

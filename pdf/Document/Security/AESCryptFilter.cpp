@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/Document/Security/Cipher.h"
 
 namespace PDF {
@@ -16,7 +17,7 @@ AESCryptFilter::AESCryptFilter() : CryptFilter(16) {}
 
 std::shared_ptr<AESCryptFilter> AESCryptFilter::Create() {
     VYT_TRY {
-        return std::shared_ptr<AESCryptFilter>(new AESCryptFilter());
+        return MakeObject<AESCryptFilter>();
     }
     VYT_CATCH
 }

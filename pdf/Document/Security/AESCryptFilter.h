@@ -9,6 +9,8 @@ namespace PDF {
 // AES-128 in CBC mode ("AESV2"). Encrypted data is a 16-byte initialisation
 // vector followed by the ciphertext with standard block padding.
 class AESCryptFilter : public CryptFilter {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::AESCryptFilter;
     static std::shared_ptr<AESCryptFilter> Create();

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/Document/Security/Cipher.h"
 
 namespace PDF {
@@ -10,7 +11,7 @@ RC4CryptFilter::RC4CryptFilter() : CryptFilter(5) {}
 
 std::shared_ptr<RC4CryptFilter> RC4CryptFilter::Create() {
     VYT_TRY {
-        return std::shared_ptr<RC4CryptFilter>(new RC4CryptFilter());
+        return MakeObject<RC4CryptFilter>();
     }
     VYT_CATCH
 }

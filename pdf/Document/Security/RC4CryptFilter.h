@@ -9,6 +9,8 @@ namespace PDF {
 // RC4 ("V2" in a crypt-filter dictionary; the only cipher of encryption
 // versions 1 to 3). Encrypting and decrypting are the same operation.
 class RC4CryptFilter : public CryptFilter {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::RC4CryptFilter;
     static std::shared_ptr<RC4CryptFilter> Create();

@@ -9,6 +9,7 @@
 #include "pdf/BaseTypes/HexString.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/Security/AESCryptFilter.h"
@@ -66,7 +67,7 @@ SecurityHandler::~SecurityHandler() = default;
 
 std::shared_ptr<SecurityHandler> SecurityHandler::Create(Document* document, const std::shared_ptr<Dictionary>& encrypt) {
     VYT_TRY {
-        return std::shared_ptr<SecurityHandler>(new SecurityHandler(document, encrypt));
+        return MakeObject<SecurityHandler>(document, encrypt);
     }
     VYT_CATCH
 }

@@ -21,6 +21,8 @@ class Dictionary;
 // Decryption rekeys crypt filters shared by all objects, so calls must not
 // overlap.
 class SecurityHandler : public DocumentObject {
+    friend class ObjectAccess;
+
 public:
     static constexpr ObjectType Type = ObjectType::SecurityHandler;
     static std::shared_ptr<SecurityHandler> Create(Document* document, const std::shared_ptr<Dictionary>& encrypt);

@@ -70,15 +70,35 @@ TEST(Object, CastsTestTheKind) {
 }
 
 TEST(Object, RegistryCountsConstructionsByAddress) {
-    int first = 0, second = 0;
-    EXPECT_EQ(ObjectRegistry::Unregister(&first), ObjectRegistry::Removal::Unknown);
+    // Slots 0-3 are 8-byte aligned; the bytes at +1 and +4 are not, and
+    // are counted apart from the aligned slot they lie in.
+    alignas(16) static uint64_t slots[4];
+    const char* base = reinterpret_cast<const char*>(slots);
+    EXPECT_EQ(ObjectRegistry::Unregister(&slots[0]), ObjectRegistry::Removal::Unknown);
 
-    ObjectRegistry::Register(&second, ObjectType::Name);
-    EXPECT_EQ(ObjectRegistry::Unregister(&second), ObjectRegistry::Removal::Removed);
-    ObjectRegistry::Register(&second, ObjectType::Integer);  // the address is reused
-    EXPECT_EQ(ObjectRegistry::GetLiveCount(&second), 1);
-    EXPECT_EQ(ObjectRegistry::Unregister(&second), ObjectRegistry::Removal::Removed);
-    EXPECT_EQ(ObjectRegistry::Unregister(&second), ObjectRegistry::Removal::AlreadyDeleted);
+    for (const void* at : {static_cast<const void*>(&slots[1]), static_cast<const void*>(base + 1),
+                           static_cast<const void*>(base + 4)}) {
+        SCOPED_TRACE(at);
+        ObjectRegistry::Register(at);
+        EXPECT_EQ(ObjectRegistry::Unregister(at), ObjectRegistry::Removal::Removed);
+        ObjectRegistry::Register(at); // the address is reused
+        EXPECT_EQ(ObjectRegistry::GetLiveCount(at), 1);
+        EXPECT_EQ(ObjectRegistry::Unregister(at), ObjectRegistry::Removal::Removed);
+        EXPECT_EQ(ObjectRegistry::GetLiveCount(at), 0);
+        EXPECT_EQ(ObjectRegistry::Unregister(at), ObjectRegistry::Removal::AlreadyDeleted);
+        EXPECT_EQ(ObjectRegistry::GetLiveCount(at), -1);
+        // Built twice without a deletion in between, then destroyed twice.
+        ObjectRegistry::Register(at);
+        ObjectRegistry::Register(at);
+        ObjectRegistry::Register(at);
+        EXPECT_EQ(ObjectRegistry::GetLiveCount(at), 2);
+        EXPECT_EQ(ObjectRegistry::Unregister(at), ObjectRegistry::Removal::Removed);
+        EXPECT_EQ(ObjectRegistry::Unregister(at), ObjectRegistry::Removal::Removed);
+        EXPECT_EQ(ObjectRegistry::GetLiveCount(at), 0);
+    }
+    // Neighbours are untouched by all of it.
+    EXPECT_EQ(ObjectRegistry::GetLiveCount(&slots[0]), 0);
+    EXPECT_EQ(ObjectRegistry::Unregister(&slots[2]), ObjectRegistry::Removal::Unknown);
 
     const void* address;
     {
