@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdf/BaseTypes/ObjectPool.h"
+
 #include <memory>
 #include <new>
 #include <utility>
@@ -15,19 +17,27 @@ public:
     }
 };
 
-// The standard allocator, except that it builds objects through
-// ObjectAccess. With it a maker can use std::allocate_shared and put the
-// object and its control block in one allocation: a large file holds
-// millions of values, and a second allocation per value costs a third of
-// their memory and time.
+// Builds objects through ObjectAccess, in memory from ObjectPool. With it a
+// maker can use std::allocate_shared and put the object and its control
+// block in one allocation: a large file holds millions of values, and a
+// second allocation per value costs a third of their memory and time.
 template <class T> struct ObjectAllocator {
     using value_type = T;
 
     ObjectAllocator() = default;
     template <class U> ObjectAllocator(const ObjectAllocator<U>&) noexcept {}
 
-    T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
-    void deallocate(T* pointer, std::size_t count) noexcept { std::allocator<T>().deallocate(pointer, count); }
+    T* allocate(std::size_t count) {
+        if (alignof(T) > alignof(void*))
+            return std::allocator<T>().allocate(count);
+        return static_cast<T*>(ObjectPool::Allocate(count * sizeof(T)));
+    }
+    void deallocate(T* pointer, std::size_t count) noexcept {
+        if (alignof(T) > alignof(void*))
+            std::allocator<T>().deallocate(pointer, count);
+        else
+            ObjectPool::Free(pointer, count * sizeof(T));
+    }
 
     template <class U, class... Args> void construct(U* where, Args&&... args) {
         ObjectAccess::Construct(where, std::forward<Args>(args)...);

@@ -6,7 +6,15 @@
 
 namespace PDF {
 
-Operation::Operation(Document* document, const std::string& name) : DocumentObject(document), m_name(name) {}
+Operation::Operation(Document* document, const std::string& name) : DocumentObject(document) {
+    if (name.size() <= InlineNameSize) {
+        name.copy(m_inlineName, name.size());
+        m_inlineNameLength = static_cast<uint8_t>(name.size());
+    } else {
+        m_longName = std::make_unique<std::string>(name);
+        m_inlineNameLength = LongName;
+    }
+}
 
 Operation::~Operation() = default;
 
@@ -37,6 +45,17 @@ std::shared_ptr<Operation> Operation::Create(Document* document, const std::stri
     VYT_CATCH
 }
 
+std::string Operation::GetName() const {
+    if (m_inlineNameLength == LongName)
+        return *m_longName;
+    return std::string(m_inlineName, m_inlineNameLength);
+}
+
+const std::vector<std::shared_ptr<Object>>& Operation::GetResolvedResources() const {
+    static const std::vector<std::shared_ptr<Object>> none;
+    return m_resolvedResources ? *m_resolvedResources : none;
+}
+
 bool Operation::IsKindOf(ObjectType type) const {
     return type == Type || DocumentObject::IsKindOf(type);
 }
@@ -50,14 +69,18 @@ void Operation::AddOperands(const std::vector<std::shared_ptr<Object>>& operands
 
 void Operation::AddResolvedResources(const std::vector<std::shared_ptr<Object>>& resources) {
     VYT_TRY {
-        m_resolvedResources.insert(m_resolvedResources.end(), resources.begin(), resources.end());
+        if (resources.empty())
+            return;
+        if (!m_resolvedResources)
+            m_resolvedResources = std::make_unique<std::vector<std::shared_ptr<Object>>>();
+        m_resolvedResources->insert(m_resolvedResources->end(), resources.begin(), resources.end());
     }
     VYT_CATCH
 }
 
 void Operation::View() const {
     VYT_TRY {
-        LOG_MESSAGE("Operation [%s] %i arguments: (", m_name.c_str(), static_cast<int>(m_operands.size()));
+        LOG_MESSAGE("Operation [%s] %i arguments: (", GetName().c_str(), static_cast<int>(m_operands.size()));
         for (const auto& operand : m_operands)
             if (operand)
                 operand->View();

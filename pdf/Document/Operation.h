@@ -2,6 +2,8 @@
 
 #include "pdf/Document/DocumentObject.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,10 @@ public:
                                              const std::vector<std::shared_ptr<Object>>& operands);
     ~Operation() override;
 
-    std::string GetName() const { return m_name; }
+    std::string GetName() const;
     std::vector<std::shared_ptr<Object>>& GetOperands() { return m_operands; }
     const std::vector<std::shared_ptr<Object>>& GetOperands() const { return m_operands; }
-    const std::vector<std::shared_ptr<Object>>& GetResolvedResources() const { return m_resolvedResources; }
+    const std::vector<std::shared_ptr<Object>>& GetResolvedResources() const;
     void AddOperands(const std::vector<std::shared_ptr<Object>>& operands);
     void AddResolvedResources(const std::vector<std::shared_ptr<Object>>& resources);
 
@@ -37,9 +39,17 @@ protected:
     Operation(Document* document, const std::string& name);
 
 private:
-    std::string m_name;
+    // A page holds hundreds of thousands of operations, so each is kept
+    // small: operator names of up to seven bytes (all that PDF defines) are
+    // stored in place, and the resolved resources, which most operations
+    // lack, only exist once there are some.
+    static constexpr size_t InlineNameSize = 7;
+    static constexpr uint8_t LongName = 0xFF;
+    char m_inlineName[InlineNameSize];
+    uint8_t m_inlineNameLength = 0;
+    std::unique_ptr<std::string> m_longName;
     std::vector<std::shared_ptr<Object>> m_operands;
-    std::vector<std::shared_ptr<Object>> m_resolvedResources;
+    std::unique_ptr<std::vector<std::shared_ptr<Object>>> m_resolvedResources;
 };
 
 } // namespace PDF

@@ -6,6 +6,8 @@
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include <vector>
+
 namespace PDF {
 
 std::shared_ptr<Object> ArrayParser::ParseObject(ParsingContext& context) {
@@ -16,7 +18,9 @@ std::shared_ptr<Object> ArrayParser::ParseObject(ParsingContext& context) {
         if (context.GetCurrentToken() != "[")
             VYT_THROW("Not an array");
         NestingGuard level;
-        std::shared_ptr<Array> array = Array::Create();
+        // Collected apart so that the array is given exactly its size: a
+        // large file holds hundreds of thousands of text arrays.
+        std::vector<std::shared_ptr<Object>> items;
         std::string next;
         for (;;) {
             if (!context.PeekToken(next))
@@ -26,10 +30,12 @@ std::shared_ptr<Object> ArrayParser::ParseObject(ParsingContext& context) {
             std::shared_ptr<Object> item = ObjectsParser().ParseObject(context);
             if (!item)
                 VYT_THROW("Can't parse array object");
-            array->Add(item);
+            items.push_back(std::move(item));
         }
         if (!context.NextToken(true))
             VYT_THROW("Can't read array");
+        std::shared_ptr<Array> array = Array::Create();
+        array->SetItems(items);
         context.CommitRecord();
         return array;
     } catch (...) {
