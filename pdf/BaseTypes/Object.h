@@ -42,8 +42,10 @@ protected:
     explicit Object(ObjectType type);
 
 private:
-    ObjectType m_type;
+    // The code comes last so that the four bytes of a number's value fit
+    // in the padding after it: millions of content operands are numbers.
     std::weak_ptr<Object> m_parent;
+    ObjectType m_type;
 };
 
 } // namespace PDF

@@ -27,6 +27,9 @@ std::shared_ptr<Object> ContentParser::ParseObject(ParsingContext& context) {
         }
         if (dropped > 0)
             LOG_WARNING("%i operations of a content stream could not be read and were dropped", dropped);
+        // Every page of a document stays parsed; a list grown by doubling
+        // would hold up to twice the room it needs.
+        content->GetOperations().shrink_to_fit();
         return content;
     } catch (...) {
         VYT_REPORT_PARSE_FAILURE(context);
