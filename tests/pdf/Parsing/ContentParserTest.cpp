@@ -323,6 +323,39 @@ TEST_F(ContentFixture, DeepChainsOfForms) {
     EXPECT_EQ(log.Count("nested deeper than 100"), 1);
 }
 
+TEST_F(ContentFixture, FormsDrawingTheNextTwice) {
+    // Forms 0 to 39, each drawing the next twice: inside one build each
+    // form is built once and shared, where building every invocation would
+    // take 2^40 builds. The page's own two invocations stay two groups.
+    std::shared_ptr<Stream> next;
+    for (int i = 39; i >= 0; --i) {
+        auto resources = Dictionary::Create();
+        if (next)
+            resources->Set("XObject", dictionaryOf({{"N", next}}));
+        next = formOf(next ? "/N Do /N Do" : "0 0 m", resources);
+    }
+    add("XObject", "N", next);
+    auto content = parse("/N Do /N Do");
+    ASSERT_EQ(content->GetOperations().size(), 2u);
+    auto first = ObjectCast<Group>(content->GetOperations()[0]->GetOperands().at(0));
+    auto second = ObjectCast<Group>(content->GetOperations()[1]->GetOperands().at(0));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+
+    int depth = 0;
+    for (auto group = first; group; ++depth) {
+        const auto& operations = group->GetContent()->GetOperations();
+        if (operations.size() != 2 || operations[0]->GetName() != "Do") {
+            EXPECT_EQ(describe(group->GetContent()), "m 0 0");
+            break;
+        }
+        auto left = ObjectCast<Group>(operations[0]->GetOperands().at(0));
+        EXPECT_EQ(left, ObjectCast<Group>(operations[1]->GetOperands().at(0)));
+        group = left;
+    }
+    EXPECT_EQ(depth, 39);
+}
+
 TEST_F(ContentFixture, RoundTrips) {
     // Operations to bytes and back: resources are written under the names
     // they are registered with, inline images as BI, entries, ID and data.
