@@ -121,6 +121,19 @@ struct ContentFixture : ::testing::Test {
         resources->AddResource(key, category, value);
     }
 
+    // Forms 0 to count - 1, each drawing the next (named N) with the given
+    // content, the last one drawing 0 0 m; form 0 is the page's N.
+    void addChainOfForms(int count, const std::string& drawNext) {
+        std::shared_ptr<Stream> next;
+        for (int i = count - 1; i >= 0; --i) {
+            auto own = Dictionary::Create();
+            if (next)
+                own->Set("XObject", dictionaryOf({{"N", next}}));
+            next = formOf(next ? drawNext : "0 0 m", own);
+        }
+        add("XObject", "N", next);
+    }
+
     std::shared_ptr<Content> parse(const std::string& bytes) {
         std::istringstream input(bytes);
         ParsingContext context(input);
@@ -301,14 +314,7 @@ TEST_F(ContentFixture, FormsDrawingThemselves) {
 
 TEST_F(ContentFixture, DeepChainsOfForms) {
     // Forms 0 to 149, each drawing the next: building stops 100 deep.
-    std::shared_ptr<Stream> next;
-    for (int i = 149; i >= 0; --i) {
-        auto resources = Dictionary::Create();
-        if (next)
-            resources->Set("XObject", dictionaryOf({{"N", next}}));
-        next = formOf(next ? "/N Do" : "0 0 m", resources);
-    }
-    add("XObject", "N", next);
+    addChainOfForms(150, "/N Do");
     LogWatch log;
     auto content = parse("/N Do 1 w");
     int depth = 0;
@@ -327,14 +333,7 @@ TEST_F(ContentFixture, FormsDrawingTheNextTwice) {
     // Forms 0 to 39, each drawing the next twice: inside one build each
     // form is built once and shared, where building every invocation would
     // take 2^40 builds. The page's own two invocations stay two groups.
-    std::shared_ptr<Stream> next;
-    for (int i = 39; i >= 0; --i) {
-        auto resources = Dictionary::Create();
-        if (next)
-            resources->Set("XObject", dictionaryOf({{"N", next}}));
-        next = formOf(next ? "/N Do /N Do" : "0 0 m", resources);
-    }
-    add("XObject", "N", next);
+    addChainOfForms(40, "/N Do /N Do");
     auto content = parse("/N Do /N Do");
     ASSERT_EQ(content->GetOperations().size(), 2u);
     auto first = ObjectCast<Group>(content->GetOperations()[0]->GetOperands().at(0));
