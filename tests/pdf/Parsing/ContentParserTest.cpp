@@ -310,6 +310,8 @@ TEST_F(ContentFixture, FormsDrawingThemselves) {
     bResources->Set("XObject", dictionaryOf({{"A", a}}));
     add("XObject", "A", a);
     EXPECT_EQ(describe(parse("/A Do")), "Do form{Do form{w 2}; w 1}");
+    selfResources->Remove("XObject"); // cut the cycles the forms are built with
+    aResources->Remove("XObject");
 }
 
 TEST_F(ContentFixture, DeepChainsOfForms) {
@@ -421,4 +423,7 @@ TEST_F(ContentFixture, RoundTrips) {
               "q; cm 1 0 0 1 0 0; gs res:/ExtGState (1 resolved); "
               "Do form{Tf res:/innerFont 5 (1 resolved); Tj (x)}; Q");
     EXPECT_EQ(describe(parse(write(page->GetContent()))), describe(page->GetContent()));
+    // A file reaches a form through references; held directly, the form
+    // and its resources own each other until the cycle is cut.
+    selfResources->Remove("XObject");
 }
