@@ -75,15 +75,13 @@ void* ObjectPool::Allocate(size_t size) {
     }
     const size_t cellSize = (index + 1) * Granule;
     if (static_cast<size_t>(blockEnd - blockNext) < cellSize) {
-        // The rest of the old block goes to the free lists of the sizes
-        // that fit it, so that nothing is lost.
-        while (static_cast<size_t>(blockEnd - blockNext) >= Granule) {
-            const size_t rest = static_cast<size_t>(blockEnd - blockNext);
-            const size_t fit = classOf(rest < MaxPooledSize ? rest - rest % Granule : MaxPooledSize);
-            FreeCell* cell = reinterpret_cast<FreeCell*>(blockNext);
-            cell->next = freed[fit];
-            freed[fit] = cell;
-            blockNext += (fit + 1) * Granule;
+        // The rest of the old block, smaller than any pooled size and a
+        // whole number of granules, becomes a free cell of its own size.
+        const size_t rest = static_cast<size_t>(blockEnd - blockNext);
+        if (rest > 0) {
+            FreeCell* last = reinterpret_cast<FreeCell*>(blockNext);
+            last->next = freed[classOf(rest)];
+            freed[classOf(rest)] = last;
         }
         newBlock();
     }
