@@ -22,11 +22,7 @@ struct ByteSamples {
 struct WordSamples {
     const uint8_t* data;
     static constexpr uint32_t maximum = 65535;
-    uint32_t operator[](size_t i) const {
-        uint16_t word;
-        std::memcpy(&word, data + 2 * i, sizeof word);
-        return word;
-    }
+    uint32_t operator[](size_t i) const { return SampleReader::ReadWord(data + 2 * i); }
 };
 
 // True when `test` holds for each of `count` colours of n components; the
