@@ -4,12 +4,20 @@
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
+#include "imaging/ColorManagement/ICCColorConvertor.h"
+#include "imaging/ColorManagement/ICCColorProfile.h"
 #include "imaging/ColorManagement/Patterns/Pattern.h"
 #include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 #include "imaging/ColorManagement/Shadings/Shading.h"
 #include "imaging/Objects/CloneFunctor.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
+#include "pdf/BaseTypes/FileRefDataSource.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/Filters/Filter.h"
 
 #include <algorithm>
 
@@ -283,6 +291,77 @@ ColorInstance ColorManager::CreateRegistrationColor() const {
         ColorInstance color(GetColorSpace("DeviceCMYK", false));
         color.SetComponents(std::vector<float>{1, 1, 1, 1});
         return color;
+    }
+    VYT_CATCH
+}
+
+void ColorManager::Initialize(const std::string& cmykProfile, const std::string& rgbProfile,
+                              const std::string& grayProfile) {
+    VYT_TRY {
+        const DeviceColorSpace::Kind kinds[] = {DeviceColorSpace::Kind::Gray, DeviceColorSpace::Kind::RGB,
+                                                DeviceColorSpace::Kind::CMYK};
+        for (DeviceColorSpace::Kind kind : kinds) {
+            std::shared_ptr<DeviceColorSpace> space = DeviceColorSpace::Create(kind);
+            if (!AddColorSpace(space))
+                VYT_THROW("/%s already exists", space->GetFamilyName().c_str());
+        }
+        if (!AddColorSpace(PatternColorSpace::CreateGlobal()))
+            VYT_THROW("/Pattern already exists");
+
+        if (!cmykProfile.empty())
+            LoadICCBasedColorSpace(cmykProfile, m_defaultCMYKName);
+        if (!rgbProfile.empty())
+            LoadICCBasedColorSpace(rgbProfile, m_defaultRGBName);
+        if (!grayProfile.empty())
+            LoadICCBasedColorSpace(grayProfile, m_defaultGrayName);
+    }
+    VYT_CATCH
+}
+
+namespace {
+
+// A space over the profile in `data`, with its alternate from the manager.
+std::shared_ptr<ICCBasedColorSpace> makeICCBasedColorSpace(const ColorManager& manager,
+                                                           const std::shared_ptr<PDF::DataSource>& data) {
+    std::shared_ptr<ICCBasedColorSpace> space = ICCBasedColorSpace::Create();
+    space->SetProfile(ICCColorProfile::Create(data));
+    space->InitializeFromDataSource(manager);
+    return space;
+}
+
+} // namespace
+
+void ColorManager::LoadICCBasedColorSpace(const std::string& path, std::string& id) {
+    VYT_TRY {
+        std::shared_ptr<ICCBasedColorSpace> space =
+            makeICCBasedColorSpace(*this, PDF::FileRefDataSource::Create(path, 0, -1));
+        // A profile loaded before keeps its first space.
+        AddColorSpace(space);
+        id = space->GetGlobalResourceID();
+    }
+    VYT_CATCH
+}
+
+void ColorManager::LoadICCBasedColorSpace(const uint8_t* data, size_t length, std::string& id) {
+    VYT_TRY {
+        if (!data || length < 1)
+            VYT_THROW("Null profile data");
+        std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
+        source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, false));
+        std::vector<uint8_t> bytes(data, data + length);
+        source->SwapData(bytes);
+        std::shared_ptr<ICCBasedColorSpace> space = makeICCBasedColorSpace(*this, source);
+        AddColorSpace(space);
+        id = space->GetGlobalResourceID();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ICCColorConvertor> ColorManager::GetColorConvertor() {
+    VYT_TRY {
+        if (!m_colorConvertor)
+            m_colorConvertor = ICCColorConvertor::Create(*this);
+        return m_colorConvertor;
     }
     VYT_CATCH
 }
