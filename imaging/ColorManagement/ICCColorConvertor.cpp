@@ -1,6 +1,7 @@
 #include "imaging/ColorManagement/ICCColorConvertor.h"
 
 #include "common/Data/BitStream.h"
+#include "common/Data/Data.h"
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
@@ -52,6 +53,42 @@ void doTransform(cmsHTRANSFORM transform, const uint8_t* input, int inputPixelBy
                        cmsUInt32Number(n));
         done += n;
     }
+}
+
+bool isSubByteDepth(int bits) {
+    return bits == 1 || bits == 2 || bits == 4;
+}
+
+// `count` samples re-read at `bits` and written at `target` bits, each value
+// rescaled. 1-, 2- and 4-bit samples are spread to bytes, and bytes packed to
+// those depths, by walking the buffers; other depths go through a bit stream.
+void repack(const uint8_t* data, size_t size, size_t count, int bits, int target, std::vector<uint8_t>& out) {
+    if (isSubByteDepth(bits) && target == 8) {
+        out.assign(data, data + size);
+        CommonUtils::Data::ExpandData(out, bits, 0, true);
+        out.resize(count);
+        return;
+    }
+    if (bits == 8 && isSubByteDepth(target)) {
+        const unsigned maximum = (1u << target) - 1;
+        uint8_t scaled[256];
+        for (unsigned v = 0; v < 256; ++v)
+            scaled[v] = uint8_t(v * maximum / 255);
+        const size_t perByte = size_t(8 / target);
+        out.resize((count + perByte - 1) / perByte);
+        const uint8_t* in = data;
+        const uint8_t* end = data + count;
+        for (uint8_t& byte : out) {
+            unsigned packed = 0;
+            for (size_t k = 0; k < perByte; ++k)
+                packed = packed << target | (in < end ? scaled[*in++] : 0u);
+            byte = uint8_t(packed);
+        }
+        return;
+    }
+    CommonUtils::BitStream stream(CommonUtils::BitStream::Read);
+    stream.attach(data, size);
+    stream.read(count, unsigned(bits), out, unsigned(target));
 }
 
 } // namespace
@@ -280,9 +317,7 @@ bool ICCColorConvertor::Process(const ColorBlock<uint8_t>& source, ColorBlock<ui
         const uint8_t* input = samples.data();
         std::vector<uint8_t> widened;
         if (sourceBits != inputWidth * 8) {
-            CommonUtils::BitStream packed(CommonUtils::BitStream::Read);
-            packed.attach(samples.data(), samples.size());
-            packed.read(pixels * inputCount, unsigned(sourceBits), widened, unsigned(inputWidth) * 8);
+            repack(samples.data(), samples.size(), pixels * inputCount, sourceBits, inputWidth * 8, widened);
             input = widened.data();
         }
 
@@ -293,10 +328,8 @@ bool ICCColorConvertor::Process(const ColorBlock<uint8_t>& source, ColorBlock<ui
         doTransform(transform, input, int(inputCount) * inputWidth, output.data(), int(outputCount) * outputWidth,
                     pixels);
         if (targetBits != outputWidth * 8) {
-            CommonUtils::BitStream unpacked(CommonUtils::BitStream::Read);
-            unpacked.attach(output.data(), output.size());
             std::vector<uint8_t> narrowed;
-            unpacked.read(pixels * outputCount, unsigned(outputWidth) * 8, narrowed, unsigned(targetBits));
+            repack(output.data(), output.size(), pixels * outputCount, outputWidth * 8, targetBits, narrowed);
             output.swap(narrowed);
         }
         target.SwapSamples(output);
