@@ -48,7 +48,7 @@ TEST(CalGrayColorSpace, ColorMode) {
     EXPECT_EQ(ColorMode::NoInk, gray->GetColorMode((Bytes{8, 255}).data(), 2, 8));
     EXPECT_EQ(ColorMode::BlackAndWhite, gray->GetColorMode((Bytes{7, 255}).data(), 2, 8));
     EXPECT_EQ(ColorMode::Grayscale, gray->GetColorMode((Bytes{100}).data(), 1, 8));
-    // FF 00 is 65280, paper white; in machine order it would read 255, black.
+    // FF 00 is 65280, paper white; read the other way round it would be 255, black.
     EXPECT_EQ(ColorMode::NoInk, gray->GetColorMode((Bytes{0xFF, 0x00}).data(), 1, 16));
     EXPECT_EQ(ColorMode::BlackAndWhite, gray->GetColorMode(words({65535, 2055}).data(), 2, 16));
 
