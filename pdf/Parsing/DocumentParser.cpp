@@ -237,6 +237,7 @@ void DocumentParser::ParseCrossReferenceTable(ParsingContext& context, const std
 
 namespace {
 
+// Keeps the context quiet while it lives.
 class QuietScope {
 public:
     explicit QuietScope(ParsingContext& context) : m_context(context), m_quiet(context.IsQuiet()) {
