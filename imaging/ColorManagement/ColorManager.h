@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/ColorManagement/ColorManagerIndex.h"
 #include "imaging/Objects/BaseObject.h"
 
 #include <memory>
@@ -84,6 +85,8 @@ private:
     std::vector<std::shared_ptr<Shading>> m_shadings;
     std::vector<std::shared_ptr<Pattern>> m_patterns;
     std::string m_blendingColorSpaceName;
+    // Look-ups by identifier and name, kept in step with the lists.
+    mutable ColorManagerIndex m_index;
 };
 
 } // namespace ZRN

@@ -1,0 +1,50 @@
+// Registering n shading and pattern pairs in a document's colour manager, as
+// an importer does for a file full of gradients: each shading is added, then
+// a pattern painting it, and the pattern is looked up by its shading. The
+// reported complexity tells whether registration stays near n log n.
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceColorSpace.h"
+#include "imaging/ColorManagement/Patterns/ShadingPattern.h"
+#include "imaging/ColorManagement/Shadings/AxialShading.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void RegisterShadingPatternPairs(benchmark::State& state) {
+    const int pairs = static_cast<int>(state.range(0));
+    auto rgb = ZRN::DeviceColorSpace::Create(ZRN::DeviceColorSpace::Kind::RGB);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto global = ZRN::ColorManager::Create();
+        global->AddColorSpace(rgb);
+        auto document = ZRN::ColorManager::Create(global);
+        state.ResumeTiming();
+        for (int i = 0; i < pairs; ++i) {
+            auto shading = ZRN::AxialShading::Create();
+            shading->SetColorSpace(rgb);
+            shading->SetCoords({0, 0, static_cast<float>(i), 0});
+            document->AddShading(shading);
+            auto pattern = ZRN::ShadingPattern::Create();
+            pattern->SetShading(shading);
+            document->AddPattern(pattern);
+            benchmark::DoNotOptimize(document->GetShadingPattern(shading->GetGlobalResourceID()));
+        }
+    }
+    state.SetComplexityN(pairs);
+    state.SetItemsProcessed(state.iterations() * pairs);
+}
+
+} // namespace
+
+BENCHMARK(RegisterShadingPatternPairs)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+BENCHMARK_MAIN();
