@@ -127,6 +127,7 @@ void SampledFunction::prepare() {
     readSamples(bytes, static_cast<size_t>(entries));
     // Only inputs with two or more grid points ever add corners.
     m_corners.assign(size_t(1) << gridInputs, 0.0f);
+    m_cornerOffsets.assign(size_t(1) << gridInputs, 0);
     m_prepared = true;
 }
 
@@ -166,6 +167,7 @@ void SampledFunction::discardDerived() {
     m_effectiveDecode.clear();
     m_inputScale.clear();
     m_corners.clear();
+    m_cornerOffsets.clear();
     m_strides.clear();
 }
 
@@ -208,15 +210,16 @@ void SampledFunction::Evaluate(const float* inputs, float* outputs, int count) {
                     between[active++] = {m_strides[j], fraction};
             }
             const size_t cornerCount = size_t(1) << active;
+            // Each corner's table offset is that of the corner without its
+            // lowest step plus that step: one addition per corner.
+            size_t* offsets = m_cornerOffsets.data();
+            offsets[0] = 0;
+            for (size_t c = 1; c < cornerCount; ++c)
+                offsets[c] = offsets[c & (c - 1)] + size_t(between[__builtin_ctzll(c)].stride);
             for (size_t k = 0; k < outputCount; ++k) {
-                for (size_t c = 0; c < cornerCount; ++c) {
-                    size_t index = base + k;
-                    for (int b = 0; b < active; ++b) {
-                        if ((c >> b) & 1)
-                            index += size_t(between[b].stride);
-                    }
-                    corners[c] = m_table[index];
-                }
+                const float* origin = m_table.data() + base + k;
+                for (size_t c = 0; c < cornerCount; ++c)
+                    corners[c] = origin[offsets[c]];
                 size_t live = cornerCount;
                 for (int b = 0; b < active; ++b) {
                     const float f = between[b].fraction;

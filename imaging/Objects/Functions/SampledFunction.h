@@ -76,6 +76,8 @@ private:
     std::vector<float> m_inputScale;
     // Working room for the grid corners around one point.
     std::vector<float> m_corners;
+    // Working room for the table offsets of those corners.
+    std::vector<size_t> m_cornerOffsets;
     std::vector<int32_t> m_size;
     // Derived: per input, the table distance between neighbouring grid points.
     std::vector<int32_t> m_strides;
