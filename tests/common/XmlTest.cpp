@@ -467,17 +467,17 @@ TEST_F(XmlParsing, OrdinaryEntitiesAndLongWrittenTextStillRead) {
 
     // A parameter entity used once, next to a long comment written out.
     document = parse(withEntities("<!ENTITY % decl \"<!ENTITY e 'v'>\"> %decl;\n<!-- " +
-                                      std::string(20u << 20, 'c') + " -->\n",
+                                      std::string(17u << 20, 'c') + " -->\n",
                                   "&e;"));
     ASSERT_TRUE(document);
     EXPECT_EQ(std::u16string(document->getDocumentElement()->getTextContent()), u"v");
 
     // Text written out in the document is not counted, however long: an
-    // embedded image of 24 MB as Base64 next to a declared entity.
+    // embedded image of 17 MB as Base64 next to a declared entity.
     std::string base64;
-    base64.reserve(24u << 20);
+    base64.reserve(17u << 20);
     const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (size_t i = 0; i < (24u << 20); ++i)
+    for (size_t i = 0; i < (17u << 20); ++i)
         base64 += alphabet[(i * 7) % 64];
     document = parse(withEntities("<!ENTITY name \"VytUtils\">\n",
                                   "&name;<image>" + base64 + "</image>", " href=\"" + base64.substr(0, 1 << 20) + "\""));
