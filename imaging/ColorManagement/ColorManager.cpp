@@ -4,7 +4,6 @@
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
-#include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Patterns/Pattern.h"
 #include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 #include "imaging/ColorManagement/Shadings/Shading.h"
