@@ -10,15 +10,18 @@
 namespace ZRN {
 
 class ColorSpace;
+class Object;
 class Pattern;
 class Shading;
 
 // The look-up tables of one colour manager's lists: for every key, the
 // position of the first entry that has it, as a scan from the front would
 // find it. Keys are identifiers, names and colorant names, which setters can
-// change after registration; each table is therefore built again whenever an
-// identifier anywhere has been dropped since it was built, or when its list
-// was replaced, and a key never answers for an entry that no longer has it.
+// change after registration. Each table therefore replays the identifier
+// resets recorded since it last looked (ResourceIDResets) and keys again the
+// entries that depend on a reset object, so a changed key answers and a
+// stale one never does; a table too far behind, or whose list was replaced,
+// starts over.
 class ColorManagerIndex {
 public:
     static constexpr size_t None = size_t(-1);
@@ -41,31 +44,82 @@ public:
     size_t FindShadingPattern(const Patterns& patterns, const std::string& shadingId);
 
 private:
-    // How far a table has read its list, and at which count of dropped
-    // identifiers; a table behind the count starts again from the front.
-    struct Stamp {
+    // Positions in a list, the first kept apart: most keys have only one,
+    // which then costs no allocation of its own.
+    struct Positions {
+        size_t first = None;
+        std::vector<size_t> more; // ascending, all after `first`
+
+        void Add(size_t position);
+        // False when no position is left.
+        bool Remove(size_t position);
+    };
+
+    // Key to the positions that have it.
+    template <class Key>
+    class Table {
+    public:
+        size_t First(const Key& key) const;
+        void Add(const Key& key, size_t position);
+        void Remove(const Key& key, size_t position);
+        void Clear() { m_positions.clear(); }
+
+    private:
+        std::unordered_map<Key, Positions> m_positions;
+    };
+
+    // The keys one entry was filed under. Absent keys are not filed.
+    struct SpaceKeys {
+        std::string id;
+        bool named = false;
+        std::string name;
+        int index = 0;
+        bool separation = false;
+        std::string colorant;
+    };
+    struct PatternKeys {
+        std::string id;
+        const Object* shading = nullptr;
+        std::string shadingId;
+    };
+
+    // What one list's tables have read: the list up to `indexed`, the reset
+    // log up to `resets`; `owners` gives the positions whose keys depend on
+    // an object (the entry itself, and a shading pattern's shading).
+    struct Section {
+        bool valid = false;
         size_t indexed = 0;
         uint64_t resets = 0;
-        bool valid = false;
+        std::unordered_map<const Object*, Positions> owners;
+
+        // True when the tables must be built from the front.
+        bool StartOver(size_t listSize);
+        void Own(const Object* owner, size_t position);
+        void Disown(const Object* owner, size_t position);
+        // The positions depending on resets not yet replayed, once each.
+        std::vector<size_t> Replay();
     };
-    template <class Key>
-    using Table = std::unordered_map<Key, size_t>;
 
     void syncSpaces(const ColorSpaces& spaces);
     void syncShadings(const Shadings& shadings);
     void syncPatterns(const Patterns& patterns);
-    static bool startOver(Stamp& stamp, size_t listSize);
+    void fileSpace(const ColorSpaces& spaces, size_t position, bool again);
+    void fileShading(const Shadings& shadings, size_t position, bool again);
+    void filePattern(const Patterns& patterns, size_t position, bool again);
 
-    Stamp m_spacesStamp;
+    Section m_spaces;
+    std::vector<SpaceKeys> m_spaceKeys;
     Table<std::string> m_spaceIds;
     Table<std::string> m_namedNames;
     Table<int> m_namedIndexes;
     Table<std::string> m_colorants;
 
-    Stamp m_shadingsStamp;
+    Section m_shadings;
+    std::vector<std::string> m_shadingKeys;
     Table<std::string> m_shadingIds;
 
-    Stamp m_patternsStamp;
+    Section m_patterns;
+    std::vector<PatternKeys> m_patternKeys;
     Table<std::string> m_patternIds;
     Table<std::string> m_patternShadingIds;
 };

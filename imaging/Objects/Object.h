@@ -2,8 +2,8 @@
 
 #include "imaging/Objects/BaseObject.h"
 #include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Objects/ResourceIDResets.h"
 
-#include <cstdint>
 #include <string>
 
 namespace ZRN {
@@ -20,29 +20,21 @@ public:
     virtual Rect GetBoundingBox();
     virtual Rect CalcBoundingBox();
 
-    // How many computed identifiers have been dropped by setters so far, in
-    // the whole process. Indexes keyed by identifiers check their keys again
-    // only when this has moved.
-    static uint64_t GetResourceIDResets() { return s_resourceIDResets; }
-
 protected:
     // Stores the identifier text, without the leading "_", in the cache.
     // Classes without content of their own store nothing: their identifier is "_".
     virtual void CalcGlobalResourceID();
-    // For setters of content that enters the identifier.
+    // For setters of content that enters the identifier. A computed
+    // identifier that goes is recorded for the registries keyed by it.
     void ResetGlobalResourceID() {
         if (m_globalResourceID.empty())
             return;
         m_globalResourceID.clear();
-        ++s_resourceIDResets;
+        ResourceIDResets::Record(this);
     }
 
     // Never copied: a copy computes its own identifier.
     std::string m_globalResourceID;
-
-private:
-    // The model is single-threaded.
-    static inline uint64_t s_resourceIDResets = 0;
 };
 
 } // namespace ZRN

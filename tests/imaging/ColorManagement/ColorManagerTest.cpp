@@ -9,6 +9,8 @@
 #include "imaging/ColorManagement/Patterns/TilingPattern.h"
 #include "imaging/ColorManagement/Shadings/AxialShading.h"
 #include "imaging/Design/DesignGroup.h"
+#include "imaging/Objects/Functions/ExponentialFunction.h"
+#include "imaging/Objects/ResourceIDResets.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,22 @@ TEST_F(ColorManagerTest, LookUpsFollowIdentifiersChangedAfterRegistration) {
     first->SetCoords({0, 0, 50, 0});
     EXPECT_EQ(second, document->GetShading(newId));
     EXPECT_EQ(secondPattern, document->GetShadingPattern(newId));
+
+    // A pattern moved to another shading follows it.
+    firstPattern->SetShading(again);
+    EXPECT_EQ(firstPattern, document->GetShadingPattern(oldId));
+    EXPECT_EQ(secondPattern, document->GetShadingPattern(newId));
+
+    // Past the reset log the tables start over, with the same answers.
+    auto unrelated = ExponentialFunction::Create();
+    for (uint64_t i = 0; i <= ResourceIDResets::Window; ++i) {
+        unrelated->GetGlobalResourceID();
+        unrelated->SetN(float(i));
+    }
+    second->SetCoords({0, 0, 70, 0});
+    EXPECT_EQ(second, document->GetShading(second->GetGlobalResourceID()));
+    EXPECT_FALSE(document->GetShading(newId));
+    EXPECT_EQ(secondPattern, document->GetShadingPattern(second->GetGlobalResourceID()));
 
     // A renamed spot colorant is found by its new name and identifier only.
     auto gold = spot("Gold", cmyk, {0, 0.2f, 1, 0});

@@ -91,8 +91,9 @@ TEST(StitchingFunction, SharedSubFunctionsCostOncePerDistinctFunction) {
             EXPECT_NE(level->GetFunctions()[0], original->GetFunctions()[0]);
             original = dynamic_cast<const StitchingFunction*>(original->GetFunctions()[0].get());
             level = dynamic_cast<const StitchingFunction*>(level->GetFunctions()[0].get());
-            if (i + 1 < levels)
+            if (i + 1 < levels) {
                 ASSERT_TRUE(level);
+            }
         }
         EXPECT_FLOAT_EQ(EvaluateOn(*copy, {1.0f})[0], 1.0f);
     }
