@@ -1,7 +1,8 @@
 // Reading XML templates whose entities expand hugely, and an ordinary one
 // with a large embedded image. Each benchmark reports the process's peak
-// resident memory after it ran ("peak_MB"); the refused quadratic template
-// runs first, so its figure is its own.
+// resident memory after it ran ("peak_MB") and what the process held before
+// the first one ("start_MB"); the refused quadratic template runs first, so
+// its figure is its own.
 #include "common/Log/Log.h"
 #include "common/Xml/XML.h"
 
@@ -45,6 +46,8 @@ std::string writeFile(const std::string& name, const std::string& text) {
     return path;
 }
 
+double g_startMegabytes = 0;
+
 double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -59,6 +62,7 @@ void parse(benchmark::State& state, const std::string& path, bool expectTree) {
         benchmark::DoNotOptimize(document);
     }
     state.counters["peak_MB"] = peakMegabytes();
+    state.counters["start_MB"] = g_startMegabytes;
 }
 
 // One 50,000-character entity referenced 40,000 times: 2e9 characters.
@@ -104,6 +108,8 @@ BENCHMARK(Base64TemplateRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
+    workDirectory();
+    g_startMegabytes = peakMegabytes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
