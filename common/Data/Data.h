@@ -19,7 +19,9 @@ int ExpandData(std::vector<uint8_t>& data, int bitsPerSample, int rowWidth, bool
 
 // ExpandData followed by a decode array (one pair per component, sample i
 // belonging to component i modulo the number of pairs). 8 and 16-bit data
-// (16-bit units in machine order) are decoded in place. Returns 8 or 16.
+// (16-bit units in machine order) are decoded in place. Results are held
+// within the unit (0..255, 0..65535), as a decode pair may map past it.
+// Returns 8 or 16.
 int ExpandAndDecodeData(std::vector<uint8_t>& data, const std::vector<float>& decode,
                         int bitsPerSample, int rowWidth, bool spread);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/ColorManagement/ColorManagerIndex.h"
 #include "imaging/Objects/BaseObject.h"
 
 #include <cstddef>
@@ -103,6 +104,8 @@ private:
     std::string m_blendingColorSpaceName;
     // Never copied: a copy makes its own on first use.
     std::shared_ptr<ICCColorConvertor> m_colorConvertor;
+    // Look-ups by identifier and name, kept in step with the lists.
+    mutable ColorManagerIndex m_index;
 };
 
 } // namespace ZRN

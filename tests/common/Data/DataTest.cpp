@@ -157,6 +157,36 @@ TEST(ExpandAndDecodeData, SixteenBitUnitsAreDecodedInPlace) {
     EXPECT_EQ((Units{7, 8}), unitsOf(data));
 }
 
+// Decode pairs may map samples past the unit's range; results stop at its
+// ends instead of wrapping (200 through 0 2 is 255, not 144).
+struct OutOfRangeCase {
+    const char* name;
+    std::vector<float> decode;
+    Units eightBit;   // for the samples 0 100 127 128 200 255
+    Units sixteenBit; // for the samples 0 1000 32767 32768 50000 65535
+};
+
+class DecodeOutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(DecodeOutOfRange, ClampsToTheSampleRange) {
+    const OutOfRangeCase& c = GetParam();
+    Bytes bytes{0, 100, 127, 128, 200, 255};
+    EXPECT_EQ(8, Data::ExpandAndDecodeData(bytes, c.decode, 8, 0, false));
+    EXPECT_EQ(c.eightBit, Units(bytes.begin(), bytes.end()));
+
+    Bytes units = bytesOfUnits({0, 1000, 32767, 32768, 50000, 65535});
+    EXPECT_EQ(16, Data::ExpandAndDecodeData(units, c.decode, 16, 0, false));
+    EXPECT_EQ(c.sixteenBit, unitsOf(units));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, DecodeOutOfRange,
+    testing::Values(
+        OutOfRangeCase{"ZeroTwo", {0, 2}, {0, 200, 254, 255, 255, 255}, {0, 2000, 65534, 65535, 65535, 65535}},
+        OutOfRangeCase{"MinusOneOne", {-1, 1}, {0, 0, 0, 1, 145, 255}, {0, 0, 0, 1, 34465, 65535}},
+        OutOfRangeCase{"OneZero", {1, 0}, {255, 155, 128, 127, 55, 0}, {65535, 64535, 32768, 32767, 15535, 0}}),
+    [](const testing::TestParamInfo<OutOfRangeCase>& info) { return std::string(info.param.name); });
+
 TEST(ExpandAndDecodeData, TwelveBitsDecodeOverTheSpreadRange) {
     // Spread 12-bit samples run to 4095 x 16 = 65520.
     Bytes data{0x12, 0x3F, 0xFF};
