@@ -4,7 +4,6 @@
 #include "common/Log/Log.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace CommonUtils {
 namespace Data {
@@ -25,14 +24,14 @@ int spreadFactor(int bits) {
     }
 }
 
+// 16-bit units are most significant byte first, as PDF stores samples.
 uint16_t loadUnit(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    return uint16_t(p[0] << 8 | p[1]);
 }
 
 void storeUnit(uint8_t* p, uint16_t v) {
-    std::memcpy(p, &v, sizeof v);
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
 }
 
 // The samples of one row, from the row's first byte; `count` are complete.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -25,15 +24,20 @@ std::string messageOf(const std::function<void()>& action) {
     return "no exception";
 }
 
+// 16-bit samples as PDF stores them: most significant byte first.
 Bytes bytesOfUnits(const Units& units) {
-    Bytes bytes(units.size() * 2);
-    std::memcpy(bytes.data(), units.data(), bytes.size());
+    Bytes bytes;
+    for (uint16_t unit : units) {
+        bytes.push_back(uint8_t(unit >> 8));
+        bytes.push_back(uint8_t(unit));
+    }
     return bytes;
 }
 
 Units unitsOf(const Bytes& bytes) {
-    Units units(bytes.size() / 2);
-    std::memcpy(units.data(), bytes.data(), units.size() * 2);
+    Units units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(uint16_t(bytes[i] << 8 | bytes[i + 1]));
     return units;
 }
 
@@ -186,6 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRangeCase{"MinusOneOne", {-1, 1}, {0, 0, 0, 1, 145, 255}, {0, 0, 0, 1, 34465, 65535}},
         OutOfRangeCase{"OneZero", {1, 0}, {255, 155, 128, 127, 55, 0}, {65535, 64535, 32768, 32767, 15535, 0}}),
     [](const testing::TestParamInfo<OutOfRangeCase>& info) { return std::string(info.param.name); });
+
+TEST(ExpandAndDecodeData, SixteenBitSamplesAreReadMostSignificantByteFirst) {
+    Bytes data{0xFF, 0x00, 0x00, 0xFF};
+    EXPECT_EQ(16, Data::ExpandAndDecodeData(data, {1, 0}, 16, 0, false));
+    EXPECT_EQ((Bytes{0x00, 0xFF, 0xFF, 0x00}), data);
+
+    data = {0x12, 0x34, 0x56};
+    EXPECT_EQ(16, Data::ExpandData(data, 12, 0, false));
+    EXPECT_EQ((Bytes{0x01, 0x23, 0x04, 0x56}), data);
+}
 
 TEST(ExpandAndDecodeData, TwelveBitsDecodeOverTheSpreadRange) {
     // Spread 12-bit samples run to 4095 x 16 = 65520.
