@@ -84,10 +84,7 @@ bool mainproc(int argc, char* argv[]) {
         std::string logFile = config.GetString("config.log.file", "./VytUtils.log");
         CommonUtils::Log::Init(CommonUtils::File::GetDirectory(logFile), CommonUtils::File::GetFileName(logFile));
 
-        std::shared_ptr<ZRN::ColorManager> colorManager = ZRN::ColorManager::Create();
-        ColorProfileSettings colors = ColorProfileSettings::Read(config);
-        colorManager->Initialize(colors.CmykProfilePath(), colors.RgbProfilePath(), colors.GreyProfilePath());
-        colorManager->SetBlendingColorSpaceName(colors.blendingColorSpace);
+        std::shared_ptr<ZRN::ColorManager> colorManager = ColorProfileSettings::Read(config).CreateColorManager();
 
         // The font manager is made here, without parent, once font management
         // exists: it loads fontsDir and initialises its tables from cmapDir,
