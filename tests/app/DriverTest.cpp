@@ -276,4 +276,50 @@ TEST_F(DriverTest, ThePerRunFolderLivesInTheTempDirectoryUntilTheEnd) {
     }
 }
 
+TEST_F(DriverTest, TheSampleConfigurationRuns) {
+    boost::system::error_code error;
+    if (!fs::exists("/usr/share/color/icc/ghostscript/default_cmyk.icc", error))
+        GTEST_SKIP() << "Ghostscript's profiles are not installed";
+    fs::copy_file(fs::path(VYT_SOURCE_DIR) / "examples" / "config.lua", path("config.lua"));
+    RunResult result = runJob();
+    EXPECT_EQ(result.exitCode, 0) << result.err << readFile(path("VytUtils.log"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(contains(readFile(path("VytUtils.log")), "ERROR")) << readFile(path("VytUtils.log"));
+}
+
+// A default profile that cannot be used ends the run before the job script.
+TEST_F(DriverTest, ABadDefaultProfileEndsTheRun) {
+    fs::create_directories(path("icc"));
+    writeFile(path("icc/bad.icc"), std::string(200, 'x'));
+    const struct {
+        const char* name;
+        std::string config;
+        std::string logged;
+    } cases[] = {
+        {"corrupt", "config = { colors = { profilesDir = 'icc', cmykProfile = 'bad.icc', rgbProfile = '', "
+                    "greyProfile = '' } }",
+         "Can't open ICC profile"},
+        {"missing", "config = { colors = { profilesDir = 'icc', cmykProfile = '', rgbProfile = 'none.icc', "
+                    "greyProfile = '' } }",
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path("VytUtils.log"));
+        writeFile(path("config.lua"), c.config);
+        RunResult result = runJob();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "") << "the job script does not run";
+        const std::string log = readFile(path("VytUtils.log"));
+        EXPECT_TRUE(contains(log, " - ERROR: mainproc(): Exception: ")) << log;
+        EXPECT_TRUE(contains(log, c.logged)) << log;
+        EXPECT_TRUE(leftFolders(work).empty());
+    }
+    // With an empty folder the names are not used.
+    writeFile(path("config.lua"), "config = { colors = { profilesDir = '', cmykProfile = 'bad.icc' } }");
+    RunResult result = runJob();
+    EXPECT_EQ(result.exitCode, 0) << readFile(path("VytUtils.log"));
+    EXPECT_TRUE(contains(result.out, "config\tnone\n")) << result.out;
+}
+
 } // namespace
