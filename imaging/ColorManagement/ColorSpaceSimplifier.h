@@ -55,7 +55,9 @@ private:
     bool finishBytes(const std::shared_ptr<ColorSpace>& space, std::vector<uint8_t>& bytes,
                      ColorBlock<uint8_t>& output) const;
 
-    const ColorManager& m_manager;
+    // The manager of the processor that made the simplifier; simplifying
+    // needs nothing from it so far.
+    [[maybe_unused]] const ColorManager& m_manager;
 };
 
 } // namespace ZRN

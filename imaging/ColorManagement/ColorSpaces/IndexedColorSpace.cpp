@@ -367,9 +367,19 @@ ColorMode IndexedColorSpace::GetColorMode(const uint8_t* samples, size_t count, 
         const std::vector<ColorInstance>& colors = table();
         if (!samples || colors.empty())
             return ColorMode::NoInk;
+        // Each entry is asked once however many samples use it.
+        const size_t entries = std::min<size_t>(colors.size(), 256);
+        ColorMode entryModes[256];
+        bool known[256] = {};
         ColorMode mode = ColorMode::NoInk;
-        for (size_t i = 0; i < count; ++i)
-            mode = combineColorModes(mode, entryColorMode(colors[std::min<size_t>(samples[i], colors.size() - 1)]));
+        for (size_t i = 0; i < count; ++i) {
+            const size_t index = std::min<size_t>(samples[i], entries - 1);
+            if (!known[index]) {
+                entryModes[index] = entryColorMode(colors[index]);
+                known[index] = true;
+            }
+            mode = combineColorModes(mode, entryModes[index]);
+        }
         return mode;
     }
     VYT_CATCH
