@@ -228,11 +228,9 @@ ColorInstance ColorSpaceSimplifier::processIndexedColor(const ColorInstance& col
 ColorInstance ColorSpaceSimplifier::processDesignNamedColor(const ColorInstance& color) const {
     VYT_TRY {
         const auto& space = static_cast<const DesignNamedColorSpace&>(*color.GetColorSpace());
-        ColorInstance named = space.GetColor();
-        if (named.IsEmpty())
-            return named;
-        named.ApplyTint(firstComponent(color));
-        return Process(named);
+        if (space.GetColor().IsEmpty())
+            return ColorInstance();
+        return Process(space.GetTintedColor(color.GetValue().components));
     }
     VYT_CATCH
 }
