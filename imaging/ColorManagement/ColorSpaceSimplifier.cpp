@@ -286,19 +286,20 @@ bool ColorSpaceSimplifier::processIndexedColorSpace(const ColorBlock<uint8_t>& b
         const size_t n = size_t(std::max(base->GetComponentsNumber(), 0));
         const std::vector<uint8_t>& lookup = space.GetLookupBytes();
         const size_t entries = n ? lookup.size() / n : 0;
+        // A table without entries has nothing to put in place of the indices.
+        if (entries == 0)
+            return false;
 
         std::vector<float> indices;
         readSamples(block, 1, true, indices);
-        std::vector<uint8_t> bytes(indices.size() * n, 0);
-        if (entries > 0) {
-            // Indices past the table take the last entry, negative ones the first.
-            const float last = float(entries - 1);
-            uint8_t* out = bytes.data();
-            for (float index : indices) {
-                const size_t entry = index >= last ? entries - 1 : index > 0.0f ? size_t(index) : 0;
-                std::copy_n(lookup.data() + entry * n, n, out);
-                out += n;
-            }
+        std::vector<uint8_t> bytes(indices.size() * n);
+        // Indices past the table take the last entry, negative ones the first.
+        const float last = float(entries - 1);
+        uint8_t* out = bytes.data();
+        for (float index : indices) {
+            const size_t entry = index >= last ? entries - 1 : index > 0.0f ? size_t(index) : 0;
+            std::copy_n(lookup.data() + entry * n, n, out);
+            out += n;
         }
         return finishBytes(base, bytes, output);
     }

@@ -36,7 +36,8 @@ public:
     // The block's samples simplified into the output block (its space,
     // decode, samples and, for tables and named colours, its depth, which
     // becomes 8). False, with the output untouched, for a block of another
-    // space or a design-named block whose named colour has no space.
+    // space, an Indexed block without base or table entries, or a
+    // design-named block whose named colour has no space.
     bool Process(const ColorBlock<uint8_t>& block, ColorBlock<uint8_t>& output) const;
 
 private:

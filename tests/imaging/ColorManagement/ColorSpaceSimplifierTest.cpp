@@ -157,6 +157,17 @@ TEST_F(ColorSpaceSimplifierTest, IndexedBlocksExpandThroughTheLookup) {
     }
 }
 
+TEST_F(ColorSpaceSimplifierTest, AnIndexedBlockWithoutEntriesIsLeftAlone) {
+    for (auto space : {indexed(rgb, -1, {1, 2, 3}), indexed(nullptr, 1, {1, 2, 3})}) {
+        ByteColorBlock block(space, 8);
+        Bytes samples{0, 1};
+        block.SwapSamples(samples);
+        ByteColorBlock output(cmyk, 8);
+        EXPECT_FALSE(simplifier.Process(block, output));
+        EXPECT_EQ(cmyk, output.GetColorSpace());
+    }
+}
+
 TEST_F(ColorSpaceSimplifierTest, AClonedRebuiltTableExpandsBlocks) {
     auto space = IndexedColorSpace::Create();
     space->SetBaseColorSpace(cmyk);
