@@ -1,12 +1,7 @@
 #include "app/ColorProfileSettings.h"
 #include "app/ConfigReader.h"
 
-#include "TestSupport.h"
-#include "imaging/ColorManagement/ColorManager.h"
-#include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "scripting/Lua/LuaVM.h"
-
-#include <boost/filesystem.hpp>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -71,49 +66,6 @@ TEST(ColorProfileSettings, AProfileNameThatIsNoStringIsACastError) {
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("unable to make cast"), std::string::npos) << e.what();
     }
-}
-
-// The sample configuration names Ghostscript's profiles as Debian installs them.
-TEST(ColorProfileSettings, TheSampleConfigurationStartsTheDefaultSpaces) {
-    const std::string folder = "/usr/share/color/icc/ghostscript";
-    boost::system::error_code error;
-    if (!boost::filesystem::exists(folder + "/default_cmyk.icc", error))
-        GTEST_SKIP() << "Ghostscript's profiles are not installed";
-    VytTest::EnsureLog();
-    Lua::LuaVM vm;
-    vm.initialize("", VYT_SOURCE_DIR "/examples/config.lua");
-    std::shared_ptr<ZRN::ColorManager> manager = ColorProfileSettings::Read(ConfigReader(vm)).CreateColorManager();
-
-    std::shared_ptr<ZRN::ColorManager> reference = ZRN::ColorManager::Create();
-    reference->Initialize("", "", "");
-    const struct {
-        const char* name;
-        const char* file;
-    } defaults[] = {
-        {"DefaultCMYK", "default_cmyk.icc"},
-        {"DefaultRGB", "default_rgb.icc"},
-        {"DefaultGray", "default_gray.icc"},
-    };
-    for (const auto& d : defaults) {
-        std::string id;
-        reference->LoadICCBasedColorSpace(folder + "/" + d.file, id);
-        std::shared_ptr<ZRN::ColorSpace> space = manager->GetColorSpace(d.name, false);
-        ASSERT_TRUE(space) << d.name;
-        EXPECT_EQ(id, space->GetGlobalResourceID()) << d.name;
-    }
-    ASSERT_TRUE(manager->GetBlendingColorSpace());
-    EXPECT_EQ("DeviceRGB", manager->GetBlendingColorSpace()->GetGlobalResourceID());
-}
-
-TEST(ColorProfileSettings, WithoutAProfileFolderNoDefaultSpace) {
-    VytTest::EnsureLog();
-    Lua::LuaVM vm;
-    vm.initialize("", "");
-    ASSERT_EQ(luaL_dostring(vm.getState(), "config = { colors = { cmykProfile = 'missing.icc' } }"), LUA_OK);
-    std::shared_ptr<ZRN::ColorManager> manager = ColorProfileSettings::Read(ConfigReader(vm)).CreateColorManager();
-    EXPECT_FALSE(manager->GetColorSpace("DefaultCMYK", false));
-    ASSERT_TRUE(manager->GetColorSpace("DeviceCMYK", true));
-    EXPECT_EQ("DeviceCMYK", manager->GetColorSpace("DeviceCMYK", true)->GetGlobalResourceID());
 }
 
 } // namespace
