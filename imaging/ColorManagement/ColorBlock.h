@@ -19,6 +19,10 @@ public:
 
     const std::shared_ptr<ColorSpace>& GetColorSpace() const { return m_colorSpace; }
     int GetBitsPerComponent() const { return m_bitsPerComponent; }
+    // For steps that turn the samples into another space or depth; the
+    // caller swaps the new samples in.
+    void SetColorSpace(std::shared_ptr<ColorSpace> colorSpace) { m_colorSpace = std::move(colorSpace); }
+    void SetBitsPerComponent(int bitsPerComponent) { m_bitsPerComponent = bitsPerComponent; }
 
     const std::vector<Sample>& GetSamples() const { return m_samples; }
     std::vector<Sample>& GetSamples() { return m_samples; }
