@@ -4,6 +4,7 @@
 // the build writes, and small concrete font classes over the abstract kinds.
 
 #include "TestSupport.h"
+#include "common/FakeSystemService.h"
 #include "imaging/FontManagement/Font.h"
 #include "imaging/FontManagement/GlyphList.h"
 #include "imaging/FontManagement/SystemFont.h"
@@ -84,9 +85,12 @@ template <class Base>
 class FileFont : public Base {
 public:
     explicit FileFont(const std::vector<std::string>& files) : Base(files) {}
-    // Reading a font logs, so the log is set up first.
+    // Reading a font logs and its identifier reads the files through the
+    // system service, so both are set up first.
     static std::shared_ptr<FileFont> Open(const std::vector<std::string>& files) {
         EnsureLog();
+        if (!CommonUtils::SystemService::GetProvider())
+            FakeSystemService::Install();
         return std::make_shared<FileFont>(files);
     }
     std::shared_ptr<ZRN::BaseObject> Clone(bool) const override { return Open(this->GetFontFiles()); }
@@ -97,3 +101,45 @@ public:
 using TestSystemFont = FileFont<ZRN::SystemFont>;
 
 } // namespace VytTest
+
+namespace VytTest {
+
+// What a command prints on its standard output; the commands are fixed texts
+// of the tests, run on files the tests name.
+inline std::string CommandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t read;
+        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, read);
+        pclose(pipe);
+    }
+    return output;
+}
+
+// fontTools (Debian's, by the interpreter's full path) is present.
+inline bool HaveFontTools() {
+    static const bool present =
+        CommandOutput("/usr/bin/python3 -c 'import fontTools; print(1)' 2>/dev/null").find('1') != std::string::npos;
+    return present;
+}
+
+// A copy of a TrueType font saved with post table format 3, that is without
+// glyph names; made once per process. Empty when fontTools is missing.
+inline std::string FontWithoutGlyphNames(const std::string& source) {
+    if (source.empty() || !HaveFontTools())
+        return std::string();
+    std::string target = TempDir() + "/post3.ttf";
+    CommandOutput("/usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
+                  "f[\"post\"].formatType = 3.0; f.save(sys.argv[2])' '" +
+                  source + "' '" + target + "' 2>&1");
+    return access(target.c_str(), R_OK) == 0 ? target : std::string();
+}
+
+} // namespace VytTest
+
+#define VYT_FONT_OR_SKIP(variable, relative)                                                       \
+    const std::string variable = VytTest::InstalledFont(relative);                                 \
+    if (variable.empty())                                                                          \
+    GTEST_SKIP() << "font not installed: /usr/share/fonts/" << (relative)
