@@ -202,11 +202,27 @@ icu::UnicodeString EncodingTable::DecodeChar(uint8_t code) {
 
 icu::UnicodeString EncodingTable::Decode(const std::vector<uint8_t>& codes) {
     VYT_TRY {
-        std::u16string text;
-        text.reserve(codes.size());
+        // The 256 decodings are looked up once per call, then the text is
+        // sized and written in two plain passes.
+        std::array<const std::u16string*, 256> units;
+        for (int code = 0; code < 256; ++code)
+            units[code] = &decoded(static_cast<uint8_t>(code));
+        size_t total = 0;
         for (uint8_t code : codes)
-            text += decoded(code);
-        return icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
+            total += units[code]->size();
+        icu::UnicodeString text;
+        if (total == 0)
+            return text;
+        char16_t* out = text.getBuffer(static_cast<int32_t>(total));
+        for (uint8_t code : codes) {
+            const std::u16string& unit = *units[code];
+            if (unit.size() == 1)
+                *out++ = unit[0];
+            else
+                out = std::copy(unit.begin(), unit.end(), out);
+        }
+        text.releaseBuffer(static_cast<int32_t>(total));
+        return text;
     }
     VYT_CATCH
 }
