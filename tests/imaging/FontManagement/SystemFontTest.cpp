@@ -272,7 +272,8 @@ TEST(SystemFont, GlyphOutlinesAndBoxes) {
     EXPECT_EQ(descent, -7.0f);
     EXPECT_NE(VytTest::LogText().find("Can't find glyph for 57599"), std::string::npos);
 
-    EXPECT_GT(font->GetCharVerticalAdvance(u'A'), 0.0f);
+    // Without vertical metrics FreeType advances one em: 100 points, a 16.16 value.
+    EXPECT_FLOAT_EQ(font->GetCharVerticalAdvance(u'A'), 100.0f);
 }
 
 TEST(SystemFont, GlyphIndicesThroughTheFontsCharmaps) {
