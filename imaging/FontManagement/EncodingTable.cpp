@@ -140,11 +140,16 @@ uint8_t EncodingTable::EncodeChar(char16_t ch) {
 
 void EncodingTable::Encode(const icu::UnicodeString& text, std::vector<uint8_t>& codes) {
     VYT_TRY {
-        codes.clear();
-        codes.reserve(static_cast<size_t>(text.length()));
+        const int32_t count = text.length();
+        codes.resize(static_cast<size_t>(count));
         const char16_t* units = text.getBuffer();
-        for (int32_t i = 0, n = text.length(); i < n; ++i)
-            codes.push_back(EncodeChar(units[i]));
+        for (int32_t i = 0; i < count; ++i) {
+            // Characters met before are answered from the lookup directly.
+            const char16_t ch = units[i];
+            const std::unique_ptr<std::array<int16_t, 256>>& page = m_encoded[ch >> 8];
+            const int16_t known = page ? (*page)[ch & 0xFF] : kUnknown;
+            codes[static_cast<size_t>(i)] = known != kUnknown ? static_cast<uint8_t>(known) : EncodeChar(ch);
+        }
     }
     VYT_CATCH
 }
