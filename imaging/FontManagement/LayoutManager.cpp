@@ -36,6 +36,7 @@ void LayoutManager::dropEngine() {
     if (m_layoutEngine)
         hb_font_destroy(m_layoutEngine);
     m_layoutEngine = nullptr;
+    m_kerning.clear();
 }
 
 void LayoutManager::SetFont(const std::shared_ptr<SystemFont>& font) {
@@ -80,29 +81,39 @@ float LayoutManager::GetPairKerning(char16_t first, char16_t second) {
         if (!m_fontWrapper->HasKerningTables())
             return 0;
 
-        const hb_feature_t features[] = {
-            {HB_TAG('k', 'e', 'r', 'n'), (m_typoFlags & KerningFlag) ? 1u : 0u, HB_FEATURE_GLOBAL_START,
-             HB_FEATURE_GLOBAL_END},
-            {HB_TAG('l', 'i', 'g', 'a'), (m_typoFlags & LigaturesFlag) ? 1u : 0u, HB_FEATURE_GLOBAL_START,
-             HB_FEATURE_GLOBAL_END}};
-        const uint16_t text[2] = {first, second};
-        hb_buffer_add_utf16(m_buffer, text, 2, 0, 2);
-        hb_buffer_set_direction(m_buffer, HB_DIRECTION_LTR);
-        hb_buffer_set_script(m_buffer, HB_SCRIPT_LATIN);
-        hb_shape(m_layoutEngine, m_buffer, features, 2);
-        if (!hb_buffer_allocation_successful(m_buffer)) {
-            LOG_ERROR("Can't obtain kerning value. Layout fault.");
-            return 0;
+        const float size = font->GetSize();
+        if (size != m_kerningSize) {
+            m_kerning.clear();
+            m_kerningSize = size;
         }
-        unsigned count = 0;
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
-        if (!positions || count < 2) {
-            LOG_ERROR("Can't obtain kerning value. Get positions fault.");
-            return 0;
+        const uint32_t pair = (static_cast<uint32_t>(first) << 16) | second;
+        auto known = m_kerning.find(pair);
+        if (known == m_kerning.end()) {
+            const hb_feature_t features[] = {
+                {HB_TAG('k', 'e', 'r', 'n'), (m_typoFlags & KerningFlag) ? 1u : 0u, HB_FEATURE_GLOBAL_START,
+                 HB_FEATURE_GLOBAL_END},
+                {HB_TAG('l', 'i', 'g', 'a'), (m_typoFlags & LigaturesFlag) ? 1u : 0u, HB_FEATURE_GLOBAL_START,
+                 HB_FEATURE_GLOBAL_END}};
+            const uint16_t text[2] = {first, second};
+            hb_buffer_add_utf16(m_buffer, text, 2, 0, 2);
+            hb_buffer_set_direction(m_buffer, HB_DIRECTION_LTR);
+            hb_buffer_set_script(m_buffer, HB_SCRIPT_LATIN);
+            hb_shape(m_layoutEngine, m_buffer, features, 2);
+            if (!hb_buffer_allocation_successful(m_buffer)) {
+                LOG_ERROR("Can't obtain kerning value. Layout fault.");
+                return 0;
+            }
+            unsigned count = 0;
+            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
+            if (!positions || count < 2) {
+                LOG_ERROR("Can't obtain kerning value. Get positions fault.");
+                return 0;
+            }
+            float secondX = static_cast<float>(positions[0].x_advance + positions[1].x_offset) * size /
+                            static_cast<float>(m_fontWrapper->GetUnitsPerEm());
+            known = m_kerning.emplace(pair, secondX - font->GetCharWidth(first)).first;
         }
-        float secondX = static_cast<float>(positions[0].x_advance + positions[1].x_offset) * font->GetSize() /
-                        static_cast<float>(m_fontWrapper->GetUnitsPerEm());
-        return secondX - font->GetCharWidth(first);
+        return known->second;
     }
     VYT_CATCH
 }

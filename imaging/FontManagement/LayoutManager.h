@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 typedef struct hb_font_t hb_font_t;
 typedef struct hb_buffer_t hb_buffer_t;
@@ -52,6 +53,10 @@ private:
     hb_font_t* m_layoutEngine = nullptr;
     int32_t m_typoFlags = 0;
     hb_buffer_t* m_buffer = nullptr;
+    // The kerning of each pair asked about, for the engine made last at the
+    // size given: long texts ask about the same few pairs again and again.
+    std::unordered_map<uint32_t, float> m_kerning;
+    float m_kerningSize = 0;
 
     static LayoutManager* s_instance;
 };
