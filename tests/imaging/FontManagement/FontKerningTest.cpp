@@ -100,8 +100,10 @@ TEST(FontKerning, OneFaceServesRunsOfOneFont) {
     VYT_FONT_OR_SKIP(mono, "opentype/urw-base35/NimbusMonoPS-Regular.otf");
     auto other = TestSystemFont::Open({mono});
     other->SetSize(10);
-    other->GetPairKerning(u'A', u'V');
+    EXPECT_EQ(other->GetPairKerning(u'A', u'V'), 0.0f);
     EXPECT_EQ(layout->GetFontWrapper()->GetFont(), other);
+    EXPECT_NEAR(font->GetPairKerning(u'A', u'V'), 2 * av, 1e-4);
+    EXPECT_NE(layout->GetFontWrapper(), wrapper);
     LayoutManager::ReleaseInstance();
     EXPECT_FALSE(LayoutManager::GetInstance()->GetFontWrapper());
     EXPECT_NEAR(font->GetPairKerning(u'A', u'V'), 2 * av, 1e-4);
