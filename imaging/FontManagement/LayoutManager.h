@@ -14,7 +14,8 @@ class SystemFont;
 
 // Kerning of system fonts whose pairs live in OpenType layout tables: one
 // process-wide object that keeps a HarfBuzz face and font for the font asked
-// about last, so runs of requests for one font shape with one face.
+// about last, so runs of requests for one font shape with one face, and each
+// distinct pair once per size.
 class LayoutManager {
 public:
     // Bits of resetLayoutEngine.
