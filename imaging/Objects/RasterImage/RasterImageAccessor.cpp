@@ -279,6 +279,28 @@ void RasterImageAccessor::WriteRaster(const std::string& format, std::vector<uin
     VYT_CATCH
 }
 
+const uint8_t* RasterImageAccessor::PeekRaster(const std::string& format) {
+    VYT_TRY {
+        checkImage();
+        const uint8_t* bytes = nullptr;
+        const int channels = ProcessFormat(format) ? formatChannels() : -1;
+        const bool sameLayout =
+            channels == imageComponents() &&
+            (m_mono || (m_alphaPosition < 0 && m_skippedBytes == 0 && m_channelPositions.back() == channels - 1));
+        std::shared_ptr<PDF::MemoryDataSource> memory = PDF::ObjectCast<PDF::MemoryDataSource>(m_image.GetData());
+        if (sameLayout && memory && !anyApplied(*memory)) {
+            const RasterImageDescriptor& descriptor = m_image.GetDescriptor();
+            const uint64_t needed = m_mono ? uint64_t(monoRowBytes()) * uint64_t(descriptor.height)
+                                           : uint64_t(pixelCount()) * uint64_t(channels);
+            if (memory->GetData().size() >= needed && needed > 0)
+                bytes = memory->GetData().data();
+        }
+        reset();
+        return bytes;
+    }
+    VYT_CATCH
+}
+
 void RasterImageAccessor::fetchSamples(Samples& samples) {
     VYT_TRY {
         const RasterImageDescriptor& descriptor = m_image.GetDescriptor();

@@ -34,6 +34,11 @@ public:
     // Clears out and fills it with the image's pixels in the format; alpha
     // is the soft mask's, or 255 without one.
     void WriteRaster(const std::string& format, std::vector<uint8_t>& out);
+    // The image's own sample bytes when they already are the format's
+    // layout (raw bytes in memory, same channels, nothing else in a pixel),
+    // so that callers can read them without a copy; null otherwise. Valid
+    // while the image's data is unchanged.
+    const uint8_t* PeekRaster(const std::string& format);
     // Parses the format into the channel positions, alpha position and
     // skipped bytes; false for an empty or invalid one.
     bool ProcessFormat(const std::string& format);

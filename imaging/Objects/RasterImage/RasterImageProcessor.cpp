@@ -137,7 +137,12 @@ std::shared_ptr<Magick::Image> RasterImageProcessor::CreateMagick(RasterImage& i
             magick->read(blob, Magick::Geometry(width, height), 1, "MONO");
             magick->depth(1);
         } else {
-            accessor.WriteRaster(format, pixels);
+            // Samples already in the library's layout are read in place.
+            const uint8_t* raw = whiteToTransparent ? nullptr : accessor.PeekRaster(format);
+            if (!raw) {
+                accessor.WriteRaster(format, pixels);
+                raw = pixels.data();
+            }
             if (whiteToTransparent && format == "RGBA") {
                 for (uint8_t* p = pixels.data(), *end = p + pixels.size(); p < end; p += 4) {
                     if (p[0] > 239 && p[1] > 239 && p[2] > 239 && p[3] != 0) {
@@ -147,7 +152,7 @@ std::shared_ptr<Magick::Image> RasterImageProcessor::CreateMagick(RasterImage& i
                 }
             }
             magick->depth(static_cast<size_t>(bits));
-            magick->read(width, height, format, Magick::CharPixel, pixels.data());
+            magick->read(width, height, format, Magick::CharPixel, raw);
             std::vector<uint8_t>().swap(pixels);
             magick->depth(static_cast<size_t>(bits));
         }

@@ -139,6 +139,21 @@ TEST_F(RasterImageAccessorTest, MonoKeepsThePolarityThresholdingReliesOn) {
     EXPECT_EQ(bytesOf(grey8->GetSoftMask()->GetData()), (Bytes{255, 0, 255}));
 }
 
+TEST_F(RasterImageAccessorTest, PeekGivesSamplesOnlyInTheirOwnLayout) {
+    auto rgb = makeImage(*manager, "DeviceRGB", 2, 1, 8, {1, 2, 3, 4, 5, 6});
+    auto raw = std::static_pointer_cast<PDF::MemoryDataSource>(rgb->GetData());
+    RasterImageAccessor accessor(*rgb, *manager);
+    EXPECT_EQ(accessor.PeekRaster("RGB"), raw->GetData().data());
+    for (const char* other : {"RGBA", "XRGB", "CMYK", "g", "MONO", "BGR"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(accessor.PeekRaster(other), nullptr);
+    }
+    auto mono = makeImage(*manager, "DeviceGray", 9, 1, 1, {0xFF, 0x80});
+    EXPECT_NE(RasterImageAccessor(*mono, *manager).PeekRaster("MONO"), nullptr);
+    auto shortData = makeImage(*manager, "DeviceRGB", 2, 1, 8, {1, 2, 3});
+    EXPECT_EQ(RasterImageAccessor(*shortData, *manager).PeekRaster("RGB"), nullptr);
+}
+
 TEST_F(RasterImageAccessorTest, DecodesStoredSamples) {
     auto image = makeImage(*manager, "DeviceGray", 3, 1, 8, {5, 6, 7});
     // The same samples Flate-encoded, as a PDF stream would hold them.
@@ -151,6 +166,8 @@ TEST_F(RasterImageAccessorTest, DecodesStoredSamples) {
     source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, true));
     image->SetData(source);
     EXPECT_EQ(write(image, "RGB"), (Bytes{5, 5, 5, 6, 6, 6, 7, 7, 7}));
+    EXPECT_EQ(write(image, "g"), (Bytes{5, 6, 7}));
+    EXPECT_EQ(RasterImageAccessor(*image, *manager).PeekRaster("g"), nullptr) << "stored bytes are not samples";
 }
 
 TEST_F(RasterImageAccessorTest, RefusesWhatItCannotReadSafely) {
