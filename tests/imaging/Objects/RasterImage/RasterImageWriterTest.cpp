@@ -115,6 +115,8 @@ TEST_F(RasterImageWriterTest, RefusesBeforeWriting) {
         {"depth 17", -1, -1, 17, "a.tif", "Invalid depth 17"},
         {"no extension", -1, -1, -1, "plain", "No image format in the file name '"},
         {"unknown format", -1, -1, -1, "a.nosuchformat", "no exception"},
+        // The library's own refusal while encoding.
+        {"16-bit WebP in TIFF", -1, 23, 16, "webp.tif", "no exception"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
