@@ -108,6 +108,7 @@ TEST_F(RasterImageAccessorTest, WritesByTheConversionTable) {
         {"mono as grey", "DeviceGray", 1, {0x40}, "gA", {255, 0, 0, 255}},
         {"mono as CMYK", "DeviceGray", 1, {0x80}, "CMYK", {0, 0, 0, 255, 0, 0, 0, 0}},
         {"mono as mono", "DeviceGray", 1, {0xA5}, "MONO", {0xA5}},
+        {"alpha alone without a soft mask", "DeviceRGB", 8, {1, 2, 3, 4, 5, 6}, "A", {255, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
