@@ -1,11 +1,14 @@
-// pdf-read IN.pdf [--password P]
+// pdf-read IN.pdf [--password P] [--keep-log]
 //
 // Reads a file into a typed document the way the application does (every
 // object, the page tree with each page's content parsed, the typed
 // resources), then decodes every other stream the pages reach once through
 // its filters. Prints "pages N objects M operations K" and exits 0; on
-// failure prints one line with the reason and exits 1. The harness of
-// bench/run and a quick way to try a file by hand.
+// failure prints one line, its kind ("not a PDF:", "damaged:", "encrypted:",
+// "refused password:", "cannot open:"), the file and the first error the
+// reader logged, and exits 1. The log goes to a temporary folder, removed at
+// the end unless --keep-log is given (its path then goes to stderr). The
+// harness of bench/run and a quick way to try a file by hand.
 
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
@@ -28,12 +31,16 @@
 #include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include <boost/filesystem.hpp>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <unordered_set>
@@ -117,15 +124,30 @@ private:
     std::unordered_set<const PDF::Object*> m_seen;
 };
 
-int fail(const std::string& reason) {
-    std::printf("%s\n", reason.c_str());
+// The log of this run, in a folder of its own.
+std::string logPath;
+
+std::string firstLoggedError() {
+    std::ifstream file(logPath);
+    std::stringstream text;
+    text << file.rdbuf();
+    return CommonUtils::Log::FirstError(text.str());
+}
+
+// "KIND: PATH: REASON", the reason being the first error logged, else the
+// text given.
+int fail(const std::string& kind, const std::string& path, const std::string& otherwise) {
+    std::string reason = firstLoggedError();
+    if (reason.empty())
+        reason = otherwise;
+    std::printf("%s: %s: %s\n", kind.c_str(), path.c_str(), reason.c_str());
     return 1;
 }
 
 int read(const std::string& path, const std::string* password) {
     std::ifstream input(path, std::ios::binary);
     if (!input)
-        return fail("cannot open: " + path);
+        return fail("cannot open", path, std::strerror(errno));
     PDF::ParsingContext context(input);
     context.SetFileName(path);
     if (password)
@@ -133,15 +155,15 @@ int read(const std::string& path, const std::string* password) {
     auto document = PDF::ObjectCast<PDF::Document>(PDF::DocumentParser().ParseObject(context));
     if (!document) {
         if (!context.IsHeaderValid())
-            return fail("not a PDF: " + path);
+            return fail("not a PDF", path, "no PDF header");
         // A password counts as refused only when the file got as far as its
         // encryption dictionary.
         if (password && context.IsEncrypted() && !context.IsUserPasswordValid())
-            return fail("refused password: " + path);
-        return fail("damaged: " + path + " could not be read (see the log)");
+            return fail("refused password", path, "the password opens the file neither as user nor as owner");
+        return fail("damaged", path, "could not be read");
     }
     if (document->IsEncrypted())
-        return fail("encrypted: " + path + " needs a password");
+        return fail("encrypted", path, "needs a password");
 
     std::vector<std::shared_ptr<PDF::Page>> pages;
     if (document->GetCatalog() && document->GetCatalog()->GetPages())
@@ -182,10 +204,13 @@ int main(int argc, char** argv) {
     std::string path;
     std::string password;
     bool hasPassword = false;
+    bool keepLog = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
             password = argv[++i];
             hasPassword = true;
+        } else if (std::strcmp(argv[i], "--keep-log") == 0) {
+            keepLog = true;
         } else if (path.empty()) {
             path = argv[i];
         } else {
@@ -194,16 +219,30 @@ int main(int argc, char** argv) {
         }
     }
     if (path.empty()) {
-        std::fprintf(stderr, "usage: pdf-read IN.pdf [--password P]\n");
+        std::fprintf(stderr, "usage: pdf-read IN.pdf [--password P] [--keep-log]\n");
         return 2;
     }
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base && *base ? base : "/tmp") + "/pdf-read-XXXXXX";
+    if (!mkdtemp(&folder[0])) {
+        std::printf("failed: can't make a log folder in %s\n", base && *base ? base : "/tmp");
+        return 1;
+    }
+    logPath = folder + "/pdf-read.log";
+    int status = 1;
     try {
-        const char* base = std::getenv("TMPDIR");
-        CommonUtils::Log::Init(std::string(base && *base ? base : "/tmp") + "/pdf-read-" + std::to_string(getpid()),
-                               "pdf-read.log");
-        return read(path, hasPassword ? &password : nullptr);
+        CommonUtils::Log::Init(folder, "pdf-read.log");
+        status = read(path, hasPassword ? &password : nullptr);
     } catch (const std::exception& error) {
         std::string text = error.what();
-        return fail("failed: " + text.substr(0, text.find('\n')));
+        std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());
     }
+    CommonUtils::Log::Shutdown();
+    if (keepLog) {
+        std::fprintf(stderr, "log: %s\n", logPath.c_str());
+    } else {
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(folder, ignored);
+    }
+    return status;
 }

@@ -25,6 +25,13 @@ if(NOT TARGET b64::b64)
                         INTERFACE_INCLUDE_DIRECTORIES "${B64_INCLUDE_DIR}")
 endif()
 find_program(GHOSTSCRIPT_EXECUTABLE gs)
+# ICC profiles that tests and benchmarks read where Debian installs them
+# (never committed), and Little CMS's own converter as their judge.
+find_path(VYT_GHOSTSCRIPT_ICC_DIR default_cmyk.icc PATHS ${CMAKE_SYSTEM_PREFIX_PATH}
+          PATH_SUFFIXES share/color/icc/ghostscript NO_DEFAULT_PATH)
+find_path(VYT_FREE_ICC_DIR sRGB.icc PATHS ${CMAKE_SYSTEM_PREFIX_PATH}
+          PATH_SUFFIXES share/color/icc NO_DEFAULT_PATH)
+find_program(VYT_TRANSICC_EXECUTABLE transicc)
 if(VYT_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

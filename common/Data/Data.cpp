@@ -4,7 +4,6 @@
 #include "common/Log/Log.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace CommonUtils {
 namespace Data {
@@ -25,14 +24,14 @@ int spreadFactor(int bits) {
     }
 }
 
+// 16-bit units are most significant byte first, as PDF stores samples.
 uint16_t loadUnit(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    return uint16_t(p[0] << 8 | p[1]);
 }
 
 void storeUnit(uint8_t* p, uint16_t v) {
-    std::memcpy(p, &v, sizeof v);
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
 }
 
 // The samples of one row, from the row's first byte; `count` are complete.
@@ -55,12 +54,15 @@ void expandRow(const uint8_t* row, uint64_t count, int bits, uint32_t factor, ui
     }
 }
 
-// Float to integer toward zero, without the undefined cases of a plain cast
-// (decode pairs come from documents and may be anything).
-int64_t truncateToInteger(float value) {
-    if (!(value > -9.0e18f && value < 9.0e18f))
+// A decoded value cut toward zero and held within 0..top. Decode pairs come
+// from documents and may map past the sample range (0 2, -1 1), which must
+// not wrap around; NaN gives 0.
+uint32_t clampToSample(float value, uint32_t top) {
+    if (!(value > 0.0f))
         return 0;
-    return int64_t(value);
+    if (value >= float(top))
+        return top;
+    return uint32_t(value);
 }
 
 [[noreturn]] void failBadDepth(int bits) {
@@ -137,7 +139,7 @@ int ExpandAndDecodeData(std::vector<uint8_t>& data, const std::vector<float>& de
             for (size_t i = 0; i < data.size(); ++i) {
                 const size_t c = i % pairs;
                 const float v = float(data[i]);
-                data[i] = uint8_t(truncateToInteger(decode[2 * c] * (m - v) + decode[2 * c + 1] * v));
+                data[i] = uint8_t(clampToSample(decode[2 * c] * (m - v) + decode[2 * c + 1] * v, 0xFF));
             }
         } else {
             const size_t units = data.size() / 2;
@@ -145,7 +147,7 @@ int ExpandAndDecodeData(std::vector<uint8_t>& data, const std::vector<float>& de
                 const size_t c = i % pairs;
                 const float v = float(loadUnit(&data[2 * i]));
                 storeUnit(&data[2 * i],
-                          uint16_t(truncateToInteger(decode[2 * c] * (m - v) + decode[2 * c + 1] * v)));
+                          uint16_t(clampToSample(decode[2 * c] * (m - v) + decode[2 * c + 1] * v, 0xFFFF)));
             }
         }
         return resultBits;

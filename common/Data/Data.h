@@ -12,14 +12,16 @@ namespace Data {
 // the caller's vector with its result.
 
 // Unpacks 1, 2 and 4-bit samples into bytes and 12-bit samples into 16-bit
-// units in machine order; the row padding is dropped. With `spread` the values
+// units, most significant byte first; the row padding is dropped. With `spread` the values
 // are stretched over the full range (x255, x85, x17, x16). Returns the depth
 // of the result: 8, or 16 for 12-bit input.
 int ExpandData(std::vector<uint8_t>& data, int bitsPerSample, int rowWidth, bool spread);
 
 // ExpandData followed by a decode array (one pair per component, sample i
 // belonging to component i modulo the number of pairs). 8 and 16-bit data
-// (16-bit units in machine order) are decoded in place. Returns 8 or 16.
+// (16-bit units most significant byte first) are decoded in place. Results are held
+// within the unit (0..255, 0..65535), as a decode pair may map past it.
+// Returns 8 or 16.
 int ExpandAndDecodeData(std::vector<uint8_t>& data, const std::vector<float>& decode,
                         int bitsPerSample, int rowWidth, bool spread);
 

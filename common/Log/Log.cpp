@@ -133,6 +133,49 @@ void Log::Message(const char* format, ...) {
     logger->log(log4cxx::Level::getInfo(), text);
 }
 
+std::string Log::FirstError(const std::string& text) {
+    VYT_TRY {
+        static const std::string marker = " - ERROR: ";
+        size_t at = 0;
+        for (;;) {
+            at = text.find(marker, at);
+            if (at == std::string::npos)
+                return std::string();
+            // Only at the start of a line, after the time stamp.
+            const size_t lineStart = at < 12 ? 0 : at - 12;
+            if (lineStart == 0 ? at == 12 : text[lineStart - 1] == '\n')
+                break;
+            at += marker.size();
+        }
+        at += marker.size();
+        std::string message = text.substr(at, text.find('\n', at) - at);
+        const size_t function = message.find("(): ");
+        if (function != std::string::npos)
+            message.erase(0, function + 4);
+        // The source place written after the message: " line:file".
+        const size_t place = message.rfind(' ');
+        if (place != std::string::npos) {
+            const size_t colon = message.find(':', place);
+            bool digits = colon != std::string::npos && colon > place + 1;
+            for (size_t i = place + 1; digits && i < colon; ++i)
+                digits = message[i] >= '0' && message[i] <= '9';
+            if (digits)
+                message.erase(place);
+        }
+        static const std::string exception = "Exception: ";
+        if (message.compare(0, exception.size(), exception) == 0) {
+            message.erase(0, exception.size());
+            if (!message.empty() && message[0] == '[') {
+                const size_t end = message.find("] ");
+                if (end != std::string::npos)
+                    message.erase(0, end + 2);
+            }
+        }
+        return message;
+    }
+    VYT_CATCH
+}
+
 void Log::Shutdown() {
     if (mainLog()) {
         log4cxx::LogManager::shutdown();

@@ -24,6 +24,12 @@ public:
 
     // Flushes and closes the appenders; called once at the end of the process.
     static void Shutdown();
+
+    // The message of the first ERROR line in a text of this log's lines: its
+    // first line, without the function in front, the source place behind,
+    // or the "Exception: [id] " of a logged exception. Empty when the text
+    // has no error.
+    static std::string FirstError(const std::string& text);
 };
 
 } // namespace CommonUtils

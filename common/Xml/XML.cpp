@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "common/String/String.h"
+#include "common/Xml/EntityExpansionGuard.h"
 #include "common/Xml/ParseErrorRecorder.h"
 #include "common/Xml/RefusingResourceResolver.h"
 
@@ -30,12 +31,6 @@ namespace CommonUtils {
 namespace XML {
 
 namespace {
-
-// Entity references a parsed document may expand in all (the XML library's
-// own default): far above what real documents use, far below what an entity
-// bomb needs. References to the predefined entities and character
-// references do not count.
-constexpr XMLSize_t EntityExpansionLimit = 50000;
 
 template <class T>
 struct Releaser {
@@ -192,12 +187,22 @@ DocumentPtr ParseFile(const std::string& path) {
             return nullptr;
         }
 
+        // Entities must not expand past their limit while the tree is
+        // built: a read that builds nothing finds out first.
+        const std::u16string systemId = String::UTF8ToUTF16(path);
+        if (!EntityExpansionGuard::Check(bytes, systemId)) {
+            LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), EntityExpansionGuard::Failure);
+            return nullptr;
+        }
+
         ReleasedPtr<DOMLSParser> parser(lsImplementation()->createLSParser(
             DOMImplementationLS::MODE_SYNCHRONOUS, nullptr, XMLPlatformUtils::fgMemoryManager, nullptr));
         RefusingResourceResolver resolver;
         ParseErrorRecorder errors;
         SecurityManager security;
-        security.setEntityExpansionLimit(EntityExpansionLimit);
+        // References to the predefined entities and character references
+        // do not count.
+        security.setEntityExpansionLimit(EntityExpansionGuard::ReferencesLimit);
 
         DOMConfiguration* config = parser->getDomConfig();
         config->setParameter(XMLUni::fgDOMNamespaces, false);
@@ -210,7 +215,6 @@ DocumentPtr ParseFile(const std::string& path) {
         config->setParameter(XMLUni::fgXercesSecurityManager, &security);
         config->setParameter(XMLUni::fgXercesUserAdoptsDOMDocument, true);
 
-        const std::u16string systemId = String::UTF8ToUTF16(path);
         MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                                  systemId.c_str(), false);
         Wrapper4InputSource input(&source, false);

@@ -35,8 +35,10 @@ void SaveDocument(XERCES_CPP_NAMESPACE::DOMDocument* document, const std::string
 
 // Reads an XML file (UTF-8 path) without namespace or schema processing.
 // External DTDs and external entities are never read; entities declared in
-// the document expand within a limit. Returns null when the file cannot be
-// read or parsed; the reason goes to the log.
+// the document expand within a limit (EntityExpansionGuard): past it the
+// file fails with "Entity expansion exceeds limit" before any tree is built.
+// Returns null when the file cannot be read or parsed; the reason goes to
+// the log.
 DocumentPtr ParseFile(const std::string& path);
 
 // Setters. They raise "Null element", "Null or empty node name",

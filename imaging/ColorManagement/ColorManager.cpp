@@ -4,12 +4,20 @@
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
+#include "imaging/ColorManagement/ICCColorConvertor.h"
+#include "imaging/ColorManagement/ICCColorProfile.h"
 #include "imaging/ColorManagement/Patterns/Pattern.h"
 #include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 #include "imaging/ColorManagement/Shadings/Shading.h"
 #include "imaging/Objects/CloneFunctor.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
+#include "pdf/BaseTypes/FileRefDataSource.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/Filters/Filter.h"
 
 #include <algorithm>
 
@@ -17,14 +25,10 @@ namespace ZRN {
 
 namespace {
 
-// The first entry with that identifier.
+// The entry at a position the index gave, or null for none.
 template <class T>
-std::shared_ptr<T> findById(const std::vector<std::shared_ptr<T>>& list, const std::string& id) {
-    for (const std::shared_ptr<T>& entry : list) {
-        if (entry->GetGlobalResourceID() == id)
-            return entry;
-    }
-    return nullptr;
+std::shared_ptr<T> entryAt(const std::vector<std::shared_ptr<T>>& list, size_t position) {
+    return position == ColorManagerIndex::None ? nullptr : list[position];
 }
 
 } // namespace
@@ -82,6 +86,7 @@ void ColorManager::copyContentFrom(const BaseObject* source, bool share) {
         const ColorManager* other = dynamic_cast<const ColorManager*>(source);
         if (!other)
             return;
+        m_index.Invalidate();
         m_defaultCMYKName = other->m_defaultCMYKName;
         m_defaultRGBName = other->m_defaultRGBName;
         m_defaultGrayName = other->m_defaultGrayName;
@@ -104,6 +109,7 @@ void ColorManager::copyContentFrom(const BaseObject* source, bool share) {
         m_patterns.resize(other->m_patterns.size());
         std::transform(other->m_patterns.begin(), other->m_patterns.end(), m_patterns.begin(),
                        CloneFunctor(share));
+        m_index.Invalidate();
     }
     VYT_CATCH
 }
@@ -169,7 +175,8 @@ std::string ColorManager::resolveAlias(const std::string& name, bool mapDeviceNa
 
 std::shared_ptr<ColorSpace> ColorManager::GetColorSpace(const std::string& name, bool mapDeviceNames) const {
     VYT_TRY {
-        if (std::shared_ptr<ColorSpace> space = findById(m_colorSpaces, resolveAlias(name, mapDeviceNames)))
+        if (std::shared_ptr<ColorSpace> space =
+                entryAt(m_colorSpaces, m_index.FindColorSpace(m_colorSpaces, resolveAlias(name, mapDeviceNames))))
             return space;
         // The parent applies its own aliases to the name as given.
         if (std::shared_ptr<ColorManager> parent = m_parent.lock())
@@ -190,16 +197,12 @@ std::shared_ptr<ColorSpace> ColorManager::GetSeparationColorSpace(const std::str
                 return space;
         }
         // A library colour of the design wins over a spot colorant of the same name.
-        for (const std::shared_ptr<ColorSpace>& space : m_colorSpaces) {
-            const auto* named = dynamic_cast<const DesignNamedColorSpace*>(space.get());
-            if (named && named->GetName() == colorantName)
-                return space;
-        }
-        for (const std::shared_ptr<ColorSpace>& space : m_colorSpaces) {
-            const auto* separation = dynamic_cast<const SeparationColorSpace*>(space.get());
-            if (separation && separation->GetColorantName() == colorantName)
-                return space;
-        }
+        if (std::shared_ptr<ColorSpace> space =
+                entryAt(m_colorSpaces, m_index.FindDesignNamed(m_colorSpaces, colorantName)))
+            return space;
+        if (std::shared_ptr<ColorSpace> space =
+                entryAt(m_colorSpaces, m_index.FindSeparation(m_colorSpaces, colorantName)))
+            return space;
         if (!parentFirst && parent)
             return parent->GetSeparationColorSpace(colorantName, false);
         return nullptr;
@@ -214,11 +217,8 @@ std::shared_ptr<DesignNamedColorSpace> ColorManager::GetDesignNamedColorSpace(in
             if (std::shared_ptr<DesignNamedColorSpace> space = parent->GetDesignNamedColorSpace(index, true))
                 return space;
         }
-        for (const std::shared_ptr<ColorSpace>& space : m_colorSpaces) {
-            std::shared_ptr<DesignNamedColorSpace> named = std::dynamic_pointer_cast<DesignNamedColorSpace>(space);
-            if (named && named->GetIndex() == index)
-                return named;
-        }
+        if (std::shared_ptr<ColorSpace> space = entryAt(m_colorSpaces, m_index.FindDesignNamed(m_colorSpaces, index)))
+            return std::static_pointer_cast<DesignNamedColorSpace>(space);
         if (!parentFirst && parent)
             return parent->GetDesignNamedColorSpace(index, false);
         return nullptr;
@@ -228,7 +228,7 @@ std::shared_ptr<DesignNamedColorSpace> ColorManager::GetDesignNamedColorSpace(in
 
 std::shared_ptr<Shading> ColorManager::GetShading(const std::string& id) const {
     VYT_TRY {
-        if (std::shared_ptr<Shading> shading = findById(m_shadings, id))
+        if (std::shared_ptr<Shading> shading = entryAt(m_shadings, m_index.FindShading(m_shadings, id)))
             return shading;
         if (std::shared_ptr<ColorManager> parent = m_parent.lock())
             return parent->GetShading(id);
@@ -239,7 +239,7 @@ std::shared_ptr<Shading> ColorManager::GetShading(const std::string& id) const {
 
 std::shared_ptr<Pattern> ColorManager::GetPattern(const std::string& id) const {
     VYT_TRY {
-        if (std::shared_ptr<Pattern> pattern = findById(m_patterns, id))
+        if (std::shared_ptr<Pattern> pattern = entryAt(m_patterns, m_index.FindPattern(m_patterns, id)))
             return pattern;
         if (std::shared_ptr<ColorManager> parent = m_parent.lock())
             return parent->GetPattern(id);
@@ -250,14 +250,9 @@ std::shared_ptr<Pattern> ColorManager::GetPattern(const std::string& id) const {
 
 std::shared_ptr<ShadingPattern> ColorManager::GetShadingPattern(const std::string& shadingId) const {
     VYT_TRY {
-        for (const std::shared_ptr<Pattern>& pattern : m_patterns) {
-            std::shared_ptr<ShadingPattern> shadingPattern = std::dynamic_pointer_cast<ShadingPattern>(pattern);
-            if (!shadingPattern)
-                continue;
-            const std::shared_ptr<Shading>& shading = shadingPattern->GetShading();
-            if (shading && shading->GetGlobalResourceID() == shadingId)
-                return shadingPattern;
-        }
+        if (std::shared_ptr<Pattern> pattern =
+                entryAt(m_patterns, m_index.FindShadingPattern(m_patterns, shadingId)))
+            return std::static_pointer_cast<ShadingPattern>(pattern);
         if (std::shared_ptr<ColorManager> parent = m_parent.lock())
             return parent->GetShadingPattern(shadingId);
         return nullptr;
@@ -283,6 +278,77 @@ ColorInstance ColorManager::CreateRegistrationColor() const {
         ColorInstance color(GetColorSpace("DeviceCMYK", false));
         color.SetComponents(std::vector<float>{1, 1, 1, 1});
         return color;
+    }
+    VYT_CATCH
+}
+
+void ColorManager::Initialize(const std::string& cmykProfile, const std::string& rgbProfile,
+                              const std::string& grayProfile) {
+    VYT_TRY {
+        const DeviceColorSpace::Kind kinds[] = {DeviceColorSpace::Kind::Gray, DeviceColorSpace::Kind::RGB,
+                                                DeviceColorSpace::Kind::CMYK};
+        for (DeviceColorSpace::Kind kind : kinds) {
+            std::shared_ptr<DeviceColorSpace> space = DeviceColorSpace::Create(kind);
+            if (!AddColorSpace(space))
+                VYT_THROW("/%s already exists", space->GetFamilyName().c_str());
+        }
+        if (!AddColorSpace(PatternColorSpace::CreateGlobal()))
+            VYT_THROW("/Pattern already exists");
+
+        if (!cmykProfile.empty())
+            LoadICCBasedColorSpace(cmykProfile, m_defaultCMYKName);
+        if (!rgbProfile.empty())
+            LoadICCBasedColorSpace(rgbProfile, m_defaultRGBName);
+        if (!grayProfile.empty())
+            LoadICCBasedColorSpace(grayProfile, m_defaultGrayName);
+    }
+    VYT_CATCH
+}
+
+namespace {
+
+// A space over the profile in `data`, with its alternate from the manager.
+std::shared_ptr<ICCBasedColorSpace> makeICCBasedColorSpace(const ColorManager& manager,
+                                                           const std::shared_ptr<PDF::DataSource>& data) {
+    std::shared_ptr<ICCBasedColorSpace> space = ICCBasedColorSpace::Create();
+    space->SetProfile(ICCColorProfile::Create(data));
+    space->InitializeFromDataSource(manager);
+    return space;
+}
+
+} // namespace
+
+void ColorManager::LoadICCBasedColorSpace(const std::string& path, std::string& id) {
+    VYT_TRY {
+        std::shared_ptr<ICCBasedColorSpace> space =
+            makeICCBasedColorSpace(*this, PDF::FileRefDataSource::Create(path, 0, -1));
+        // A profile loaded before keeps its first space.
+        AddColorSpace(space);
+        id = space->GetGlobalResourceID();
+    }
+    VYT_CATCH
+}
+
+void ColorManager::LoadICCBasedColorSpace(const uint8_t* data, size_t length, std::string& id) {
+    VYT_TRY {
+        if (!data || length < 1)
+            VYT_THROW("Null profile data");
+        std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
+        source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, false));
+        std::vector<uint8_t> bytes(data, data + length);
+        source->SwapData(bytes);
+        std::shared_ptr<ICCBasedColorSpace> space = makeICCBasedColorSpace(*this, source);
+        AddColorSpace(space);
+        id = space->GetGlobalResourceID();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ICCColorConvertor> ColorManager::GetColorConvertor() {
+    VYT_TRY {
+        if (!m_colorConvertor)
+            m_colorConvertor = ICCColorConvertor::Create(*this);
+        return m_colorConvertor;
     }
     VYT_CATCH
 }

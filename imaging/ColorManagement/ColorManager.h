@@ -1,7 +1,10 @@
 #pragma once
 
+#include "imaging/ColorManagement/ColorManagerIndex.h"
 #include "imaging/Objects/BaseObject.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@ namespace ZRN {
 class ColorInstance;
 class ColorSpace;
 class DesignNamedColorSpace;
+class ICCColorConvertor;
 class Pattern;
 class Shading;
 class ShadingPattern;
@@ -66,6 +70,20 @@ public:
     // crop marks print on every plate. Empty when no such space is found.
     ColorInstance CreateRegistrationColor() const;
 
+    // Start-up of the process-wide manager: DeviceGray, DeviceRGB,
+    // DeviceCMYK and the "Pattern" space ("/DeviceGray already exists" and so
+    // on when called twice), then the default profiles in the order CMYK,
+    // RGB, grey. Paths are UTF-8; an empty one loads nothing.
+    void Initialize(const std::string& cmykProfile, const std::string& rgbProfile, const std::string& grayProfile);
+    // An ICC-based space over the profile file, added unless a space of the
+    // same profile is known; `id` receives its identifier.
+    void LoadICCBasedColorSpace(const std::string& path, std::string& id);
+    // The same from profile bytes ("Null profile data" for none), kept so
+    // that PDF export compresses them.
+    void LoadICCBasedColorSpace(const uint8_t* data, size_t length, std::string& id);
+    // This manager's convertor, made on first use.
+    std::shared_ptr<ICCColorConvertor> GetColorConvertor();
+
 protected:
     // Identifiers of the spaces that the "Default..." aliases stand for,
     // stored when start-up loads the default profiles; empty: no alias.
@@ -84,6 +102,10 @@ private:
     std::vector<std::shared_ptr<Shading>> m_shadings;
     std::vector<std::shared_ptr<Pattern>> m_patterns;
     std::string m_blendingColorSpaceName;
+    // Never copied: a copy makes its own on first use.
+    std::shared_ptr<ICCColorConvertor> m_colorConvertor;
+    // Look-ups by identifier and name, kept in step with the lists.
+    mutable ColorManagerIndex m_index;
 };
 
 } // namespace ZRN

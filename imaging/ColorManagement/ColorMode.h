@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace ZRN {
 
 // How much ink a set of colours needs. Colour analysis and preflight merge the
@@ -17,5 +19,35 @@ enum class ColorMode : int {
 // order matters: a spot tint after black-and-white content still reads as
 // black-and-white, while black-and-white after spot tints needs grey levels.
 ColorMode combineColorModes(ColorMode accumulated, ColorMode next);
+
+// What one colour adds to the colour mode of a run of colours.
+enum class ColorShade { White, Solid, Intermediate, Chromatic };
+
+// The colour mode of `count` colours, given the shade of colour i: paper white
+// adds nothing; one chromatic colour decides; otherwise neutral colours give
+// grey levels when one of them is intermediate.
+template <class ShadeOf>
+ColorMode accumulateColorMode(size_t count, ShadeOf shadeOf) {
+    bool inked = false;
+    bool intermediate = false;
+    for (size_t c = 0; c < count; ++c) {
+        switch (shadeOf(c)) {
+        case ColorShade::White:
+            break;
+        case ColorShade::Chromatic:
+            return ColorMode::Color;
+        case ColorShade::Intermediate:
+            intermediate = true;
+            inked = true;
+            break;
+        case ColorShade::Solid:
+            inked = true;
+            break;
+        }
+    }
+    if (!inked)
+        return ColorMode::NoInk;
+    return intermediate ? ColorMode::Grayscale : ColorMode::BlackAndWhite;
+}
 
 } // namespace ZRN

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 namespace ZRN {
 
@@ -19,8 +18,8 @@ public:
     int GetBitOffset() const { return m_bitOffset; }
 
     // The value at a bit position counted from the sample's start, most
-    // significant bit first. 16-bit values are words in machine order. 0 for
-    // depths other than 1, 2, 4, 8 and 16.
+    // significant bit first. 16-bit values are stored most significant byte
+    // first. 0 for depths other than 1, 2, 4, 8 and 16.
     uint32_t GetSample(unsigned bitPosition) const noexcept {
         switch (m_bitsPerComponent) {
         case 1:
@@ -32,11 +31,8 @@ public:
         }
         case 8:
             return m_data[bitPosition / 8];
-        case 16: {
-            uint16_t word;
-            std::memcpy(&word, m_data + bitPosition / 8, sizeof word);
-            return word;
-        }
+        case 16:
+            return ReadWord(m_data + bitPosition / 8);
         default:
             return 0;
         }
@@ -49,6 +45,14 @@ public:
     uint32_t GetComponent1() const noexcept { return GetComponent(1); }
     uint32_t GetComponent2() const noexcept { return GetComponent(2); }
     uint32_t GetComponent3() const noexcept { return GetComponent(3); }
+
+    // 16-bit samples everywhere in the model are kept as PDF stores them:
+    // most significant byte first, whatever the host's byte order.
+    static uint16_t ReadWord(const uint8_t* bytes) noexcept { return uint16_t(bytes[0] << 8 | bytes[1]); }
+    static void WriteWord(uint8_t* bytes, uint16_t value) noexcept {
+        bytes[0] = uint8_t(value >> 8);
+        bytes[1] = uint8_t(value);
+    }
 
     // A component at least this high counts as nearly full.
     uint32_t GetHighLimit() const noexcept;

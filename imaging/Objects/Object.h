@@ -2,6 +2,7 @@
 
 #include "imaging/Objects/BaseObject.h"
 #include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Objects/ResourceIDResets.h"
 
 #include <string>
 
@@ -23,8 +24,14 @@ protected:
     // Stores the identifier text, without the leading "_", in the cache.
     // Classes without content of their own store nothing: their identifier is "_".
     virtual void CalcGlobalResourceID();
-    // For setters of content that enters the identifier.
-    void ResetGlobalResourceID() { m_globalResourceID.clear(); }
+    // For setters of content that enters the identifier. A computed
+    // identifier that goes is recorded for the registries keyed by it.
+    void ResetGlobalResourceID() {
+        if (m_globalResourceID.empty())
+            return;
+        m_globalResourceID.clear();
+        ResourceIDResets::Record(this);
+    }
 
     // Never copied: a copy computes its own identifier.
     std::string m_globalResourceID;

@@ -1,6 +1,7 @@
 #include "pdf/BaseTypes/Name.h"
 
 #include "common/Exception.h"
+#include "common/String/String.h"
 #include "pdf/BaseTypes/ObjectAllocator.h"
 
 #include <cstring>
@@ -46,6 +47,40 @@ std::string Name::Escape(const std::string& text) {
             }
         }
         return result;
+    }
+    VYT_CATCH
+}
+
+std::string Name::Decode(const std::string& text) {
+    VYT_TRY {
+        if (text.find('#') == std::string::npos)
+            return text;
+        std::string result;
+        result.reserve(text.size());
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '#' && at + 2 < text.size()) {
+                const int high = CommonUtils::String::HexDigitValue(static_cast<unsigned char>(text[at + 1]));
+                const int low = CommonUtils::String::HexDigitValue(static_cast<unsigned char>(text[at + 2]));
+                if (high >= 0 && low >= 0) {
+                    result += static_cast<char>(high * 16 + low);
+                    at += 2;
+                    continue;
+                }
+            }
+            result += text[at];
+        }
+        return result;
+    }
+    VYT_CATCH
+}
+
+bool Name::SameDecoded(const std::string& first, const std::string& second) {
+    VYT_TRY {
+        if (first == second)
+            return true;
+        if (first.find('#') == std::string::npos && second.find('#') == std::string::npos)
+            return false;
+        return Decode(first) == Decode(second);
     }
     VYT_CATCH
 }

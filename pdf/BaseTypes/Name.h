@@ -27,6 +27,11 @@ public:
 
     // The name syntax of `text`, as ToString writes it: "/" included.
     static std::string Escape(const std::string& text);
+    // The bytes a name text stands for: each "#" with two hexadecimal digits
+    // is the byte they give; any other "#" stays.
+    static std::string Decode(const std::string& text);
+    // Whether two name texts stand for the same bytes ("F#31" and "F1").
+    static bool SameDecoded(const std::string& first, const std::string& second);
 
 protected:
     explicit Name(std::string text);

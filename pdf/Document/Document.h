@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/BaseTypes/Object.h"
+#include "pdf/Document/BuiltForms.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <unicode/unistr.h>
@@ -115,6 +116,9 @@ public:
     std::shared_ptr<Pattern> FindPatternByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<SoftMask> FindSoftMaskByObject(const std::shared_ptr<Object>& object) const;
 
+    // The form XObjects built while the document's contents were read.
+    BuiltForms& GetBuiltForms() { return m_builtForms; }
+
     // The information dictionary; empty without one and while the document
     // is encrypted (its strings would still be encrypted).
     std::shared_ptr<Dictionary> GetInfo() const;
@@ -170,6 +174,7 @@ private:
     std::vector<std::shared_ptr<Shading>> m_shadings;
     std::vector<std::shared_ptr<Pattern>> m_patterns;
     std::vector<std::shared_ptr<SoftMask>> m_softMasks;
+    BuiltForms m_builtForms;
 };
 
 } // namespace PDF

@@ -89,6 +89,14 @@ bool PageTreeNode::isOnPath(const Dictionary* dictionary) const {
 
 void PageTreeNode::Build() {
     VYT_TRY {
+        std::unordered_set<const Dictionary*> reached{m_dictionary.get()};
+        build(reached);
+    }
+    VYT_CATCH
+}
+
+void PageTreeNode::build(std::unordered_set<const Dictionary*>& reached) {
+    VYT_TRY {
         std::string type = nodeType(*m_dictionary);
         if (type != "Pages") {
             LOG_ERROR("Bad PageTreeNode type '%s'", type.c_str());
@@ -102,15 +110,24 @@ void PageTreeNode::Build() {
         auto self = std::static_pointer_cast<PageTreeNode>(Object::shared_from_this());
         m_kids.clear();
         for (int i = 0; i < kids->GetSize(); ++i) {
-            auto kid = ObjectCast<Dictionary>(Resolve(kids->Get(i, true)));
+            std::shared_ptr<Object> entry = kids->Get(i, false);
+            auto reference = ObjectCast<Reference>(entry);
+            const int number = reference ? reference->GetNumber() : 0;
+            std::shared_ptr<Object> target = Resolve(entry);
+            // Leaving a page out would change the document silently.
+            if (!target)
+                VYT_THROW("Page tree kid %i refers to no object (object %i)", i, number);
+            auto kid = ObjectCast<Dictionary>(target);
             if (!kid)
                 VYT_THROW("Kid not a dictionary");
             std::string kidType = nodeType(*kid);
             if (kidType == "Pages") {
                 if (isOnPath(kid.get()))
                     VYT_THROW("Page tree kids lead back to an ancestor (kid %i)", i);
+                if (!reached.insert(kid.get()).second)
+                    VYT_THROW("Page tree node is shared (object %i)", number);
                 std::shared_ptr<PageTreeNode> node = Create(GetDocument(), self, kid);
-                node->Build();
+                node->build(reached);
                 m_kids.push_back(node);
             } else if (kidType == "Page") {
                 std::shared_ptr<Page> page = Page::CreateFromDictionary(GetDocument(), self, kid);

@@ -3,6 +3,7 @@
 #include "pdf/Document/DocumentObject.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace PDF {
@@ -29,8 +30,10 @@ public:
     // Reading: builds the kids and, recursively, everything below them; every
     // page is built with its content at once. A node or kid without a "Type"
     // name is a node when it has "Kids" and a page otherwise. "Kids" that
-    // lead back to a node being built fail; a page listed twice is built
-    // twice.
+    // lead back to a node being built fail, and so does a node reached a
+    // second time anywhere in the tree ("Page tree node is shared"): shared
+    // nodes would multiply the pages below them. A page listed twice is
+    // built twice.
     void Build();
 
     const std::shared_ptr<Dictionary>& GetDictionary() const { return m_dictionary; }
@@ -54,6 +57,8 @@ protected:
                  const std::shared_ptr<Dictionary>& dictionary);
 
 private:
+    // Build, with the node dictionaries reached so far in the whole tree.
+    void build(std::unordered_set<const Dictionary*>& reached);
     // True when the dictionary is this node's or an ancestor's.
     bool isOnPath(const Dictionary* dictionary) const;
 

@@ -11,12 +11,21 @@ namespace PDF {
 
 namespace {
 
-// The name's entry in a category value, references followed.
+// The name's entry in a category value, references followed. Names stay
+// escaped as written, so a key is also found when only its "#xx" escapes
+// differ from the name's: content naming "/F#31" uses the font "/F1".
 std::shared_ptr<Object> lookUpIn(const std::shared_ptr<Object>& categoryValue, const std::string& name) {
     if (!categoryValue || name.empty())
         return nullptr;
     auto dictionary = ObjectCast<Dictionary>(DocumentObject::Resolve(categoryValue));
-    return dictionary ? dictionary->Get(name, true, false) : nullptr;
+    if (!dictionary)
+        return nullptr;
+    if (std::shared_ptr<Object> found = dictionary->Get(name, true, false))
+        return found;
+    for (const auto& entry : dictionary->GetEntries())
+        if (Name::SameDecoded(entry.first, name))
+            return dictionary->Get(entry.first, true, false);
+    return nullptr;
 }
 
 // The key under which a category value stores this very object.

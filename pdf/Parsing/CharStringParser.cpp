@@ -13,8 +13,11 @@ namespace {
 size_t appendEscaped(const std::string& token, size_t at, std::string& bytes) {
     char c = token[at];
     switch (c) {
-    case '\n':
     case '\r':
+        // A line continues across an escaped end of line, whichever of CR,
+        // LF or CR LF ends it, and the end of line itself is no part of it.
+        return at + 1 < token.size() && token[at + 1] == '\n' ? at + 1 : at;
+    case '\n':
         return at;
     case '(':
     case ')':
@@ -47,7 +50,7 @@ size_t appendEscaped(const std::string& token, size_t at, std::string& bytes) {
         bytes += static_cast<char>(value & 0xFF);
         return end - 1;
     }
-    bytes += '\\';
+    // Any other escaped byte stands for itself.
     bytes += c;
     return at;
 }
@@ -75,6 +78,12 @@ bool CharStringParser::processToken(const std::string& token) {
                 return true;
             --m_depth;
             m_bytes += c;
+        } else if (c == '\r') {
+            // An end of line in the string is one LF, whichever way the
+            // file ends its lines.
+            if (at + 1 < token.size() && token[at + 1] == '\n')
+                ++at;
+            m_bytes += '\n';
         } else {
             m_bytes += c;
         }

@@ -7,9 +7,10 @@
 namespace PDF {
 
 // Reads a literal string: balanced parentheses, backslash escapes (\n \r \t
-// \b \f, octal, escaped line ends joining lines); an unknown escape keeps its
-// backslash. Line ends inside the string are kept as they are. Decrypted
-// while the context decrypts an encrypted document.
+// \b \f, octal, an escaped end of line joining lines and adding nothing); the
+// backslash of any other escape is dropped. An unescaped end of line (CR, LF
+// or CR LF) inside the string is one LF. Decrypted while the context decrypts
+// an encrypted document.
 class CharStringParser : public Parser {
 public:
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;

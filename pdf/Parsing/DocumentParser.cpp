@@ -237,9 +237,37 @@ void DocumentParser::ParseCrossReferenceTable(ParsingContext& context, const std
 
 namespace {
 
+// Keeps the context quiet while it lives.
+class QuietScope {
+public:
+    explicit QuietScope(ParsingContext& context) : m_context(context), m_quiet(context.IsQuiet()) {
+        context.SetQuiet(true);
+    }
+    ~QuietScope() { m_context.SetQuiet(m_quiet); }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+private:
+    ParsingContext& m_context;
+    bool m_quiet;
+};
+
+// Builds the handler's keys; what it threw, or empty when they check out.
+std::exception_ptr build(SecurityHandler& handler) {
+    try {
+        handler.Build();
+        return nullptr;
+    } catch (const std::exception&) {
+        return std::current_exception();
+    }
+}
+
 // Reads the encryption dictionary and builds the security handler; true when
-// decryption is set up. A file that gives no usable dictionary, or whose keys
-// cannot be built without a password, stays encrypted.
+// decryption is set up. A password given is tried as the user password, then
+// as the owner password; when neither opens the file, the failure is passed
+// on. A file that gives no usable dictionary, whose encryption is not
+// supported, or whose keys cannot be built without a password, stays
+// encrypted.
 bool installDecryption(ParsingContext& context, const std::shared_ptr<Document>& document, const Dictionary& trailer,
                        ObjectReader& reader, const Entries& entries) {
     document->SetEncrypted(true);
@@ -269,23 +297,57 @@ bool installDecryption(ParsingContext& context, const std::shared_ptr<Document>&
     if (!encrypt)
         return false;
 
+    if (!SecurityHandler::IsSupported(*encrypt)) {
+        // No password can open it: the file stays encrypted, and a password
+        // given is not refused.
+        auto V = ObjectCast<Integer>(DocumentObject::Resolve(encrypt->Get("V", true, false)));
+        auto R = ObjectCast<Integer>(DocumentObject::Resolve(encrypt->Get("R", true, false)));
+        LOG_ERROR("Unsupported encryption (V %i, R %i): the file stays encrypted", V ? V->GetValue() : 0,
+                  R ? R->GetValue() : 0);
+        return false;
+    }
+
     std::shared_ptr<SecurityHandler> handler = SecurityHandler::Create(document.get(), encrypt);
     if (context.HasOwnerPassword())
         handler->SetOwnerPassword(context.GetOwnerPassword());
     handler->SetUserPassword(context.HasUserPassword() ? context.GetUserPassword() : std::string());
-    try {
-        handler->Build();
-    } catch (const std::exception&) {
-        if (context.HasOwnerPassword())
-            context.SetOwnerPasswordValid(handler->IsOwnerPasswordValid());
-        context.SetUserPasswordValid(handler->IsUserPasswordValid());
+    std::exception_ptr failure = build(*handler);
+    if (failure && context.HasUserPassword() && !context.HasOwnerPassword()) {
+        // Callers have one password field: the text may as well be the
+        // owner password.
+        std::shared_ptr<SecurityHandler> owner = SecurityHandler::Create(document.get(), encrypt);
+        owner->SetOwnerPassword(context.GetUserPassword());
+        if (!build(*owner)) {
+            handler = owner;
+            failure = nullptr;
+        }
+    }
+    context.SetUserPasswordValid(handler->IsUserPasswordValid());
+    if (context.HasOwnerPassword() || handler->IsOwnerPasswordValid())
+        context.SetOwnerPasswordValid(handler->IsOwnerPasswordValid());
+    if (failure) {
         if (context.HasOwnerPassword() || context.HasUserPassword())
-            throw;
+            std::rethrow_exception(failure);
         return false;
     }
     document->SetSecurityHandler(handler);
     context.SetDecrypting(true);
     return true;
+}
+
+// Runs the step; the first line of the message of what it threw, or empty
+// when it succeeded.
+template <class Step>
+std::string attempt(Step step) {
+    try {
+        step();
+        return std::string();
+    } catch (const CommonUtils::Exception& e) {
+        const std::string message = e.getMessageUtf8();
+        return message.empty() ? "failed" : message.substr(0, message.find('\n'));
+    } catch (const std::exception& e) {
+        return e.what();
+    }
 }
 
 std::shared_ptr<Reference> referenceTo(const std::shared_ptr<CrossReference>& entry,
@@ -328,16 +390,31 @@ void typeResources(ParsingContext& context, const std::shared_ptr<Document>& doc
                 mask->BuildContent();
                 document->AddSoftMask(mask);
             } else if (ObjectCast<Integer>(DocumentObject::Resolve(dictionary->Get("ShadingType", true, false)))) {
-                std::shared_ptr<Shading> shading = Shading::Create(document.get(), referenceTo(entry, dictionary));
-                if (!shading)
-                    VYT_THROW("Can't parse shading");
+                // A shading or pattern that cannot be typed is left out of the
+                // lists, as an odd font is: the pages that use it fail where
+                // they are imported, the others read.
+                std::shared_ptr<Shading> shading;
+                const std::string failure = attempt([&] {
+                    shading = Shading::Create(document.get(), referenceTo(entry, dictionary));
+                });
+                if (!shading) {
+                    LOG_WARNING("Can't parse shading (object %i): %s", entry->GetObjectNumber(),
+                                failure.empty() ? "rejected" : failure.c_str());
+                    continue;
+                }
                 document->AddShading(shading);
             } else if (ObjectCast<Integer>(DocumentObject::Resolve(dictionary->Get("PatternType", true, false)))) {
-                std::shared_ptr<Pattern> pattern =
-                    Pattern::CreateFromObject(document.get(), referenceTo(entry, dictionary));
-                if (!pattern)
-                    VYT_THROW("Can't parse pattern");
-                pattern->BuildContent();
+                std::shared_ptr<Pattern> pattern;
+                const std::string failure = attempt([&] {
+                    pattern = Pattern::CreateFromObject(document.get(), referenceTo(entry, dictionary));
+                    if (pattern)
+                        pattern->BuildContent();
+                });
+                if (!pattern || !failure.empty()) {
+                    LOG_WARNING("Can't parse pattern (object %i): %s", entry->GetObjectNumber(),
+                                failure.empty() ? "rejected" : failure.c_str());
+                    continue;
+                }
                 document->AddPattern(pattern);
             }
         } else if (auto array = ObjectCast<Array>(value)) {
@@ -357,19 +434,21 @@ void DocumentParser::AssortObjects(ParsingContext& context) {
         if (!document)
             VYT_THROW("Null document");
         const Entries entries = document->GetCrossReferenceTable()->GetEntries();
-        const bool quiet = context.IsQuiet();
-        context.SetQuiet(true);
-
         std::shared_ptr<Dictionary> trailer = document->GetTrailer();
         if (!trailer)
             VYT_THROW("Null trailer");
         ObjectReader reader(context, document, entries);
         bool installed = false;
-        if (trailer->Has("Encrypt", false))
-            installed = installDecryption(context, document, *trailer, reader, entries);
-
-        const std::set<int32_t> unresolved = reader.ReadAll();
-        context.SetQuiet(quiet);
+        std::set<int32_t> unresolved;
+        {
+            // Objects are tried in passes, and a failure of one pass is no
+            // failure of the file; the flag comes back on every way out, so
+            // that a failure of the file is logged.
+            QuietScope quiet(context);
+            if (trailer->Has("Encrypt", false))
+                installed = installDecryption(context, document, *trailer, reader, entries);
+            unresolved = reader.ReadAll();
+        }
 
         if (!unresolved.empty()) {
             LOG_ERROR("There are %i unresolved indirect objects:", static_cast<int>(unresolved.size()));

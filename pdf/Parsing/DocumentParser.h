@@ -11,13 +11,17 @@ class Document;
 //
 // Callers make a context over the file opened for binary reading, set its
 // file name (stream data stays in the file, which must stay readable while
-// the document is used) and, when they have one, the user password, and
-// read the outcome from the result and the context's flags afterwards:
+// the document is used) and, when they have one, the password as the user
+// password (it is tried as the owner password too), and read the outcome
+// from the result and the context's flags afterwards:
 // - empty result, header flag clear: the input is not a PDF file;
 // - empty result, header flag set: a damaged file or a refused password;
-// - a document flagged encrypted: no usable password; its objects are read
+// - a document flagged encrypted: no usable password, or an encryption that
+//   is not decrypted (AES-256) whatever the password; its objects are read
 //   but still encrypted, and it has no catalog, pages or typed resources;
-// - any other document: read in full.
+// - any other document: read in full. Shadings and patterns that cannot be
+//   typed are left out of the typed lists (and logged); a page that cannot
+//   be read fails the whole document.
 class DocumentParser : public Parser {
 public:
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;

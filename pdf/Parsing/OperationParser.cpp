@@ -6,6 +6,8 @@
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/BuiltForms.h"
+#include "pdf/Document/Document.h"
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Group.h"
 #include "pdf/Document/IResourceProvider.h"
@@ -16,7 +18,6 @@
 #include "pdf/Parsing/ParsingContext.h"
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,14 +74,6 @@ void skipNestedItem(ParsingContext& context) {
 // forms deeper than this is hostile and would exhaust the stack.
 const int MaxFormDepth = 100;
 
-// While a form is built, the forms it draws are built once for each
-// resource provider they are drawn with, and shared by every later
-// invocation inside that build: a form drawing the next one twice, thirty
-// deep, would otherwise be built 2^30 times. The record is dropped when the
-// outermost form is built, so that every object a key points to is still
-// alive while it is used.
-using FormKey = std::pair<const Stream*, const IResourceProvider*>;
-
 class FormDepth {
 public:
     FormDepth() {
@@ -88,32 +81,15 @@ public:
             VYT_THROW("Form XObjects nested deeper than %i", MaxFormDepth);
         ++s_depth;
     }
-    ~FormDepth() {
-        if (--s_depth == 0)
-            s_built.clear();
-    }
+    ~FormDepth() { --s_depth; }
     FormDepth(const FormDepth&) = delete;
     FormDepth& operator=(const FormDepth&) = delete;
 
-    static std::shared_ptr<Group> Find(const FormKey& key) {
-        if (s_depth == 0)
-            return nullptr;
-        auto found = s_built.find(key);
-        return found == s_built.end() ? nullptr : found->second;
-    }
-    // Records a form built inside another one.
-    void Keep(const FormKey& key, const std::shared_ptr<Group>& group) {
-        if (s_depth > 1)
-            s_built[key] = group;
-    }
-
 private:
     static int s_depth;
-    static std::map<FormKey, std::shared_ptr<Group>> s_built;
 };
 
 int FormDepth::s_depth = 0;
-std::map<FormKey, std::shared_ptr<Group>> FormDepth::s_built;
 
 std::string messageOf(const std::exception& e) {
     if (auto own = dynamic_cast<const CommonUtils::Exception*>(&e))
@@ -141,13 +117,25 @@ std::shared_ptr<Object> OperationParser::resolveXObject(ParsingContext& context,
     if (subtype->GetValue() != "Form")
         return target;
     std::shared_ptr<Stream> stream = ObjectCast<Stream>(target);
-    const FormKey key(stream.get(), context.GetResourceProvider());
-    if (std::shared_ptr<Group> built = FormDepth::Find(key))
-        return built;
-    std::shared_ptr<Group> group = Group::CreateFromStream(context.GetDocument().get(), stream);
+    if (!stream)
+        VYT_THROW("Null form stream");
+    // Each form is built once per document and provider and shared by all
+    // its invocations; a form with resources of its own does not depend on
+    // the provider at all.
+    IResourceProvider* provider = context.GetResourceProvider();
+    const bool ownResources =
+        static_cast<bool>(ObjectCast<Dictionary>(DocumentObject::Resolve(stream->Get("Resources", true, false))));
+    const IResourceProvider* key = ownResources ? nullptr : provider;
+    Document* document = context.GetDocument().get();
+    BuiltForms* built = document ? &document->GetBuiltForms() : nullptr;
+    if (built)
+        if (std::shared_ptr<Group> group = built->Find(stream.get(), key))
+            return group;
+    std::shared_ptr<Group> group = Group::CreateFromStream(document, stream);
     FormDepth depth;
-    group->Build(context.GetResourceProvider());
-    depth.Keep(key, group);
+    group->Build(provider);
+    if (built)
+        built->Keep(stream.get(), key, group);
     return group;
 }
 

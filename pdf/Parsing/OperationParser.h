@@ -16,7 +16,8 @@ namespace PDF {
 // the second operand of BDC and DP. A name found is replaced by the resource
 // object (a form XObject by a PDF::Group built over it), which is also listed
 // among the operation's resolved resources unless it is a group; other names
-// stay names.
+// stay names. Every invocation of one form with one resource provider in a
+// document gets the same group (see PDF::BuiltForms).
 //
 // An operation that fails (operands at the end without an operator, a form
 // that cannot be built, is already being built or lies more than 100 forms

@@ -383,7 +383,108 @@ TEST_F(XmlParsing, EntityBombIsRefused) {
         }() + "\">\n";
     xml += "]>\n<lolz>&lol9;</lolz>\n";
     std::string logged = logDuring([&] { EXPECT_FALSE(parse(xml)); });
-    EXPECT_NE(logged.find("Can't parse XML file"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Can't parse XML file [" + dir + "/doc.xml]: Entity expansion exceeds limit"),
+              std::string::npos)
+        << logged;
+}
+
+// A document whose DTD declares `declarations` and whose root holds `body`.
+std::string withEntities(const std::string& declarations, const std::string& body,
+                         const std::string& rootAttributes = "") {
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE root [\n" + declarations + "]>\n<root" + rootAttributes + ">" +
+           body + "</root>\n";
+}
+
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// Small files whose entity references expand to gigabytes; counting the
+// references alone lets each of them through.
+struct ExpansionCase {
+    const char* name;
+    std::string xml;
+};
+
+class XmlEntityExpansion : public XmlParsing, public ::testing::WithParamInterface<ExpansionCase> {};
+
+TEST_P(XmlEntityExpansion, IsRefusedBeforeAnyTreeIsBuilt) {
+    std::string logged = logDuring([&] { EXPECT_FALSE(parse(GetParam().xml)); });
+    EXPECT_NE(logged.find("Can't parse XML file [" + dir + "/doc.xml]: Entity expansion exceeds limit"),
+              std::string::npos)
+        << logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, XmlEntityExpansion,
+    ::testing::Values(
+        // 50,000 characters, 40,000 times: 2e9 characters from 250 KB.
+        ExpansionCase{"OneLargeEntityInText",
+                      withEntities("<!ENTITY big \"" + std::string(50000, 'x') + "\">\n", repeated("&big;", 40000))},
+        // 1,000 characters, 100 times in a second entity, that 1,000 times.
+        ExpansionCase{"NestedEntities",
+                      withEntities("<!ENTITY a \"" + std::string(1000, 'x') + "\">\n<!ENTITY b \"" +
+                                       repeated("&a;", 100) + "\">\n",
+                                   repeated("&b;", 1000))},
+        // The same as an attribute value, which is built whole before any
+        // handler sees it.
+        ExpansionCase{"OneLargeEntityInAttribute",
+                      withEntities("<!ENTITY big \"" + std::string(50000, 'x') + "\">\n", "",
+                                   " a=\"" + repeated("&big;", 40000) + "\"")},
+        // A default attribute value in the DTD.
+        ExpansionCase{"AttributeDefault",
+                      withEntities("<!ENTITY big \"" + std::string(50000, 'x') + "\">\n<!ATTLIST root a CDATA \"" +
+                                       repeated("&big;", 40000) + "\">\n",
+                                   "")},
+        // Parameter entities between declarations: the same declaration or
+        // comment read 40,000 times. No tree grows, but the time does.
+        ExpansionCase{"ParameterEntityDeclarations",
+                      withEntities("<!ENTITY % decl \"<!ENTITY e '" + std::string(50000, 'x') + "'>\">\n" +
+                                       repeated("%decl;", 40000),
+                                   "")},
+        ExpansionCase{"ParameterEntityComments",
+                      withEntities("<!ENTITY % note \"<!-- " + std::string(50000, 'x') + " -->\">\n" +
+                                       repeated("%note;", 40000),
+                                   "")},
+        // Elements and comments rather than text.
+        ExpansionCase{"MarkupInEntity",
+                      withEntities("<!ENTITY tags \"" + repeated("<e v='" + std::string(200, 'v') + "'/><!--c-->", 250) +
+                                       "\">\n",
+                                   repeated("&tags;", 40000))}),
+    [](const ::testing::TestParamInfo<ExpansionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(XmlParsing, OrdinaryEntitiesAndLongWrittenTextStillRead) {
+    // A million characters from entities is far below the limit.
+    XML::DocumentPtr document = parse(withEntities(
+        "<!ENTITY name \"VytUtils\">\n<!ENTITY block \"" + std::string(1000, 'b') + "\">\n",
+        "&name;:" + repeated("&block;", 1000)));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(XMLString::stringLen(document->getDocumentElement()->getTextContent()), 9u + 1000000u);
+
+    // A parameter entity used once, next to a long comment written out.
+    document = parse(withEntities("<!ENTITY % decl \"<!ENTITY e 'v'>\"> %decl;\n<!-- " +
+                                      std::string(17u << 20, 'c') + " -->\n",
+                                  "&e;"));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(std::u16string(document->getDocumentElement()->getTextContent()), u"v");
+
+    // Text written out in the document is not counted, however long: an
+    // embedded image of 17 MB as Base64 next to a declared entity.
+    std::string base64;
+    base64.reserve(17u << 20);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < (17u << 20); ++i)
+        base64 += alphabet[(i * 7) % 64];
+    document = parse(withEntities("<!ENTITY name \"VytUtils\">\n",
+                                  "&name;<image>" + base64 + "</image>", " href=\"" + base64.substr(0, 1 << 20) + "\""));
+    ASSERT_TRUE(document);
+    std::vector<uint8_t> bytes;
+    XML::GetContentNodes(XML::GetElement(document->getDocumentElement(), "image"), bytes);
+    EXPECT_EQ(bytes.size(), base64.size());
 }
 
 TEST_F(XmlParsing, ManyCharacterAndPredefinedReferencesStillParse) {

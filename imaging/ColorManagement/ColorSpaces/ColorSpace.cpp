@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ZRN {
 
@@ -107,7 +106,7 @@ void ColorSpace::ValuesToSamples(const std::vector<float>& values, const std::ve
             if (width == 1)
                 samples[i] = uint8_t(sample);
             else
-                std::memcpy(&samples[2 * i], &sample, sizeof sample);
+                SampleReader::WriteWord(&samples[2 * i], sample);
         }
     }
     VYT_CATCH

@@ -18,7 +18,8 @@ class SampleReader;
 //
 // "count" below is a number of colours of n components each. Float tests take
 // exactly count x n values; sample tests take count x n samples of 8 bits, or
-// of 16 bits as words in machine order, and answer false at other depths.
+// of 16 bits most significant byte first (as PDF stores them), and answer
+// false at other depths.
 class ColorSpace : public Object {
 public:
     // Conversions and tint transforms accept only device and CIE-based targets.
@@ -66,7 +67,7 @@ public:
     virtual void ApplyTint(float tint, float* values, size_t count) const;
 
     // Packs values[i] / divisors[i], clamped to 0..1, as 8-bit samples or
-    // 16-bit words in machine order; a zero divisor gives 0. Other depths
+    // 16-bit samples most significant byte first; a zero divisor gives 0. Other depths
     // leave the output as it was.
     static void ValuesToSamples(const std::vector<float>& values, const std::vector<float>& divisors,
                                 int bitsPerComponent, std::vector<uint8_t>& samples);

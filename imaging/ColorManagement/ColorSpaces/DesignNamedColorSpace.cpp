@@ -101,7 +101,7 @@ bool DesignNamedColorSpace::namedColorIs(Test test) const {
 
 namespace {
 
-// Every one of `count` samples of 8 or 16 bits (words in machine order) is
+// Every one of `count` samples of 8 or 16 bits (most significant byte first) is
 // at full scale, or zero.
 bool allSamples(const uint8_t* samples, size_t count, int bitsPerComponent, bool full) {
     if (bitsPerComponent == 8) {
@@ -110,9 +110,7 @@ bool allSamples(const uint8_t* samples, size_t count, int bitsPerComponent, bool
     }
     const uint16_t wanted = full ? 0xFFFF : 0;
     for (size_t i = 0; i < count; ++i) {
-        uint16_t word;
-        std::memcpy(&word, samples + 2 * i, sizeof word);
-        if (word != wanted)
+        if (SampleReader::ReadWord(samples + 2 * i) != wanted)
             return false;
     }
     return true;

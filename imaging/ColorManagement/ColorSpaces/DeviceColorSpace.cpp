@@ -22,11 +22,7 @@ struct ByteSamples {
 struct WordSamples {
     const uint8_t* data;
     static constexpr uint32_t maximum = 65535;
-    uint32_t operator[](size_t i) const {
-        uint16_t word;
-        std::memcpy(&word, data + 2 * i, sizeof word);
-        return word;
-    }
+    uint32_t operator[](size_t i) const { return SampleReader::ReadWord(data + 2 * i); }
 };
 
 // True when `test` holds for each of `count` colours of n components; the
@@ -82,34 +78,7 @@ int componentsOf(DeviceColorSpace::Kind kind) {
     return 0;
 }
 
-// What one colour adds to the colour mode of a block.
-enum class Shade { White, Solid, Intermediate, Chromatic };
-
-// Paper white adds nothing; one chromatic colour decides; otherwise neutral
-// colours give grey levels when one of them is intermediate.
-template <class ShadeOf>
-ColorMode accumulateMode(size_t count, ShadeOf shadeOf) {
-    bool inked = false;
-    bool intermediate = false;
-    for (size_t c = 0; c < count; ++c) {
-        switch (shadeOf(c)) {
-        case Shade::White:
-            break;
-        case Shade::Chromatic:
-            return ColorMode::Color;
-        case Shade::Intermediate:
-            intermediate = true;
-            inked = true;
-            break;
-        case Shade::Solid:
-            inked = true;
-            break;
-        }
-    }
-    if (!inked)
-        return ColorMode::NoInk;
-    return intermediate ? ColorMode::Grayscale : ColorMode::BlackAndWhite;
-}
+using Shade = ColorShade;
 
 uint8_t maxDifference(uint8_t a, uint8_t b, uint8_t c) {
     const int hi = std::max({a, b, c});
@@ -363,11 +332,11 @@ ColorMode DeviceColorSpace::GetColorMode(const uint8_t* samples, size_t count, i
         const size_t n = size_t(m_componentsNumber);
         switch (m_kind) {
         case Kind::Gray:
-            return accumulateMode(count, [&](size_t c) { return grayByteShade(samples[c]); });
+            return accumulateColorMode(count, [&](size_t c) { return grayByteShade(samples[c]); });
         case Kind::RGB:
-            return accumulateMode(count, [&](size_t c) { return rgbByteShade(samples + c * n); });
+            return accumulateColorMode(count, [&](size_t c) { return rgbByteShade(samples + c * n); });
         case Kind::CMYK:
-            return accumulateMode(count, [&](size_t c) { return cmykByteShade(samples + c * n); });
+            return accumulateColorMode(count, [&](size_t c) { return cmykByteShade(samples + c * n); });
         }
         return ColorMode::NoInk;
     }
@@ -382,11 +351,11 @@ ColorMode DeviceColorSpace::GetColorMode(const std::vector<float>& values, size_
         const float* p = values.data();
         switch (m_kind) {
         case Kind::Gray:
-            return accumulateMode(count, [&](size_t c) { return grayValueShade(p[c]); });
+            return accumulateColorMode(count, [&](size_t c) { return grayValueShade(p[c]); });
         case Kind::RGB:
-            return accumulateMode(count, [&](size_t c) { return rgbValueShade(p + c * n); });
+            return accumulateColorMode(count, [&](size_t c) { return rgbValueShade(p + c * n); });
         case Kind::CMYK:
-            return accumulateMode(count, [&](size_t c) { return cmykValueShade(p + c * n); });
+            return accumulateColorMode(count, [&](size_t c) { return cmykValueShade(p + c * n); });
         }
         return ColorMode::NoInk;
     }

@@ -16,6 +16,15 @@ std::shared_ptr<PatternColorSpace> PatternColorSpace::Create() {
     VYT_CATCH
 }
 
+std::shared_ptr<PatternColorSpace> PatternColorSpace::CreateGlobal() {
+    VYT_TRY {
+        std::shared_ptr<PatternColorSpace> space = Create();
+        space->m_globalResourceID = "Pattern";
+        return space;
+    }
+    VYT_CATCH
+}
+
 void PatternColorSpace::SetBaseColorSpace(const std::shared_ptr<ColorSpace>& base) {
     m_base = base;
     ResetGlobalResourceID();

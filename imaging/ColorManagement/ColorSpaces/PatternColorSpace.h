@@ -13,6 +13,9 @@ class PatternColorSpace : public ColorSpace {
 public:
     PatternColorSpace();
     static std::shared_ptr<PatternColorSpace> Create();
+    // The colour manager's global instance, named "Pattern" instead of by
+    // its content.
+    static std::shared_ptr<PatternColorSpace> CreateGlobal();
 
     // The base space is shared, not copied.
     void SetBaseColorSpace(const std::shared_ptr<ColorSpace>& base);

@@ -199,11 +199,8 @@ bool SeparationColorSpace::testSamples(Test test, const uint8_t* samples, size_t
         for (size_t i = 0; i < count; ++i)
             tints[i] = samples[i] / 255.0f;
     } else {
-        for (size_t i = 0; i < count; ++i) {
-            uint16_t word;
-            std::memcpy(&word, samples + 2 * i, sizeof word);
-            tints[i] = word / 65535.0f;
-        }
+        for (size_t i = 0; i < count; ++i)
+            tints[i] = SampleReader::ReadWord(samples + 2 * i) / 65535.0f;
     }
     return testTints(test, tints, count);
 }

@@ -49,6 +49,7 @@ void PostScriptFunction::copyContentFrom(const BaseObject* source, bool share) {
             m_program = other->m_program;
         else
             m_program = PDF::ObjectCast<PDF::DataSource>(other->m_program->Copy());
+        discardDerived();
     }
     VYT_CATCH
 }
@@ -61,6 +62,10 @@ void PostScriptFunction::prepare() {
     auto interpreter = std::make_unique<PostScriptInterpreter>(std::string(bytes.begin(), end));
     interpreter->Parse();
     m_interpreter = std::move(interpreter);
+}
+
+void PostScriptFunction::discardDerived() {
+    m_interpreter.reset();
 }
 
 void PostScriptFunction::Evaluate(const float* inputs, float* outputs, int count) {
@@ -88,6 +93,7 @@ void PostScriptFunction::SetProgram(const std::shared_ptr<PDF::DataSource>& prog
     VYT_TRY {
         m_program = program;
         ResetGlobalResourceID();
+        discardDerived();
     }
     VYT_CATCH
 }

@@ -13,7 +13,7 @@ namespace ZRN {
 class PostScriptInterpreter;
 
 // PDF function type 4: a program of the PostScript calculator language,
-// parsed at the first evaluation and kept.
+// parsed at the first evaluation and kept until a field changes.
 class PostScriptFunction : public Function {
 public:
     PostScriptFunction();
@@ -31,11 +31,12 @@ public:
     void Evaluate(const float* inputs, float* outputs, int count) override;
 
     const std::shared_ptr<PDF::DataSource>& GetProgram() const { return m_program; }
-    // Keeps an interpreter already made: the program is parsed once.
+    // Drops the parsed program: the next evaluation runs the new one.
     void SetProgram(const std::shared_ptr<PDF::DataSource>& program);
 
 protected:
     void CalcGlobalResourceID() override;
+    void discardDerived() override;
 
 private:
     void prepare();

@@ -6,6 +6,7 @@
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/BaseTypes/DataSource.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/Filters/DataSourceDecoder.h"
 
 #include <algorithm>
 #include <climits>
@@ -53,7 +54,7 @@ void SampledFunction::copyContentFrom(const BaseObject* source, bool share) {
             m_samples = other->m_samples;
         else
             m_samples = PDF::ObjectCast<PDF::DataSource>(other->m_samples->Copy());
-        m_prepared = false;
+        discardDerived();
     }
     VYT_CATCH
 }
@@ -100,6 +101,9 @@ void SampledFunction::prepare() {
         if (m_size[j] > 1)
             ++gridInputs;
     }
+    // The table of floats must stay within what the PDF layer would decode.
+    if (entries * sizeof(float) > PDF::DataSourceDecoder::GetDecodedSizeLimit())
+        VYT_THROW("Invalid sampled function");
     const std::vector<uint8_t> bytes = DecodedBytes(m_samples);
     if (entries * uint64_t(m_bitsPerSample) > uint64_t(bytes.size()) * 8)
         VYT_THROW("Invalid sampled function");
@@ -111,18 +115,19 @@ void SampledFunction::prepare() {
         // The last product may exceed 32 bits only after the last input.
         stride = static_cast<int32_t>(std::min<int64_t>(int64_t(stride) * m_size[j], INT32_MAX));
     }
-    m_encode = effectiveEncode();
-    m_decode = effectiveDecode();
+    m_effectiveEncode = effectiveEncode();
+    m_effectiveDecode = effectiveDecode();
     m_inputScale.assign(inputs, 0.0f);
     for (size_t j = 0; j < inputs; ++j) {
         // A Domain pair of no width maps every input to its Encode start.
         const float width = m_domain[2 * j + 1] - m_domain[2 * j];
         if (width != 0)
-            m_inputScale[j] = (m_encode[2 * j + 1] - m_encode[2 * j]) / width;
+            m_inputScale[j] = (m_effectiveEncode[2 * j + 1] - m_effectiveEncode[2 * j]) / width;
     }
     readSamples(bytes, static_cast<size_t>(entries));
     // Only inputs with two or more grid points ever add corners.
     m_corners.assign(size_t(1) << gridInputs, 0.0f);
+    m_cornerOffsets.assign(size_t(1) << gridInputs, 0);
     m_prepared = true;
 }
 
@@ -155,6 +160,17 @@ void SampledFunction::readSamples(const std::vector<uint8_t>& bytes, size_t coun
     }
 }
 
+void SampledFunction::discardDerived() {
+    m_prepared = false;
+    std::vector<float>().swap(m_table);
+    m_effectiveEncode.clear();
+    m_effectiveDecode.clear();
+    m_inputScale.clear();
+    m_corners.clear();
+    m_cornerOffsets.clear();
+    m_strides.clear();
+}
+
 void SampledFunction::Evaluate(const float* inputs, float* outputs, int count) {
     VYT_TRY {
         if (!m_prepared)
@@ -175,7 +191,7 @@ void SampledFunction::Evaluate(const float* inputs, float* outputs, int count) {
                 float x = inputs[j];
                 if (std::isnan(x))
                     x = m_domain[2 * j];
-                float e = (x - m_domain[2 * j]) * m_inputScale[j] + m_encode[2 * j];
+                float e = (x - m_domain[2 * j]) * m_inputScale[j] + m_effectiveEncode[2 * j];
                 const int32_t last = m_size[j] - 1;
                 const float lastPosition = static_cast<float>(last);
                 // NaN (an infinite input on a zero scale) goes to the first point.
@@ -194,15 +210,16 @@ void SampledFunction::Evaluate(const float* inputs, float* outputs, int count) {
                     between[active++] = {m_strides[j], fraction};
             }
             const size_t cornerCount = size_t(1) << active;
+            // Each corner's table offset is that of the corner without its
+            // lowest step plus that step: one addition per corner.
+            size_t* offsets = m_cornerOffsets.data();
+            offsets[0] = 0;
+            for (size_t c = 1; c < cornerCount; ++c)
+                offsets[c] = offsets[c & (c - 1)] + size_t(between[__builtin_ctzll(c)].stride);
             for (size_t k = 0; k < outputCount; ++k) {
-                for (size_t c = 0; c < cornerCount; ++c) {
-                    size_t index = base + k;
-                    for (int b = 0; b < active; ++b) {
-                        if ((c >> b) & 1)
-                            index += size_t(between[b].stride);
-                    }
-                    corners[c] = m_table[index];
-                }
+                const float* origin = m_table.data() + base + k;
+                for (size_t c = 0; c < cornerCount; ++c)
+                    corners[c] = origin[offsets[c]];
                 size_t live = cornerCount;
                 for (int b = 0; b < active; ++b) {
                     const float f = between[b].fraction;
@@ -210,7 +227,8 @@ void SampledFunction::Evaluate(const float* inputs, float* outputs, int count) {
                     for (size_t h = 0; h < live; ++h)
                         corners[h] = f * corners[2 * h + 1] + (1.0f - f) * corners[2 * h];
                 }
-                float y = m_decode[2 * k] + corners[0] * (m_decode[2 * k + 1] - m_decode[2 * k]);
+                const float* decode = &m_effectiveDecode[2 * k];
+                float y = decode[0] + corners[0] * (decode[1] - decode[0]);
                 if (y < m_range[2 * k])
                     y = m_range[2 * k];
                 else if (y > m_range[2 * k + 1])
@@ -228,7 +246,7 @@ void SampledFunction::SetEncode(const std::vector<float>& encode) {
     VYT_TRY {
         m_encode = encode;
         ResetGlobalResourceID();
-        m_prepared = false;
+        discardDerived();
     }
     VYT_CATCH
 }
@@ -237,7 +255,7 @@ void SampledFunction::SetDecode(const std::vector<float>& decode) {
     VYT_TRY {
         m_decode = decode;
         ResetGlobalResourceID();
-        m_prepared = false;
+        discardDerived();
     }
     VYT_CATCH
 }
@@ -246,7 +264,7 @@ void SampledFunction::SetSize(const std::vector<int32_t>& size) {
     VYT_TRY {
         m_size = size;
         ResetGlobalResourceID();
-        m_prepared = false;
+        discardDerived();
     }
     VYT_CATCH
 }
@@ -255,7 +273,7 @@ void SampledFunction::SetBitsPerSample(int bitsPerSample) {
     VYT_TRY {
         m_bitsPerSample = bitsPerSample;
         ResetGlobalResourceID();
-        m_prepared = false;
+        discardDerived();
     }
     VYT_CATCH
 }
@@ -272,7 +290,7 @@ void SampledFunction::SetSamples(const std::shared_ptr<PDF::DataSource>& samples
     VYT_TRY {
         m_samples = samples;
         ResetGlobalResourceID();
-        m_prepared = false;
+        discardDerived();
     }
     VYT_CATCH
 }

@@ -15,9 +15,13 @@ namespace ZRN {
 // PDF function type 0: samples over a regular grid of input points, evaluated
 // by multilinear interpolation. The sample bytes stay encoded in their data
 // source until the first evaluation decodes them into a table.
+//
+// Interpolation reads 2^inputs corners per output, so more than MaxInputs
+// inputs are refused; so is a table whose floats would pass the PDF layer's
+// decoded-size cap, before any sample is decoded.
 class SampledFunction : public Function {
 public:
-    static constexpr int MaxInputs = 32;
+    static constexpr int MaxInputs = 16;
     static constexpr int MaxOutputs = 32;
 
     SampledFunction();
@@ -32,6 +36,7 @@ public:
     // built), and with the data source's decoding errors.
     void Evaluate(const float* inputs, float* outputs, int count) override;
 
+    // As given: empty when the defaults apply.
     const std::vector<float>& GetEncode() const { return m_encode; }
     const std::vector<float>& GetDecode() const { return m_decode; }
     const std::vector<int32_t>& GetSize() const { return m_size; }
@@ -48,7 +53,7 @@ public:
 
 protected:
     void CalcGlobalResourceID() override;
-    void discardDerived() override { m_prepared = false; }
+    void discardDerived() override;
 
 private:
     void prepare();
@@ -58,8 +63,12 @@ private:
     const std::vector<float>& effectiveDecode() const;
     void readSamples(const std::vector<uint8_t>& bytes, size_t count);
 
+    // As given; evaluation works on the derived copies below, which fill in
+    // the defaults, so that a setter never leaves a stale default behind.
     std::vector<float> m_encode;
     std::vector<float> m_decode;
+    std::vector<float> m_effectiveEncode;
+    std::vector<float> m_effectiveDecode;
     // Derived: every sample scaled to 0..1, output index fastest, then the
     // grid position of input 0, then of input 1 and so on.
     std::vector<float> m_table;
@@ -67,6 +76,8 @@ private:
     std::vector<float> m_inputScale;
     // Working room for the grid corners around one point.
     std::vector<float> m_corners;
+    // Working room for the table offsets of those corners.
+    std::vector<size_t> m_cornerOffsets;
     std::vector<int32_t> m_size;
     // Derived: per input, the table distance between neighbouring grid points.
     std::vector<int32_t> m_strides;

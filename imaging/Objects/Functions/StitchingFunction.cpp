@@ -7,6 +7,8 @@
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ZRN {
 
@@ -32,6 +34,38 @@ private:
     int& m_depth;
 };
 
+// State shared by the nested calls of one outermost copy or walk: a function
+// used by several parts, at any depth, is copied or visited once per
+// operation, so the cost follows the distinct functions rather than the
+// paths through them.
+template <class State>
+class SharedState {
+public:
+    explicit SharedState(State*& current) : m_current(current), m_outermost(current == nullptr) {
+        if (m_outermost)
+            m_current = &m_own;
+    }
+    ~SharedState() {
+        if (m_outermost)
+            m_current = nullptr;
+    }
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
+    State& Get() { return *m_current; }
+
+private:
+    State*& m_current;
+    bool m_outermost;
+    State m_own;
+};
+
+// Source function to its copy, within one outermost copy.
+using CopyMap = std::unordered_map<const Function*, std::shared_ptr<Function>>;
+CopyMap* g_copies = nullptr;
+// Functions already visited within one outermost walk.
+using VisitedSet = std::unordered_set<const Function*>;
+VisitedSet* g_visited = nullptr;
+
 } // namespace
 
 StitchingFunction::StitchingFunction() : Function(3) {}
@@ -48,11 +82,13 @@ void StitchingFunction::Apply(BaseObjectsProcessor& processor) {
         NestingGuard guard(g_walking);
         if (guard.TooDeep())
             VYT_THROW("Invalid stitching function");
+        SharedState<VisitedSet> visited(g_visited);
+        visited.Get().insert(this);
         processor.Process(*this);
         if (!processor.Enter(*this))
             return;
         for (const std::shared_ptr<Function>& function : m_functions) {
-            if (function)
+            if (function && visited.Get().insert(function.get()).second)
                 function->Apply(processor);
         }
         processor.Leave(*this);
@@ -80,9 +116,23 @@ void StitchingFunction::copyContentFrom(const BaseObject* source, bool share) {
             return;
         m_encode = other->m_encode;
         m_bounds = other->m_bounds;
-        std::vector<std::shared_ptr<Function>> functions(other->m_functions.size());
-        std::transform(other->m_functions.begin(), other->m_functions.end(), functions.begin(),
-                       CloneFunctor(share));
+        SharedState<CopyMap> copies(g_copies);
+        std::vector<std::shared_ptr<Function>> functions;
+        functions.reserve(other->m_functions.size());
+        for (const std::shared_ptr<Function>& function : other->m_functions) {
+            if (!function) {
+                functions.emplace_back();
+                continue;
+            }
+            auto known = copies.Get().find(function.get());
+            if (known != copies.Get().end()) {
+                functions.push_back(known->second);
+                continue;
+            }
+            std::shared_ptr<Function> copy = CloneFunctor(share)(function);
+            copies.Get().emplace(function.get(), copy);
+            functions.push_back(std::move(copy));
+        }
         m_functions.swap(functions);
         m_prepared = false;
     }

@@ -10,6 +10,10 @@ namespace ZRN {
 // PDF function type 3: cuts its one-input domain into parts, each served by a
 // sub-function. Walks visit the sub-functions as children.
 //
+// One sub-function may serve several parts, at any depth. A walk visits each
+// distinct function once, and a copy copies it once and shares the copy
+// wherever the original was shared.
+//
 // Sub-functions may themselves be stitching functions, to a depth of
 // MaxNestingDepth; deeper nesting (or a function that contains itself) fails
 // with "Invalid stitching function" in evaluation, copying, walks and the

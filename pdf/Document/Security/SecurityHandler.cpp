@@ -76,6 +76,20 @@ bool SecurityHandler::IsKindOf(ObjectType type) const {
     return type == Type || DocumentObject::IsKindOf(type);
 }
 
+bool SecurityHandler::IsSupported(const Dictionary& encrypt) {
+    VYT_TRY {
+        auto filter = ObjectCast<Name>(encrypt.Get("Filter", true, false));
+        if (filter && filter->GetValue() != "Standard")
+            return false;
+        for (const char* key : {"V", "R"})
+            if (auto value = ObjectCast<Integer>(encrypt.Get(key, true, false)))
+                if (value->GetValue() >= 5)
+                    return false;
+        return true;
+    }
+    VYT_CATCH
+}
+
 void SecurityHandler::SetUserPassword(const std::string& password) {
     VYT_TRY {
         m_userPassword = password;

@@ -30,6 +30,11 @@ public:
 
     bool IsKindOf(ObjectType type) const override;
 
+    // False for an encryption dictionary this handler cannot decrypt with
+    // any password: another filter than "Standard", or V or R 5 and above
+    // (AES-256).
+    static bool IsSupported(const Dictionary& encrypt);
+
     void SetUserPassword(const std::string& password);
     void SetOwnerPassword(const std::string& password);
 

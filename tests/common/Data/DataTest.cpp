@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -25,15 +24,20 @@ std::string messageOf(const std::function<void()>& action) {
     return "no exception";
 }
 
+// 16-bit samples as PDF stores them: most significant byte first.
 Bytes bytesOfUnits(const Units& units) {
-    Bytes bytes(units.size() * 2);
-    std::memcpy(bytes.data(), units.data(), bytes.size());
+    Bytes bytes;
+    for (uint16_t unit : units) {
+        bytes.push_back(uint8_t(unit >> 8));
+        bytes.push_back(uint8_t(unit));
+    }
     return bytes;
 }
 
 Units unitsOf(const Bytes& bytes) {
-    Units units(bytes.size() / 2);
-    std::memcpy(units.data(), bytes.data(), units.size() * 2);
+    Units units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(uint16_t(bytes[i] << 8 | bytes[i + 1]));
     return units;
 }
 
@@ -155,6 +159,46 @@ TEST(ExpandAndDecodeData, SixteenBitUnitsAreDecodedInPlace) {
     data = bytesOfUnits({7, 8});
     EXPECT_EQ(16, Data::ExpandAndDecodeData(data, {}, 16, 0, false));
     EXPECT_EQ((Units{7, 8}), unitsOf(data));
+}
+
+// Decode pairs may map samples past the unit's range; results stop at its
+// ends instead of wrapping (200 through 0 2 is 255, not 144).
+struct OutOfRangeCase {
+    const char* name;
+    std::vector<float> decode;
+    Units eightBit;   // for the samples 0 100 127 128 200 255
+    Units sixteenBit; // for the samples 0 1000 32767 32768 50000 65535
+};
+
+class DecodeOutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(DecodeOutOfRange, ClampsToTheSampleRange) {
+    const OutOfRangeCase& c = GetParam();
+    Bytes bytes{0, 100, 127, 128, 200, 255};
+    EXPECT_EQ(8, Data::ExpandAndDecodeData(bytes, c.decode, 8, 0, false));
+    EXPECT_EQ(c.eightBit, Units(bytes.begin(), bytes.end()));
+
+    Bytes units = bytesOfUnits({0, 1000, 32767, 32768, 50000, 65535});
+    EXPECT_EQ(16, Data::ExpandAndDecodeData(units, c.decode, 16, 0, false));
+    EXPECT_EQ(c.sixteenBit, unitsOf(units));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, DecodeOutOfRange,
+    testing::Values(
+        OutOfRangeCase{"ZeroTwo", {0, 2}, {0, 200, 254, 255, 255, 255}, {0, 2000, 65534, 65535, 65535, 65535}},
+        OutOfRangeCase{"MinusOneOne", {-1, 1}, {0, 0, 0, 1, 145, 255}, {0, 0, 0, 1, 34465, 65535}},
+        OutOfRangeCase{"OneZero", {1, 0}, {255, 155, 128, 127, 55, 0}, {65535, 64535, 32768, 32767, 15535, 0}}),
+    [](const testing::TestParamInfo<OutOfRangeCase>& info) { return std::string(info.param.name); });
+
+TEST(ExpandAndDecodeData, SixteenBitSamplesAreReadMostSignificantByteFirst) {
+    Bytes data{0xFF, 0x00, 0x00, 0xFF};
+    EXPECT_EQ(16, Data::ExpandAndDecodeData(data, {1, 0}, 16, 0, false));
+    EXPECT_EQ((Bytes{0x00, 0xFF, 0xFF, 0x00}), data);
+
+    data = {0x12, 0x34, 0x56};
+    EXPECT_EQ(16, Data::ExpandData(data, 12, 0, false));
+    EXPECT_EQ((Bytes{0x01, 0x23, 0x04, 0x56}), data);
 }
 
 TEST(ExpandAndDecodeData, TwelveBitsDecodeOverTheSpreadRange) {

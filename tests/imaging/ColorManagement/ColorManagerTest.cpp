@@ -9,6 +9,8 @@
 #include "imaging/ColorManagement/Patterns/TilingPattern.h"
 #include "imaging/ColorManagement/Shadings/AxialShading.h"
 #include "imaging/Design/DesignGroup.h"
+#include "imaging/Objects/Functions/ExponentialFunction.h"
+#include "imaging/Objects/ResourceIDResets.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,81 @@ TEST_F(ColorManagerTest, ShadingsAndPatternsByIdentifier) {
     ASSERT_TRUE(global->AddPattern(inGlobal));
     EXPECT_EQ(inGlobal, global->GetShadingPattern(gradient->GetGlobalResourceID()));
     EXPECT_EQ(inGlobal, ColorManager::Create(global)->GetPattern(inGlobal->GetGlobalResourceID()));
+}
+
+// A colour processor may change a registered object so that its identifier
+// changes: look-ups then answer for the new identifier, never the old one,
+// and the first entry in list order still wins.
+TEST_F(ColorManagerTest, LookUpsFollowIdentifiersChangedAfterRegistration) {
+    auto first = AxialShading::Create();
+    first->SetColorSpace(rgb);
+    first->SetCoords({0, 0, 100, 0});
+    auto second = AxialShading::Create();
+    second->SetColorSpace(rgb);
+    second->SetCoords({0, 0, 200, 0});
+    ASSERT_TRUE(document->AddShading(first));
+    ASSERT_TRUE(document->AddShading(second));
+    auto firstPattern = ShadingPattern::Create();
+    firstPattern->SetShading(first);
+    auto secondPattern = ShadingPattern::Create();
+    secondPattern->SetShading(second);
+    ASSERT_TRUE(document->AddPattern(firstPattern));
+    ASSERT_TRUE(document->AddPattern(secondPattern));
+
+    const std::string oldId = first->GetGlobalResourceID();
+    EXPECT_EQ(first, document->GetShading(oldId));
+    EXPECT_EQ(firstPattern, document->GetShadingPattern(oldId));
+
+    first->SetColorSpace(cmyk);
+    const std::string newId = first->GetGlobalResourceID();
+    ASSERT_NE(newId, oldId);
+    EXPECT_EQ(first, document->GetShading(newId));
+    EXPECT_FALSE(document->GetShading(oldId));
+    EXPECT_EQ(firstPattern, document->GetShadingPattern(newId));
+    EXPECT_FALSE(document->GetShadingPattern(oldId));
+    // Registering under the old identifier is possible again.
+    auto again = AxialShading::Create();
+    again->SetColorSpace(rgb);
+    again->SetCoords({0, 0, 100, 0});
+    EXPECT_TRUE(document->AddShading(again));
+    EXPECT_EQ(again, document->GetShading(oldId));
+
+    // Two entries with one identifier: the earlier one answers.
+    second->SetColorSpace(cmyk);
+    second->SetCoords({0, 0, 100, 0});
+    ASSERT_EQ(second->GetGlobalResourceID(), newId);
+    EXPECT_EQ(first, document->GetShading(newId));
+    EXPECT_EQ(firstPattern, document->GetShadingPattern(newId));
+    first->SetCoords({0, 0, 50, 0});
+    EXPECT_EQ(second, document->GetShading(newId));
+    EXPECT_EQ(secondPattern, document->GetShadingPattern(newId));
+
+    // A pattern moved to another shading follows it.
+    firstPattern->SetShading(again);
+    EXPECT_EQ(firstPattern, document->GetShadingPattern(oldId));
+    EXPECT_EQ(secondPattern, document->GetShadingPattern(newId));
+
+    // Past the reset log the tables start over, with the same answers.
+    auto unrelated = ExponentialFunction::Create();
+    for (uint64_t i = 0; i <= ResourceIDResets::Window; ++i) {
+        unrelated->GetGlobalResourceID();
+        unrelated->SetN(float(i));
+    }
+    second->SetCoords({0, 0, 70, 0});
+    EXPECT_EQ(second, document->GetShading(second->GetGlobalResourceID()));
+    EXPECT_FALSE(document->GetShading(newId));
+    EXPECT_EQ(secondPattern, document->GetShadingPattern(second->GetGlobalResourceID()));
+
+    // A renamed spot colorant is found by its new name and identifier only.
+    auto gold = spot("Gold", cmyk, {0, 0.2f, 1, 0});
+    ASSERT_TRUE(document->AddColorSpace(gold));
+    const std::string goldId = gold->GetGlobalResourceID();
+    EXPECT_EQ(gold, document->GetSeparationColorSpace("Gold", false));
+    gold->SetColorantName("Silver");
+    EXPECT_EQ(gold, document->GetSeparationColorSpace("Silver", false));
+    EXPECT_FALSE(document->GetSeparationColorSpace("Gold", false));
+    EXPECT_EQ(gold, document->GetColorSpace(gold->GetGlobalResourceID()));
+    EXPECT_FALSE(document->GetColorSpace(goldId));
 }
 
 TEST_F(ColorManagerTest, BlendingSpaceFallsBackToTheParent) {

@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -24,10 +23,14 @@ inline std::string messageOf(const std::function<void()>& action) {
     return "no exception";
 }
 
-// 16-bit samples as the colour tests take them: words in machine order.
+// 16-bit samples as the colour tests take them: most significant byte first.
 inline std::vector<uint8_t> words(const std::vector<uint16_t>& values) {
-    std::vector<uint8_t> bytes(values.size() * 2);
-    std::memcpy(bytes.data(), values.data(), bytes.size());
+    std::vector<uint8_t> bytes;
+    bytes.reserve(values.size() * 2);
+    for (uint16_t value : values) {
+        bytes.push_back(uint8_t(value >> 8));
+        bytes.push_back(uint8_t(value));
+    }
     return bytes;
 }
 

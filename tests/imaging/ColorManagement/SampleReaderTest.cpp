@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 using ZRN::SampleReader;
@@ -76,14 +75,20 @@ TEST(SampleReader, ComponentsAfterABitOffset) {
     EXPECT_EQ(0xEu, four.GetSample(8));
 }
 
-TEST(SampleReader, SixteenBitWordsInMachineOrder) {
-    const std::vector<uint16_t> words = {65535, 258, 0};
-    std::vector<uint8_t> bytes(words.size() * 2);
-    std::memcpy(bytes.data(), words.data(), bytes.size());
+// 16-bit samples are read as PDF stores them, whatever the host's byte order.
+TEST(SampleReader, SixteenBitSamplesMostSignificantByteFirst) {
+    const std::vector<uint8_t> bytes = {0xFF, 0xFF, 0x01, 0x02, 0xFF, 0x00, 0x00, 0xFF};
     SampleReader reader(16, bytes.data());
     EXPECT_EQ(65535u, reader.GetComponent0());
     EXPECT_EQ(258u, reader.GetComponent1());
-    EXPECT_EQ(0u, reader.GetComponent2());
+    EXPECT_EQ(65280u, reader.GetComponent2());
+    EXPECT_EQ(255u, reader.GetComponent3());
+
+    uint8_t written[2] = {};
+    SampleReader::WriteWord(written, 0xABCD);
+    EXPECT_EQ(0xAB, written[0]);
+    EXPECT_EQ(0xCD, written[1]);
+    EXPECT_EQ(0xABCD, SampleReader::ReadWord(written));
 }
 
 TEST(SampleReader, OtherDepthsReadZero) {

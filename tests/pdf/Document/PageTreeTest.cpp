@@ -116,7 +116,7 @@ TEST(PageTree, ReadingFailures) {
     EXPECT_EQ(failureOf([&] { catalog->Build(); }), "Pages is not a dictionary");
 }
 
-TEST(PageTree, KidsLeadingBackToAnAncestorFailButRepeatedPagesDoNot) {
+TEST(PageTree, KidsLeadingBackOrReachingANodeTwiceFailButRepeatedPagesDoNot) {
     TreeFixture tree;
     auto root = dictionaryOf({{"Type", name("Pages")}});
     auto rootReference = tree.add(root);
@@ -129,13 +129,46 @@ TEST(PageTree, KidsLeadingBackToAnAncestorFailButRepeatedPagesDoNot) {
     self->Set("Kids", arrayOf({tree.add(self)}));
     EXPECT_NE(failureOf([&] { tree.build(self); }).find("lead back to an ancestor"), std::string::npos);
 
-    // One page listed twice, one node reached twice: no cycle.
+    // One page listed twice reads; a node reached twice, without a cycle,
+    // fails: shared nodes multiply the pages below them.
     auto page = tree.add(TreeFixture::page(1));
-    auto shared = tree.add(dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({page})}}));
-    auto twice = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({page, shared, shared, page})}});
+    auto twice = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({page, page})}});
     std::vector<int> marks;
     walk(*tree.build(twice), marks);
-    EXPECT_EQ(marks, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(marks, (std::vector<int>{1, 1}));
+
+    auto shared = tree.add(dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({page})}}));
+    auto sharing = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({page, shared, shared})}});
+    EXPECT_EQ(failureOf([&] { tree.build(sharing); }),
+              "Page tree node is shared (object " + std::to_string(shared->GetNumber()) + ")");
+    // Reached again below another node.
+    auto left = tree.add(dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({shared})}}));
+    auto right = tree.add(dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({shared})}}));
+    auto cousins = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({left, right})}});
+    EXPECT_EQ(failureOf([&] { tree.build(cousins); }),
+              "Page tree node is shared (object " + std::to_string(shared->GetNumber()) + ")");
+}
+
+TEST(PageTree, NodesListingTheNextTwiceFailInLinearTime) {
+    // 40 levels, each node listing the next twice, would be 2^40 pages.
+    TreeFixture tree;
+    auto node = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({tree.add(TreeFixture::page(1))})}});
+    std::shared_ptr<Reference> deepest = tree.add(node);
+    std::shared_ptr<Reference> next = deepest;
+    for (int i = 1; i < 40; ++i) {
+        node = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({next, next})}});
+        next = tree.add(node);
+    }
+    EXPECT_EQ(failureOf([&] { tree.build(node); }),
+              "Page tree node is shared (object " + std::to_string(deepest->GetNumber()) + ")");
+}
+
+TEST(PageTree, KidsThatLeadNowhereFail) {
+    // Leaving the page out would change the document silently.
+    TreeFixture tree;
+    auto dangling = Reference::Create(77, 0);
+    auto root = dictionaryOf({{"Type", name("Pages")}, {"Kids", arrayOf({tree.add(TreeFixture::page(1)), dangling})}});
+    EXPECT_EQ(failureOf([&] { tree.build(root); }), "Page tree kid 1 refers to no object (object 77)");
 }
 
 TEST(PageTree, ChainTooDeepFailsInsteadOfExhaustingTheStack) {

@@ -134,12 +134,13 @@ struct ContentFixture : ::testing::Test {
         add("XObject", "N", next);
     }
 
-    std::shared_ptr<Content> parse(const std::string& bytes) {
+    std::shared_ptr<Content> parse(const std::string& bytes) { return parse(bytes, resources.get()); }
+    std::shared_ptr<Content> parse(const std::string& bytes, IResourceProvider* provider) {
         std::istringstream input(bytes);
         ParsingContext context(input);
         context.SetQuiet(true);
         context.SetDocument(document);
-        context.SetResourceProvider(resources.get());
+        context.SetResourceProvider(provider);
         return ObjectCast<Content>(ContentParser().ParseObject(context));
     }
 };
@@ -332,16 +333,16 @@ TEST_F(ContentFixture, DeepChainsOfForms) {
 }
 
 TEST_F(ContentFixture, FormsDrawingTheNextTwice) {
-    // Forms 0 to 39, each drawing the next twice: inside one build each
-    // form is built once and shared, where building every invocation would
-    // take 2^40 builds. The page's own two invocations stay two groups.
+    // Forms 0 to 39, each drawing the next twice: each form is built once
+    // and shared, where building every invocation would take 2^40 builds.
     addChainOfForms(40, "/N Do /N Do");
     auto content = parse("/N Do /N Do");
     ASSERT_EQ(content->GetOperations().size(), 2u);
     auto first = ObjectCast<Group>(content->GetOperations()[0]->GetOperands().at(0));
     auto second = ObjectCast<Group>(content->GetOperations()[1]->GetOperands().at(0));
     ASSERT_TRUE(first && second);
-    EXPECT_NE(first, second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(document->GetBuiltForms().GetCount(), 40u);
 
     int depth = 0;
     for (auto group = first; group; ++depth) {
@@ -355,6 +356,63 @@ TEST_F(ContentFixture, FormsDrawingTheNextTwice) {
         group = left;
     }
     EXPECT_EQ(depth, 39);
+}
+
+TEST_F(ContentFixture, FormsAreBuiltOncePerDocumentAndProvider) {
+    // Step and repeat: two forms placed 3,000 times each. A form with
+    // resources of its own is one group for every provider; one that
+    // borrows its invoker's resources is one group per provider.
+    add("Font", "F1", marked("pageFont"));
+    auto own = formOf("/F1 9 Tf", dictionaryOf({{"Font", dictionaryOf({{"F1", marked("ownFont")}})}}));
+    auto borrowing = formOf("/F1 9 Tf");
+    add("XObject", "Own", own);
+    add("XObject", "Borrowing", borrowing);
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "/Own Do /Borrowing Do ";
+    auto content = parse(bytes);
+    const auto& operations = content->GetOperations();
+    ASSERT_EQ(operations.size(), 6000u);
+    auto ownGroup = operations[0]->GetOperands().at(0);
+    auto borrowingGroup = operations[1]->GetOperands().at(0);
+    for (size_t i = 0; i < operations.size(); i += 2) {
+        ASSERT_EQ(operations[i]->GetOperands().at(0), ownGroup) << i;
+        ASSERT_EQ(operations[i + 1]->GetOperands().at(0), borrowingGroup) << i;
+    }
+    EXPECT_EQ(describeOperand(ownGroup), "form{Tf res:/ownFont 9 (1 resolved)}");
+    EXPECT_EQ(describeOperand(borrowingGroup), "form{Tf res:/pageFont 9 (1 resolved)}");
+    EXPECT_EQ(document->GetBuiltForms().GetCount(), 2u);
+
+    // Another page's resources.
+    auto otherResources = Resources::Create(document.get(), Dictionary::Create());
+    otherResources->AddResource("F1", "Font", marked("otherFont"));
+    otherResources->AddResource("Own", "XObject", own);
+    otherResources->AddResource("Borrowing", "XObject", borrowing);
+    auto other = parse("/Own Do /Borrowing Do", otherResources.get());
+    EXPECT_EQ(other->GetOperations()[0]->GetOperands().at(0), ownGroup);
+    EXPECT_EQ(describeOperand(other->GetOperations()[1]->GetOperands().at(0)),
+              "form{Tf res:/otherFont 9 (1 resolved)}");
+    EXPECT_EQ(document->GetBuiltForms().GetCount(), 3u);
+
+    // The record is the document's: another document builds its own.
+    auto second = Document::Create();
+    second->Initialize();
+    std::istringstream input("/Own Do");
+    ParsingContext context(input);
+    context.SetDocument(second);
+    context.SetResourceProvider(resources.get());
+    auto elsewhere = ObjectCast<Content>(ContentParser().ParseObject(context));
+    EXPECT_NE(elsewhere->GetOperations()[0]->GetOperands().at(0), ownGroup);
+    EXPECT_EQ(second->GetBuiltForms().GetCount(), 1u);
+}
+
+TEST_F(ContentFixture, EscapedNamesFindTheirResources) {
+    // Names keep their escapes; look-ups compare what they stand for.
+    add("Font", "F1", marked("F1"));
+    add("ExtGState", "G#20S", marked("GS"));
+    EXPECT_EQ(describe(parse("/F#31 12 Tf /F1 12 Tf")),
+              "Tf res:/F1 12 (1 resolved); Tf res:/F1 12 (1 resolved)");
+    EXPECT_EQ(describe(parse("/G#20S gs /G#20s gs /F#3 Tf")), "gs res:/GS (1 resolved); gs /G#20s; Tf /F#3");
 }
 
 TEST_F(ContentFixture, RoundTrips) {

@@ -19,7 +19,9 @@
 // Every PDF file of the sample corpus read with the outcome its row expects:
 // "reads" (with the password given, N pages), "stays encrypted", "refused"
 // (a password given and rejected), "fails cleanly" (damage that only a
-// cross-reference rebuild would overcome) or "not a PDF". Files over 1 MB read
+// cross-reference rebuild would overcome) or "not a PDF". A row that fails
+// names its reason, the first error the reader logs; an encrypted file that
+// is not decrypted names it too. Files over 1 MB read
 // only with VYT_SLOW_TESTS set, in CorpusReadTest.LargeFiles.
 
 namespace {
@@ -32,6 +34,7 @@ struct Row {
     std::string password;
     std::string outcome;
     std::string pages;
+    std::string reason;
     std::string note;
 };
 
@@ -47,8 +50,8 @@ std::vector<Row> rowsOf(const std::string& table) {
         std::stringstream split(line);
         for (std::string field; std::getline(split, field, '\t');)
             fields.push_back(field);
-        fields.resize(5);
-        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
+        fields.resize(6);
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
     }
     return rows;
 }
@@ -73,7 +76,12 @@ void check(const Row& row) {
     context.SetFileName(path);
     if (!row.password.empty())
         context.SetUserPassword(row.password);
+    ReaderTest::LogWatch log;
     auto document = PDF::ObjectCast<PDF::Document>(PDF::DocumentParser().ParseObject(context));
+    // A failure always names its reason; an outcome that is not one may.
+    if (!row.reason.empty() || row.outcome == "fails cleanly" || row.outcome == "refused" ||
+        row.outcome == "not a PDF")
+        EXPECT_EQ(CommonUtils::Log::FirstError(log.Text()), row.reason);
 
     if (row.outcome == "reads") {
         ASSERT_TRUE(document);

@@ -16,6 +16,7 @@
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include "ReaderTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,26 +46,29 @@ int referenceNumber(const std::shared_ptr<Dictionary>& dictionary, const std::st
     return reference ? reference->GetNumber() : -1;
 }
 
+// A one-page file whose content is "q Q" and whose title is "Secret (title)".
+void writePlainFile(const std::string& path) {
+    auto document = Document::Create();
+    document->Initialize();
+    auto page = Page::Create(document.get());
+    page->InitializeDictionary();
+    auto content = Content::Create(document.get());
+    content->AddOperation("q");
+    content->AddOperation("Q");
+    page->SetContents(content->GenerateStream(true));
+    document->AddPage(page);
+    document->SetTitle(icu::UnicodeString::fromUTF8("Secret (title)"));
+    document->UpdateTrailerSize();
+    DocumentGenerator::GenerateFile(document, path);
+}
+
 } // namespace
 
 TEST(DecryptingParseTest, StringsAndStreamsOfEncryptedFiles) {
     VytTest::EnsureLog();
     const std::string folder = VytTest::TempDir();
     const std::string plain = folder + "/plain.pdf";
-    {
-        auto document = Document::Create();
-        document->Initialize();
-        auto page = Page::Create(document.get());
-        page->InitializeDictionary();
-        auto content = Content::Create(document.get());
-        content->AddOperation("q");
-        content->AddOperation("Q");
-        page->SetContents(content->GenerateStream(true));
-        document->AddPage(page);
-        document->SetTitle(icu::UnicodeString::fromUTF8("Secret (title)"));
-        document->UpdateTrailerSize();
-        DocumentGenerator::GenerateFile(document, plain);
-    }
+    writePlainFile(plain);
     const char* methods[] = {"40", "128 --use-aes=n", "128 --use-aes=y"};
     for (const char* method : methods) {
         const std::string encrypted = folder + "/encrypted.pdf";
@@ -140,4 +144,49 @@ TEST(DecryptingParseTest, MetadataLeftInTheClearIsNotDecrypted) {
     const std::string text(decoded->GetData().begin(), decoded->GetData().end());
     EXPECT_EQ(0u, text.find("<?xpacket begin=")) << text.substr(0, 40);
     EXPECT_NE(std::string::npos, text.find("<rdf:RDF"));
+}
+
+// Files qpdf encrypts with user password "view" and owner password "master":
+// either opens the RC4 and AES-128 files, a wrong one is refused, and the
+// AES-256 file, which is not decrypted, stays encrypted whatever is given.
+TEST(DecryptingParseTest, UserAndOwnerPasswords) {
+    VytTest::EnsureLog();
+    const std::string folder = VytTest::TempDir();
+    const std::string plain = folder + "/plain.pdf";
+    writePlainFile(plain);
+    struct Case {
+        const char* method;
+        bool decrypted;
+    } cases[] = {{"40", true}, {"128 --use-aes=n", true}, {"128 --use-aes=y", true}, {"256", false}};
+    for (const Case& c : cases) {
+        const std::string encrypted = folder + "/encrypted.pdf";
+        const std::string command = "qpdf --allow-weak-crypto --encrypt view master " + std::string(c.method) +
+                                    " -- '" + plain + "' '" + encrypted + "'";
+        ASSERT_EQ(0, std::system(command.c_str())) << command;
+        std::ifstream input(encrypted, std::ios::binary);
+        std::stringstream bytes;
+        bytes << input.rdbuf();
+        const std::string file = bytes.str();
+
+        for (const char* password : {"view", "master", "wrong", ""}) {
+            SCOPED_TRACE(std::string(c.method) + " with [" + password + "]");
+            const std::string given = password;
+            ReaderTest::Reading read(file, given.empty() ? nullptr : &given);
+            if (!c.decrypted || given.empty()) {
+                ASSERT_TRUE(read.document);
+                EXPECT_TRUE(read.document->IsEncrypted());
+                EXPECT_FALSE(read.document->GetCatalog());
+            } else if (given == "wrong") {
+                EXPECT_FALSE(read.document);
+                EXPECT_TRUE(read.headerValid);
+                EXPECT_FALSE(read.userPasswordValid);
+            } else {
+                ASSERT_TRUE(read.document);
+                EXPECT_FALSE(read.document->IsEncrypted());
+                EXPECT_TRUE(read.userPasswordValid);
+                ASSERT_EQ(ReaderTest::pagesOf(read.document).size(), 1u);
+                EXPECT_EQ(read.document->GetInfoString("Title"), icu::UnicodeString::fromUTF8("Secret (title)"));
+            }
+        }
+    }
 }

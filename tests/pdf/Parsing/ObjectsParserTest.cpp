@@ -17,10 +17,13 @@
 #include "pdf/Parsing/NameParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include "ReaderTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,10 +134,14 @@ TEST(ObjectsParserTest, ValueTable) {
         {"(a(b)c)", "string a(b)c"},
         {"(\\101)", "string A"},
         {"(\\0053)", "string \0053"},
-        {"(\\q)", "string \\q"},
+        // The backslash of an escape that means nothing is dropped; an
+        // escaped end of line adds nothing; an end of line is one LF.
+        {"(\\q)", "string q"},
         {"(a\\\nb)", "string ab"},
-        {"(a\\\r\nb)", "string a\nb"},
-        {"(a\r\nb)", "string a\r\nb"},
+        {"(a\\\r\nb)", "string ab"},
+        {"(a\\\rb)", "string ab"},
+        {"(a\r\nb)", "string a\nb"},
+        {"(a\rb\n)", "string a\nb\n"},
         {"(\\n\\r\\t\\b\\f)", "string \n\r\t\b\f"},
         {"(a\\(b)", "string a(b"},
         {"(100% done)", "string 100% done"},
@@ -171,6 +178,58 @@ TEST(ObjectsParserTest, ValueTable) {
         Input input(c.input);
         EXPECT_EQ(c.expected, describe(parse(input.context))) << c.input;
     }
+}
+
+// Literal strings read as qpdf reads the same bytes: the strings go into one
+// array object of a file, qpdf prints that object with its own escapes
+// (which mean one thing to every reader), and both readings are compared.
+TEST(ObjectsParserTest, LiteralStringsAsQpdfReadsThem) {
+    VytTest::EnsureLog();
+    const std::vector<std::string> strings = {
+        "(plain)", "(a\\\nb)", "(a\\\r\nb)", "(a\\\rb)", "(a\\\r\rb)",
+        "(a\nb)", "(a\rb)", "(a\r\nb)", "(a\r\r\nb)", "(a\n\rb)",
+        "(\\q\\z)", "(\\/x)", "(\\%\\ )", "(\\8\\9)", "(\\0053)",
+        "(\\101\\1012)", "(a\\\\b)", "(n(e)st)", "(\\(\\))", "(\\n\\r\\t\\b\\f)",
+        "(\\\n\\\n)", "(end\\\r)", "(\\7\\77x)", "(\r\n)", "(100% \\\n done)"};
+    std::string array = "[";
+    for (const std::string& text : strings)
+        array += text + "\n";
+    array += "]";
+    ReaderTest::FileBuilder file("%PDF-1.4\n");
+    file.Object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    file.Object(2, "<</Type /Pages /Count 0 /Kids []>>");
+    file.Object(3, array);
+    const int64_t table = file.Table({0, 1, 2, 3}, "/Size 4 /Root 1 0 R");
+    file.StartXRef(table);
+    const std::string path = VytTest::TempDir() + "/strings.pdf";
+    std::ofstream(path, std::ios::binary) << file.Bytes();
+
+    FILE* pipe = popen(("qpdf --show-object=3 '" + path + "' 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string shown;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        shown.append(buffer, count);
+    ASSERT_EQ(pclose(pipe), 0) << shown;
+
+    Input ours(array);
+    Input theirs(shown);
+    auto read = ObjectCast<Array>(parse(ours.context));
+    auto qpdf = ObjectCast<Array>(parse(theirs.context));
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(qpdf) << shown;
+    ASSERT_EQ(read->GetSize(), static_cast<int>(strings.size()));
+    ASSERT_EQ(qpdf->GetSize(), read->GetSize()) << shown;
+    auto bytesOf = [](const std::shared_ptr<Object>& value) {
+        if (auto literal = ObjectCast<CharString>(value))
+            return literal->GetBytes();
+        if (auto hex = ObjectCast<HexString>(value))
+            return hex->GetBytes();
+        return std::string("(not a string)");
+    };
+    for (int i = 0; i < read->GetSize(); ++i)
+        EXPECT_EQ(bytesOf(read->Get(i, false)), bytesOf(qpdf->Get(i, false))) << strings[static_cast<size_t>(i)];
 }
 
 TEST(ObjectsParserTest, FailedParseLeavesEveryTokenInPlace) {

@@ -1,6 +1,7 @@
 #include "imaging/Objects/Functions/SampledFunction.h"
 
 #include "FunctionTestSupport.h"
+#include "pdf/Filters/DataSourceDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,9 @@ TEST(SampledFunction, DecodeEncodeAndOrder) {
     auto decoded = makeRamp();
     decoded->SetRange({0, 10});
     expectOutputs(*decoded, {0.5f}, {5});
-    EXPECT_EQ(decoded->GetEncode(), (std::vector<float>{0, 1}));
-    EXPECT_EQ(decoded->GetDecode(), (std::vector<float>{0, 10}));
+    // The defaults stand in for Encode and Decode without becoming given values.
+    EXPECT_TRUE(decoded->GetEncode().empty());
+    EXPECT_TRUE(decoded->GetDecode().empty());
 }
 
 TEST(SampledFunction, NonFiniteAndDegenerateInputs) {
@@ -131,14 +133,44 @@ TEST(SampledFunction, NonFiniteAndDegenerateInputs) {
     expectOutputs(*point, {0.5f, 0.9f, inf, nan}, {0x40 / 255.0f, 0x40 / 255.0f, 0x40 / 255.0f, 0x40 / 255.0f});
 }
 
-TEST(SampledFunction, ThirtyTwoInputsOfOnePointEach) {
+TEST(SampledFunction, SixteenInputsAtMost) {
     std::vector<float> domain;
-    for (int j = 0; j < 32; ++j) {
+    for (int j = 0; j < SampledFunction::MaxInputs; ++j) {
         domain.push_back(0);
         domain.push_back(1);
     }
-    auto function = makeSampled(domain, {0, 1}, std::vector<int32_t>(32, 1), 8, {0xFF});
-    expectOutputs(*function, std::vector<float>(32, 0.5f), {1});
+    auto function = makeSampled(domain, {0, 1}, std::vector<int32_t>(16, 1), 8, {0xFF});
+    expectOutputs(*function, std::vector<float>(16, 0.5f), {1});
+
+    // Between two points on every input: 2^16 corners, each with its sample.
+    std::vector<uint8_t> samples(size_t(1) << 16);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint8_t(__builtin_popcount(unsigned(i)) * 15);
+    auto cube = makeSampled(domain, {0, 1}, std::vector<int32_t>(16, 2), 8, samples);
+    // The mean of the corners' inputs set to 1, times 15 per input.
+    expectOutputs(*cube, std::vector<float>(16, 0.5f), {8 * 15 / 255.0f});
+}
+
+// The table of floats would pass the PDF layer's decoded-size cap: refused
+// before the samples are decoded (these could not be).
+TEST(SampledFunction, TablesPastTheDecodedSizeCapAreRefusedFirst) {
+    auto undecodable = MemorySource(std::vector<uint8_t>{0x00, 0xFF}, FilterType::JBIG2Decode);
+    auto huge = makeSampled({0, 1, 0, 1}, {0, 1}, {32768, 32768}, 1, {});
+    huge->SetSamples(undecodable);
+    float inputs[2] = {0.5f, 0.5f}, output = 0;
+    EXPECT_EQ(FailureOf([&] { huge->Evaluate(inputs, &output, 1); }), "Invalid sampled function");
+
+    // The cap is the PDF layer's own, whatever it is set to.
+    struct CapOf {
+        explicit CapOf(uint64_t bytes) { PDF::DataSourceDecoder::SetDecodedSizeLimit(bytes); }
+        ~CapOf() { PDF::DataSourceDecoder::SetDecodedSizeLimit(PDF::DataSourceDecoder::DefaultDecodedSizeLimit); }
+    } cap(1000);
+    auto within = makeSampled({0, 1}, {0, 1, 0, 1}, {125}, 8, std::vector<uint8_t>(250, 0xFF));
+    expectOutputs(*within, {0.5f}, {1, 1});
+    auto past = makeSampled({0, 1}, {0, 1, 0, 1}, {126}, 8, {});
+    past->SetSamples(undecodable);
+    float pair[2];
+    EXPECT_EQ(FailureOf([&] { past->Evaluate(inputs, pair, 1); }), "Invalid sampled function");
 }
 
 TEST(SampledFunction, SamplesAreDecodedThroughTheirFilters) {
@@ -161,12 +193,14 @@ TEST(SampledFunction, HostileDictionariesFail) {
         thirtyThreePairs.push_back(0);
         thirtyThreePairs.push_back(1);
     }
+    const std::vector<float> seventeenPairs(thirtyThreePairs.begin(), thirtyThreePairs.begin() + 34);
     const Case cases[] = {
         {"no domain", [](SampledFunction& f) { f.SetDomain({}); }},
-        {"33 inputs",
+        // Interpolation over 2^17 corners per output: refused like poppler.
+        {"17 inputs",
          [&](SampledFunction& f) {
-             f.SetDomain(thirtyThreePairs);
-             f.SetSize(std::vector<int32_t>(33, 1));
+             f.SetDomain(seventeenPairs);
+             f.SetSize(std::vector<int32_t>(17, 1));
          }},
         {"no range", [](SampledFunction& f) { f.SetRange({}); }},
         {"33 outputs", [&](SampledFunction& f) { f.SetRange(thirtyThreePairs); }},

@@ -40,7 +40,78 @@ std::shared_ptr<StitchingFunction> makeNested(int depth) {
     return outer;
 }
 
+// `levels` stitching functions, each using the one below for both of its
+// parts: 2^levels paths through levels + 1 distinct functions. Each level
+// doubles its input modulo 1, so 0.25 ends at 0 and 1 at 1.
+std::shared_ptr<StitchingFunction> makeShared(int levels) {
+    std::shared_ptr<Function> inner = MakeExponential({0}, {1});
+    std::shared_ptr<StitchingFunction> outer;
+    for (int i = 0; i < levels; ++i) {
+        outer = StitchingFunction::Create();
+        outer->SetDomain({0, 1});
+        outer->SetBounds({0.5f});
+        outer->SetEncode({0, 1, 0, 1});
+        outer->SetFunctions({inner, inner});
+        inner = outer;
+    }
+    return outer;
+}
+
+// Counts the visits of a walk and doubles every exponent it meets.
+class DoublingWalker : public ZRN::BaseObjectsProcessor {
+public:
+    void Process(StitchingFunction&) override { ++stitching; }
+    void Process(ExponentialFunction& function) override {
+        ++exponential;
+        function.SetN(function.GetN() * 2);
+    }
+    int stitching = 0;
+    int exponential = 0;
+};
+
 } // namespace
+
+TEST(StitchingFunction, SharedSubFunctionsCostOncePerDistinctFunction) {
+    // Before sharing was kept, this took minutes: 2^22 copies and visits.
+    const int levels = 22;
+    auto top = makeShared(levels);
+    EXPECT_FLOAT_EQ(EvaluateOn(*top, {0.25f})[0], 0.0f);
+    EXPECT_FLOAT_EQ(EvaluateOn(*top, {1.0f})[0], 1.0f);
+
+    for (bool share : {false, true}) {
+        SCOPED_TRACE(share);
+        auto copy = ZRN::BaseObject::CloneAs<StitchingFunction>(*top, share);
+        EXPECT_EQ(copy->GetGlobalResourceID(), top->GetGlobalResourceID());
+        // Every level of the copy still uses one new function twice.
+        const StitchingFunction* original = top.get();
+        const StitchingFunction* level = copy.get();
+        for (int i = 0; i < levels; ++i) {
+            ASSERT_EQ(level->GetFunctions().size(), 2u);
+            EXPECT_EQ(level->GetFunctions()[0], level->GetFunctions()[1]);
+            EXPECT_NE(level->GetFunctions()[0], original->GetFunctions()[0]);
+            original = dynamic_cast<const StitchingFunction*>(original->GetFunctions()[0].get());
+            level = dynamic_cast<const StitchingFunction*>(level->GetFunctions()[0].get());
+            if (i + 1 < levels) {
+                ASSERT_TRUE(level);
+            }
+        }
+        EXPECT_FLOAT_EQ(EvaluateOn(*copy, {1.0f})[0], 1.0f);
+    }
+
+    // A walk visits each distinct function once, so a processor that
+    // changes functions in place changes the shared one once.
+    DoublingWalker walker;
+    top->Apply(walker);
+    EXPECT_EQ(walker.stitching, levels);
+    EXPECT_EQ(walker.exponential, 1);
+    const Function* bottom = top.get();
+    while (const auto* stitching = dynamic_cast<const StitchingFunction*>(bottom))
+        bottom = stitching->GetFunctions()[1].get();
+    EXPECT_EQ(static_cast<const ExponentialFunction*>(bottom)->GetN(), 2.0f);
+    // A second walk is a new call: it visits everything again.
+    top->Apply(walker);
+    EXPECT_EQ(walker.exponential, 2);
+}
 
 TEST(StitchingFunction, PartsAndTheirEncoding) {
     auto function = makeHalves();
@@ -175,7 +246,9 @@ TEST(StitchingFunction, SelfContainingFunctionFailsCleanly) {
     EXPECT_EQ(FailureOf([&] { loop->Evaluate(&input, &output, 1); }), "Invalid stitching function");
     EXPECT_EQ(FailureOf([&] { loop->Clone(false); }), "Invalid stitching function");
     EXPECT_EQ(FailureOf([&] { loop->GetGlobalResourceID(); }), "Invalid stitching function");
-    ZRN::BaseObjectsProcessor walker;
-    EXPECT_EQ(FailureOf([&] { loop->Apply(walker); }), "Invalid stitching function");
+    // A walk visits each distinct function once, this one included.
+    DoublingWalker walker;
+    EXPECT_EQ(FailureOf([&] { loop->Apply(walker); }), "");
+    EXPECT_EQ(walker.stitching, 1);
     loop->SetFunctions({}); // breaks the ownership cycle
 }

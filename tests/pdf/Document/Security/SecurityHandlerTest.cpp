@@ -255,7 +255,8 @@ TEST(SecurityHandler, DecryptsFileRangeIntoMemory) {
 
 // The rows of the expected-outcome table for files of revisions 2 to 4:
 // "reads" builds the keys with the password (UTF-8 bytes, as the caller
-// gives it), the others do not.
+// gives it) taken as the user or else as the owner password, the others do
+// not.
 TEST(SecurityHandler, OutcomeTableAgrees) {
     VytTest::EnsureLog();
     std::map<std::string, KeyRow> dictionaries;
@@ -276,6 +277,9 @@ TEST(SecurityHandler, OutcomeTableAgrees) {
         if (it == dictionaries.end())
             continue;
         Opened opened = open(documentWithID(hexString(it->second.bytes("ID"))), encryptOf(it->second), cells[1]);
+        if (!opened.failure.empty() && !cells[1].empty())
+            opened = open(documentWithID(hexString(it->second.bytes("ID"))), encryptOf(it->second), std::string(),
+                          &cells[1]);
         EXPECT_EQ(opened.failure.empty(), cells[2] == "reads") << line << ": " << opened.failure;
         ++checked;
     }
