@@ -43,9 +43,15 @@ bool parseInt(const char* text, int& value) {
     return true;
 }
 
+// The device spaces and, for CMYK with alpha, Ghostscript's default profiles.
 std::shared_ptr<ZRN::ColorManager> makeManager() {
-    using Kind = ZRN::DeviceColorSpace::Kind;
     auto manager = ZRN::ColorManager::Create();
+    const std::string folder = VYT_GHOSTSCRIPT_ICC_DIR;
+    if (!folder.empty()) {
+        manager->Initialize(folder + "/default_cmyk.icc", folder + "/default_rgb.icc", folder + "/default_gray.icc");
+        return manager;
+    }
+    using Kind = ZRN::DeviceColorSpace::Kind;
     for (Kind kind : {Kind::Gray, Kind::RGB, Kind::CMYK})
         manager->AddColorSpace(ZRN::DeviceColorSpace::Create(kind));
     return manager;

@@ -21,7 +21,7 @@ std::shared_ptr<RasterImage> RasterImage::Create(const RasterImageDescriptor& de
     VYT_CATCH
 }
 
-std::shared_ptr<PDF::MemoryDataSource> RasterImage::CreateSampleData(std::vector<uint8_t>& samples) {
+std::shared_ptr<PDF::DataSource> RasterImage::CreateSampleData(std::vector<uint8_t>& samples) {
     VYT_TRY {
         std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
         source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, false));

@@ -12,7 +12,6 @@
 
 namespace PDF {
 class DataSource;
-class MemoryDataSource;
 }
 
 namespace ZRN {
@@ -32,7 +31,7 @@ public:
 
     // The bytes, taken without a copy (the vector is left empty), in a new
     // memory source with FlateDecode still to be applied.
-    static std::shared_ptr<PDF::MemoryDataSource> CreateSampleData(std::vector<uint8_t>& samples);
+    static std::shared_ptr<PDF::DataSource> CreateSampleData(std::vector<uint8_t>& samples);
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;

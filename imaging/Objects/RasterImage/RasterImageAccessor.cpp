@@ -3,6 +3,8 @@
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
+#include "imaging/ColorManagement/ICCColorProfile.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/SoftMaskImage.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
@@ -10,7 +12,11 @@
 #include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Filters/Filter.h"
 
+#include <lcms2.h>
+
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace ZRN {
@@ -449,18 +455,36 @@ void RasterImageAccessor::fromMono(const uint8_t* in, int to, std::vector<uint8_
     }
 }
 
-void RasterImageAccessor::transformWithProfiles(const uint8_t*, size_t, int from, int to,
-                                                std::vector<uint8_t>&) const {
-    auto find = [&](int channels) {
-        const char* kind = channels == RGB ? "RGB" : channels == CMYK ? "CMYK" : "Gray";
-        std::shared_ptr<ColorSpace> space = m_colorManager.GetColorSpace(std::string("Default") + kind, false);
-        if (!space || space->GetType() != ColorSpace::Type::ICCBased)
-            throw CommonUtils::Exception(std::string("Can't find ") + kind + " color space to convert");
-        return space;
-    };
-    find(from);
-    find(to);
-    VYT_THROW("No ICC profiles to convert with");
+void RasterImageAccessor::transformWithProfiles(const uint8_t* in, size_t pixels, int from, int to,
+                                                std::vector<uint8_t>& out) const {
+    VYT_TRY {
+        auto profileOf = [&](int channels) {
+            const char* kind = channels == RGB ? "RGB" : channels == CMYK ? "CMYK" : "Gray";
+            std::shared_ptr<ICCBasedColorSpace> space = std::dynamic_pointer_cast<ICCBasedColorSpace>(
+                m_colorManager.GetColorSpace(std::string("Default") + kind, false));
+            if (!space || !space->GetProfile())
+                throw CommonUtils::Exception(std::string("Can't find ") + kind + " color space to convert");
+            return space->GetProfile()->GetHandle();
+        };
+        auto formatOf = [](int channels) -> cmsUInt32Number {
+            return channels == RGB ? TYPE_RGB_8 : channels == CMYK ? TYPE_CMYK_8 : TYPE_GRAY_8;
+        };
+        cmsHPROFILE input = profileOf(from);
+        cmsHPROFILE output = profileOf(to);
+        cmsHTRANSFORM transform =
+            cmsCreateTransform(input, formatOf(from), output, formatOf(to), INTENT_RELATIVE_COLORIMETRIC, 0);
+        if (!transform)
+            VYT_THROW("Can't create LCMS color transform");
+        std::unique_ptr<void, void (*)(cmsHTRANSFORM)> owner(transform, cmsDeleteTransform);
+        out.resize(pixels * static_cast<size_t>(to));
+        // Little CMS counts pixels in 32 bits.
+        const size_t chunk = size_t(1) << 24;
+        for (size_t done = 0; done < pixels; done += chunk) {
+            const size_t count = std::min(chunk, pixels - done);
+            cmsDoTransform(transform, in + done * from, out.data() + done * to, static_cast<cmsUInt32Number>(count));
+        }
+    }
+    VYT_CATCH
 }
 
 void RasterImageAccessor::reset() {

@@ -262,11 +262,11 @@ void RasterImageProcessor::SetRasterImage(const std::shared_ptr<RasterImage>& im
         }
         const std::shared_ptr<ColorSpace>& space = image->GetDescriptor().colorSpace;
         int components = space ? space->GetComponentsNumber() : 0;
-        if (components >= 1 && components <= 3)
+        // RGB whatever the image holds (CMYK through the default profiles),
+        // keeping a soft mask as alpha.
+        if (components >= 1 && components <= 4)
             m_magickImage = CreateMagick(*image, image->GetSoftMask() ? Magick::TrueColorMatteType : Magick::TrueColorType,
                                          whiteToTransparent);
-        else if (components == 4)
-            m_magickImage = CreateMagick(*image, Magick::TrueColorType, whiteToTransparent);
     }
     VYT_CATCH
 }

@@ -32,7 +32,8 @@ public:
     std::shared_ptr<RasterImage> CreateFromMagick(const Magick::Image& magickImage);
 
     // Keeps the image and an RGB library image of it (CMYK through the
-    // default profiles). An empty image is only logged.
+    // default profiles), with alpha when it has a soft mask. An empty image
+    // is only logged.
     void SetRasterImage(const std::shared_ptr<RasterImage>& image, bool whiteToTransparent);
     const std::shared_ptr<Magick::Image>& GetMagickImage() const { return m_magickImage; }
     // CreateFromMagick of the held library image.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 using namespace ZRN;
@@ -215,6 +218,71 @@ TEST_F(RasterImageAccessorTest, ProfileConversionsNeedTheDefaultSpaces) {
     EXPECT_EQ(messageOf([&] { read(grey, "RGB", {1, 2, 3}); }), "Can't find RGB color space to convert");
     auto rgb = makeImage(*manager, "DeviceRGB", 1, 1, 8, {1, 2, 3});
     EXPECT_EQ(messageOf([&] { write(rgb, "CMYK"); }), "Can't find RGB color space to convert");
+}
+
+// The default profiles of ../shared/corpus/icc/, judged by ImageMagick's
+// `convert` with the same profiles and the relative colorimetric intent.
+class RasterImageAccessorICCTest : public RasterImageAccessorTest {
+protected:
+    void SetUp() override {
+        RasterImageAccessorTest::SetUp();
+        manager = ColorManager::Create();
+        manager->Initialize(profile("gs__default_cmyk.icc"), profile("gs__srgb.icc"), profile("gs__default_gray.icc"));
+    }
+
+    static std::string profile(const std::string& name) { return "../shared/corpus/icc/" + name; }
+
+    // `convert` from raw 8-bit samples of one format to another through two
+    // profiles; the names are ours, so no quoting is needed.
+    Bytes judge(const Bytes& in, const char* from, const char* fromProfile, const char* to, const char* toProfile) {
+        std::string folder = VytTest::TempDir();
+        {
+            std::ofstream file(folder + "/in.raw", std::ios::binary);
+            file.write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
+        }
+        size_t pixels = in.size() / (std::string(from) == "cmyk" ? 4 : std::string(from) == "rgb" ? 3 : 1);
+        std::string command = "convert -size " + std::to_string(pixels) + "x1 -depth 8 " + from + ":" + folder +
+                              "/in.raw -intent Relative -profile " + profile(fromProfile) + " -profile " +
+                              profile(toProfile) + " -depth 8 " + to + ":" + folder + "/out.raw";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream file(folder + "/out.raw", std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+
+    static void expectNear(const Bytes& ours, const Bytes& theirs, int levels) {
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (size_t i = 0; i < ours.size(); ++i)
+            EXPECT_NEAR(ours[i], theirs[i], levels) << "sample " << i;
+    }
+};
+
+TEST_F(RasterImageAccessorICCTest, ConvertsThroughTheDefaultProfiles) {
+    const Bytes cmyk{0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255,
+                     128, 64, 32, 16, 255, 255, 255, 255, 30, 200, 90, 10};
+    const Bytes rgb{255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 200, 120, 40, 17, 99, 230, 128, 128, 128};
+
+    auto cmykImage = makeImage(*manager, "DeviceCMYK", 8, 1, 8, cmyk);
+    expectNear(write(cmykImage, "RGB"), judge(cmyk, "cmyk", "gs__default_cmyk.icc", "rgb", "gs__srgb.icc"), 3);
+
+    auto rgbImage = makeImage(*manager, "DeviceRGB", 8, 1, 8, rgb);
+    expectNear(write(rgbImage, "CMYK"), judge(rgb, "rgb", "gs__srgb.icc", "cmyk", "gs__default_cmyk.icc"), 3);
+    expectNear(write(rgbImage, "g"), judge(rgb, "rgb", "gs__srgb.icc", "gray", "gs__default_gray.icc"), 3);
+
+    // Reading converts the same way.
+    auto intoCMYK = makeImage(*manager, "DeviceCMYK", 8, 1, 8);
+    read(intoCMYK, "RGB", rgb);
+    EXPECT_EQ(bytesOf(intoCMYK->GetData()), write(rgbImage, "CMYK"));
+}
+
+TEST_F(RasterImageAccessorICCTest, ARefusedTransformIsAnError) {
+    // A grey profile standing in as the default RGB space.
+    auto wrong = ColorManager::Create();
+    wrong->Initialize(profile("gs__default_cmyk.icc"), profile("gs__default_gray.icc"), "");
+    auto image = makeImage(*wrong, "DeviceCMYK", 1, 1, 8, {1, 2, 3, 4});
+    Bytes out;
+    std::string message = messageOf([&] { RasterImageAccessor(*image, *wrong).WriteRaster("RGB", out); });
+    EXPECT_EQ(message, "Can't create LCMS color transform");
+    EXPECT_TRUE(out.empty());
 }
 
 } // namespace

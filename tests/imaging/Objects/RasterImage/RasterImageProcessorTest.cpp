@@ -198,4 +198,36 @@ TEST_F(RasterImageProcessorTest, SetRasterImageMakesRGB) {
     EXPECT_NE(VytTest::LogText().find("Null image"), std::string::npos);
 }
 
+TEST_F(RasterImageProcessorTest, CMYKWithAlphaBecomesRGBThroughTheDefaultProfiles) {
+    auto started = ColorManager::Create();
+    const std::string icc = "../shared/corpus/icc/";
+    started->Initialize(icc + "gs__default_cmyk.icc", icc + "gs__srgb.icc", icc + "gs__default_gray.icc");
+    RasterImageProcessor withProfiles(*started);
+
+    Bytes cmyk{255, 0, 0, 0, 0, 0, 0, 255, 20, 40, 60, 0};
+    auto image = makeImage(*started, "DeviceCMYK", 3, 1, 8, cmyk);
+    const Bytes alpha{255, 128, 0};
+    Bytes taken = alpha;
+    image->GetOrCreateSoftMask(*started, false, 255)->SetData(RasterImage::CreateSampleData(taken));
+    Bytes rgb;
+    RasterImageAccessor(*image, *started).WriteRaster("RGB", rgb);
+
+    auto magick = withProfiles.CreateMagick(*image, 0, false);
+    EXPECT_EQ(magick->type(), Magick::TrueColorMatteType);
+    EXPECT_EQ(exported(*magick, "RGB"), rgb);
+    EXPECT_EQ(exported(*magick, "A"), alpha);
+    EXPECT_NEAR(rgb[0], 0, 3) << "cyan has no red";
+    EXPECT_LT(rgb[3], 80) << "black alone is dark";
+
+    withProfiles.SetRasterImage(image, false);
+    auto back = withProfiles.GetRasterImage();
+    EXPECT_EQ(back->GetDescriptor().colorSpace->GetGlobalResourceID(), "DeviceRGB");
+    EXPECT_EQ(bytesOf(back->GetData()), rgb);
+    EXPECT_EQ(bytesOf(back->GetSoftMask()->GetData()), alpha);
+
+    // Without a soft mask the samples stay CMYK.
+    auto plain = makeImage(*started, "DeviceCMYK", 3, 1, 8, cmyk);
+    EXPECT_EQ(exported(*withProfiles.CreateMagick(*plain, 0, false), "CMYK"), cmyk);
+}
+
 } // namespace
