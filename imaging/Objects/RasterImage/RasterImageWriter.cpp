@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/File/File.h"
 #include "common/Log/Log.h"
+#include "imaging/Objects/RasterImage/MagickLibrary.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/RasterImageProcessor.h"
 
@@ -35,6 +36,7 @@ void RasterImageWriter::Write(const std::string& path) {
         if (!m_image)
             VYT_THROW("Null image");
         checkSettings();
+        MagickLibrary::Initialize();
         std::string format = boost::algorithm::to_upper_copy(CommonUtils::File::GetExtension(path));
         if (format.empty())
             VYT_THROW("No image format in the file name '%s'", path.c_str());

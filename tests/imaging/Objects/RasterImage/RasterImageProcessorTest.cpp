@@ -38,6 +38,14 @@ protected:
     RasterImageProcessor processor{*manager};
 };
 
+TEST_F(RasterImageProcessorTest, LibraryRunsWithOurLimits) {
+    // resources/ImageMagick/policy.xml: no pixel cache on disk, 64K pixels
+    // wide at most (Debian's own policy allows 1 GiB and 16K).
+    EXPECT_EQ(MagickCore::GetMagickResourceLimit(MagickCore::DiskResource), 0u);
+    EXPECT_GT(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource), 60000u);
+    EXPECT_THROW(Magick::Image(Magick::Geometry(70000, 1), Magick::Color("white")), std::exception);
+}
+
 TEST_F(RasterImageProcessorTest, ChoosesTheLibraryTypeByComponents) {
     auto grey = makeImage(*manager, "DeviceGray", 2, 1, 8, {30, 220});
     auto magick = processor.CreateMagick(*grey, 0, false);
