@@ -99,9 +99,7 @@ void TextLine::SetPosition(float x, float y) {
 
 void TextLine::Move(float dx, float dy) {
     VYT_TRY {
-        TextUnit::Move(dx, dy);
-        for (const std::shared_ptr<TextUnit>& child : m_children)
-            child->Move(dx, dy);
+        moveWithChildren(m_children, dx, dy);
     }
     VYT_CATCH
 }

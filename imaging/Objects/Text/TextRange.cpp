@@ -429,6 +429,8 @@ void TextRange::ScaleHorizontally(float factor) {
 
 void TextRange::DistributeToSpaces(float extra) {
     VYT_TRY {
+        if (!std::isfinite(extra))
+            return;
         size_t spaces = static_cast<size_t>(
             std::count_if(m_metrics.begin(), m_metrics.end(), [](const CharMetrics& m) { return m.ch == u' '; }));
         if (spaces == 0)
@@ -443,6 +445,8 @@ void TextRange::DistributeToSpaces(float extra) {
 
 void TextRange::DistributeToLetters(float extra) {
     VYT_TRY {
+        if (!std::isfinite(extra))
+            return;
         int32_t length = m_text.length();
         if (length > 1) {
             float perEm = static_cast<float>(length - 1) * m_params.horizontalScale * m_params.fontSize;

@@ -3,6 +3,8 @@
 #include "common/Exception.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
+#include <algorithm>
+
 namespace ZRN {
 
 void TextUnit::Apply(BaseObjectsProcessor& processor) {
@@ -47,6 +49,28 @@ void TextUnit::Move(float dx, float dy) {
 void TextUnit::SetSize(float width, float height) {
     m_width = width;
     m_height = height;
+}
+
+void TextUnit::calcStackedSize(const std::vector<std::shared_ptr<TextUnit>>& children) {
+    VYT_TRY {
+        m_width = 0;
+        m_height = 0;
+        for (const std::shared_ptr<TextUnit>& child : children) {
+            child->CalcSize();
+            m_width = std::max(m_width, child->GetWidth());
+            m_height += child->GetHeight();
+        }
+    }
+    VYT_CATCH
+}
+
+void TextUnit::moveWithChildren(const std::vector<std::shared_ptr<TextUnit>>& children, float dx, float dy) {
+    VYT_TRY {
+        TextUnit::Move(dx, dy);
+        for (const std::shared_ptr<TextUnit>& child : children)
+            child->Move(dx, dy);
+    }
+    VYT_CATCH
 }
 
 } // namespace ZRN

@@ -48,6 +48,11 @@ protected:
         processor.Leave(container);
     }
 
+    // Paragraphs and frames stack their children: each measured, the widest
+    // width and the sum of the heights.
+    void calcStackedSize(const std::vector<std::shared_ptr<TextUnit>>& children);
+    void moveWithChildren(const std::vector<std::shared_ptr<TextUnit>>& children, float dx, float dy);
+
     float m_width = 0;
     float m_height = 0;
     float m_x = 0;

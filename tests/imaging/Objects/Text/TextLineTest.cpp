@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 #include "TextTestFont.h"
 
+#include "imaging/Objects/Text/TextDiv.h"
 #include "imaging/Objects/Text/TextLine.h"
+#include "imaging/Objects/Text/TextParagraph.h"
 #include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/Text/TextServiceSpan.h"
 
@@ -348,4 +350,28 @@ TEST_F(TextLineFixture, SmallCapitalsRangeInALine) {
     auto l = line({caps, range(u"d")});
     EXPECT_FLOAT_EQ(l->GetWidth(), 34);
     EXPECT_FLOAT_EQ(l->GetHeight(), 12);
+}
+
+TEST_F(TextLineFixture, ParagraphsAndFramesStackTheirLines) {
+    auto wide = range(u"aaaa");
+    auto paragraph = TextParagraph::Create();
+    paragraph->AddChild(line({wide}));
+    paragraph->AddChild(line({range(u"aa", 20)}));
+    paragraph->CalcSize();
+    EXPECT_FLOAT_EQ(paragraph->GetWidth(), 40);
+    EXPECT_FLOAT_EQ(paragraph->GetHeight(), 12 + 24);
+    paragraph->Move(3, 4);
+    EXPECT_FLOAT_EQ(paragraph->GetX(), 3);
+    EXPECT_FLOAT_EQ(wide->GetX(), 3);
+    EXPECT_FLOAT_EQ(wide->GetY(), 4);
+
+    auto frame = TextDiv::Create();
+    frame->AddChild(paragraph);
+    auto second = TextParagraph::Create();
+    second->AddChild(line({range(u"aaaaa")}));
+    frame->AddChild(second);
+    frame->CalcSize();
+    EXPECT_FLOAT_EQ(frame->GetWidth(), 50);
+    EXPECT_FLOAT_EQ(frame->GetHeight(), 48);
+    EXPECT_FLOAT_EQ(frame->GetBoundingRect().y1, 48);
 }
