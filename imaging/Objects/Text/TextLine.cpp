@@ -351,10 +351,11 @@ std::shared_ptr<TextLine> TextLine::SplitAt(const TextRange* range, int index, b
 }
 
 int TextLine::CountNonEmptyRanges() const {
-    return static_cast<int>(std::count_if(m_children.begin(), m_children.end(), [](const std::shared_ptr<TextUnit>& child) {
+    auto hasText = [](const std::shared_ptr<TextUnit>& child) {
         TextRange* range = asRange(child);
         return range && !range->IsEmpty();
-    }));
+    };
+    return static_cast<int>(std::count_if(m_children.begin(), m_children.end(), hasText));
 }
 
 bool TextLine::HasFillSpans() const {
