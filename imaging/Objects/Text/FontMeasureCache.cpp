@@ -94,4 +94,19 @@ float FontMeasureCache::GetPairKerning(char16_t first, char16_t second) {
     VYT_CATCH
 }
 
+void FontMeasureCache::GetCharExtent(char16_t ch, float& ascent, float& depth) {
+    VYT_TRY {
+        auto found = m_extents.find(ch);
+        if (found == m_extents.end()) {
+            prepareFont();
+            float glyphAscent = 0, glyphDescent = 0;
+            m_font->GetCharAscentDescent(ch, glyphAscent, glyphDescent);
+            found = m_extents.emplace(ch, std::make_pair(glyphAscent, std::fabs(glyphDescent))).first;
+        }
+        ascent = found->second.first;
+        depth = found->second.second;
+    }
+    VYT_CATCH
+}
+
 } // namespace ZRN

@@ -361,16 +361,13 @@ void TextRange::GetAscentDescent(float& ascent, float& descent) {
         descent = 0;
         if (!m_params.font || m_text.isEmpty())
             return;
-        prepareFont(false);
-        Font& font = *m_params.font;
-        // Fonts give a glyph's depth below the baseline as a positive number,
-        // some as a negative one: the magnitude is the depth.
+        FontMeasureCache& cache = prepareFont(false);
         float top = 0, depth = 0;
         auto measure = [&](char16_t unit) {
-            float glyphAscent = 0, glyphDescent = 0;
-            font.GetCharAscentDescent(unit, glyphAscent, glyphDescent);
+            float glyphAscent = 0, glyphDepth = 0;
+            cache.GetCharExtent(unit, glyphAscent, glyphDepth);
             top = std::max(top, glyphAscent);
-            depth = std::max(depth, std::fabs(glyphDescent));
+            depth = std::max(depth, glyphDepth);
         };
         const int32_t length = m_text.length();
         for (int32_t i = 0; i < length; ++i) {

@@ -279,9 +279,12 @@ TEST_F(TextRangeFixture, FontMetricsAtSizeAndScale) {
     EXPECT_EQ(descent, 0);
 
     // A font that gives depths negative is read the same way.
-    m_font->depth = -0.2f;
+    auto negative = TextTestFont::Create();
+    negative->depth = -0.2f;
+    r->GetStyleParameters().font = negative;
     r->GetAscentDescent(ascent, descent);
     EXPECT_FLOAT_EQ(descent, -2);
+    r->GetStyleParameters().font = m_font;
 
     auto empty = range(u"");
     empty->GetAscentDescent(ascent, descent);
