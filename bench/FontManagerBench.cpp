@@ -64,6 +64,12 @@ const std::string& FontFolder() {
         fs::path target = fs::temp_directory_path() / ("vyt-font-bench-" + std::to_string(getpid()));
         fs::remove_all(target);
         fs::create_directories(target);
+        static std::string made;
+        made = target.string();
+        std::atexit([] {
+            boost::system::error_code ignored;
+            fs::remove_all(made, ignored);
+        });
         for (size_t i = 0; i < kFolderFiles; ++i)
             fs::create_symlink(fs::canonical(files[i]), target / files[i].filename());
         return target.string();

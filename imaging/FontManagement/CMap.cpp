@@ -37,10 +37,14 @@ private:
         int length;
     };
 
+    // Passes over the digits of a hexadecimal string and its ">"; anything
+    // else (the "<" of a dictionary) stays for the token loop.
     void skipHexString() {
         std::string token;
-        while (m_tokens.Next(token) && token != ">") {
-        }
+        while (m_tokens.Peek(token) && CMapTokenReader::IsHexDigits(token))
+            m_tokens.Next(token);
+        if (token == ">")
+            m_tokens.Next(token);
     }
 
     void readSection(const char* endKeyword, void (Reader::*readEntry)()) {

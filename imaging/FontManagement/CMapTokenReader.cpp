@@ -40,10 +40,8 @@ CMapTokenReader::HexResult CMapTokenReader::ReadHexDigits(std::string& digits) {
                 return HexResult::End;
             if (token == ">")
                 return HexResult::Done;
-            for (char c : token) {
-                if (CommonUtils::String::HexDigitValue(static_cast<unsigned char>(c)) < 0)
-                    return HexResult::Invalid;
-            }
+            if (!IsHexDigits(token))
+                return HexResult::Invalid;
             digits += token;
         }
     }
@@ -55,6 +53,16 @@ bool CMapTokenReader::IsDecimal(const std::string& token) {
         return false;
     for (char c : token) {
         if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool CMapTokenReader::IsHexDigits(const std::string& token) {
+    if (token.empty())
+        return false;
+    for (char c : token) {
+        if (CommonUtils::String::HexDigitValue(static_cast<unsigned char>(c)) < 0)
             return false;
     }
     return true;

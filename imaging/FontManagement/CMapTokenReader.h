@@ -30,6 +30,7 @@ public:
     HexResult ReadHexDigits(std::string& digits);
 
     static bool IsDecimal(const std::string& token);
+    static bool IsHexDigits(const std::string& token);
     // The value of at most eight hexadecimal digits.
     static uint32_t HexValue(const std::string& digits);
 

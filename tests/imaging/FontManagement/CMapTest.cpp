@@ -93,6 +93,8 @@ TEST(CMapLoad, PassesOverEverythingButItsThreeSections) {
                                       "/CIDSystemInfo 3 dict dup begin /Registry (Adobe) def end def\n"
                                       "/WMode 1 def /Other usecmap\n"
                                       "1 beginbfchar <0042> <0062> endbfchar\n"
+                                      "/Info << /Supplement 2 /Key <41> >> def\n"
+                                      "1 beginbfrange <a2ef> <a2ef> <005b00310030005d> endbfrange\n"
                                       "1 begincodespacerange <00> <FF> endcodespacerange\n"
                                       "1 begincidchar <41> 9 endcidchar\n"
                                       "endcmap CMapName currentdict /CMap defineresource pop end end\n");
