@@ -143,7 +143,7 @@ void BM_DecodeTwoByteText(benchmark::State& state) {
         cmap->Decode(text, cids);
         icu::UnicodeString result;
         for (uint16_t cid : cids)
-            result.append(unicode.GetUnicode(cid));
+            unicode.AppendUnicode(cid, result);
         benchmark::DoNotOptimize(result.length());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

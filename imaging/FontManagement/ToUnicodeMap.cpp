@@ -177,7 +177,14 @@ void ToUnicodeMap::buildIndex() {
     m_indexed = true;
 }
 
-void ToUnicodeMap::appendUnicode(uint32_t code, icu::UnicodeString& text) {
+void ToUnicodeMap::AppendUnicode(uint32_t code, icu::UnicodeString& text) {
+    VYT_TRY {
+        appendUnicodeOf(code, text);
+    }
+    VYT_CATCH
+}
+
+void ToUnicodeMap::appendUnicodeOf(uint32_t code, icu::UnicodeString& text) {
     auto single = m_bfChars.find(code);
     if (single != m_bfChars.end()) {
         text.append(single->second);
@@ -207,7 +214,7 @@ void ToUnicodeMap::appendUnicode(uint32_t code, icu::UnicodeString& text) {
 icu::UnicodeString ToUnicodeMap::GetUnicode(uint32_t code) {
     VYT_TRY {
         icu::UnicodeString text;
-        appendUnicode(code, text);
+        appendUnicodeOf(code, text);
         return text;
     }
     VYT_CATCH
@@ -217,7 +224,7 @@ icu::UnicodeString ToUnicodeMap::DecodeSingleByte(const uint8_t* bytes, size_t c
     VYT_TRY {
         icu::UnicodeString text;
         for (size_t i = 0; i < count; ++i)
-            appendUnicode(bytes[i], text);
+            appendUnicodeOf(bytes[i], text);
         return text;
     }
     VYT_CATCH
@@ -227,7 +234,7 @@ icu::UnicodeString ToUnicodeMap::DecodeDoubleByte(const uint8_t* bytes, size_t c
     VYT_TRY {
         icu::UnicodeString text;
         for (size_t i = 0; i + 1 < count; i += 2)
-            appendUnicode(static_cast<uint32_t>(bytes[i]) << 8 | bytes[i + 1], text);
+            appendUnicodeOf(static_cast<uint32_t>(bytes[i]) << 8 | bytes[i + 1], text);
         return text;
     }
     VYT_CATCH

@@ -33,6 +33,8 @@ public:
     // offset; else the element of the first array range holding it (empty
     // past the array's end); else empty.
     icu::UnicodeString GetUnicode(uint32_t code);
+    // GetUnicode's text appended: long runs of codes build one text.
+    void AppendUnicode(uint32_t code, icu::UnicodeString& text);
     // One code per byte.
     icu::UnicodeString DecodeSingleByte(const uint8_t* bytes, size_t count);
     // Big-endian two-byte codes; an odd last byte gives nothing.
@@ -48,7 +50,7 @@ public:
 private:
     class Reader;
 
-    void appendUnicode(uint32_t code, icu::UnicodeString& text);
+    void appendUnicodeOf(uint32_t code, icu::UnicodeString& text);
     void buildIndex();
 
     std::string m_registry;
