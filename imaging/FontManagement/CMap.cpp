@@ -6,6 +6,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <istream>
 
 namespace ZRN {
@@ -174,6 +175,7 @@ void CMap::AddCodeSpaceRange(uint32_t low, uint32_t high, int length) {
 
 void CMap::AddCIDChar(uint32_t code, uint16_t cid) {
     m_cidChars[code] = cid;
+    m_indexed = false;
 }
 
 void CMap::AddCIDRange(uint32_t low, uint32_t high, uint16_t cid) {
@@ -188,6 +190,15 @@ void CMap::buildIndex() {
         spaces.clear();
     for (const CodeSpaceRange& range : m_codeSpaceRanges)
         m_spacesByLength[range.length].push_back(CodeRange(range.low, range.high));
+    // Sorted arrays: long strings look codes up without walking tree nodes.
+    m_charCodes.clear();
+    m_charCIDs.clear();
+    m_charCodes.reserve(m_cidChars.size());
+    m_charCIDs.reserve(m_cidChars.size());
+    for (const auto& entry : m_cidChars) {
+        m_charCodes.push_back(entry.first);
+        m_charCIDs.push_back(entry.second);
+    }
     std::vector<CodeRange> ranges;
     m_rangeStarts.clear();
     ranges.reserve(m_cidRanges.size());
@@ -239,11 +250,11 @@ void CMap::Decode(const std::vector<uint8_t>& bytes, std::vector<uint16_t>& cids
 
 uint16_t CMap::GetCID(uint32_t code) {
     VYT_TRY {
-        auto single = m_cidChars.find(code);
-        if (single != m_cidChars.end())
-            return single->second;
         if (!m_indexed)
             buildIndex();
+        auto single = std::lower_bound(m_charCodes.begin(), m_charCodes.end(), code);
+        if (single != m_charCodes.end() && *single == code)
+            return m_charCIDs[static_cast<size_t>(single - m_charCodes.begin())];
         size_t range = m_rangeIndex.Find(code);
         if (range == CodeRangeIndex::None)
             return NoCID;

@@ -67,6 +67,8 @@ private:
     // Lookups built on first use after a change.
     bool m_indexed = false;
     std::array<std::vector<CodeRange>, 5> m_spacesByLength;
+    std::vector<uint32_t> m_charCodes;
+    std::vector<uint16_t> m_charCIDs;
     CodeRangeIndex m_rangeIndex;
     std::vector<std::pair<uint32_t, uint16_t>> m_rangeStarts;
 };

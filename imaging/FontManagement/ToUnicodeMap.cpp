@@ -6,6 +6,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -155,11 +156,18 @@ void ToUnicodeMap::Load(std::istream& stream) {
 void ToUnicodeMap::AddMapping(uint32_t code, const icu::UnicodeString& text) {
     VYT_TRY {
         m_bfChars[code] = text;
+        m_indexed = false;
     }
     VYT_CATCH
 }
 
 void ToUnicodeMap::buildIndex() {
+    m_charCodes.clear();
+    m_charTexts.clear();
+    for (const auto& entry : m_bfChars) {
+        m_charCodes.push_back(entry.first);
+        m_charTexts.push_back(&entry.second);
+    }
     std::vector<CodeRange> ranges;
     m_rangeEntries.clear();
     for (auto it = m_bfRanges.begin(); it != m_bfRanges.end(); ++it) {
@@ -185,13 +193,13 @@ void ToUnicodeMap::AppendUnicode(uint32_t code, icu::UnicodeString& text) {
 }
 
 void ToUnicodeMap::appendUnicodeOf(uint32_t code, icu::UnicodeString& text) {
-    auto single = m_bfChars.find(code);
-    if (single != m_bfChars.end()) {
-        text.append(single->second);
-        return;
-    }
     if (!m_indexed)
         buildIndex();
+    auto single = std::lower_bound(m_charCodes.begin(), m_charCodes.end(), code);
+    if (single != m_charCodes.end() && *single == code) {
+        text.append(*m_charTexts[static_cast<size_t>(single - m_charCodes.begin())]);
+        return;
+    }
     size_t range = m_rangeIndex.Find(code);
     if (range != CodeRangeIndex::None) {
         const auto& entry = *m_rangeEntries[range];

@@ -61,8 +61,10 @@ private:
     std::map<CodeRange, icu::UnicodeString> m_bfRanges;
     std::map<CodeRange, std::vector<icu::UnicodeString>> m_bfRangeArrays;
 
-    // Range lookups built on first use after a change.
+    // Lookups built on first use after a change.
     bool m_indexed = false;
+    std::vector<uint32_t> m_charCodes;
+    std::vector<const icu::UnicodeString*> m_charTexts;
     CodeRangeIndex m_rangeIndex;
     std::vector<std::map<CodeRange, icu::UnicodeString>::const_iterator> m_rangeEntries;
     CodeRangeIndex m_arrayIndex;
