@@ -37,13 +37,13 @@ protected:
     // The walk of a container (line, paragraph or frame). Each container's
     // Apply passes itself, so the visitor gets its exact type: Process and
     // Enter, then, when Enter allows, each child in reading order and Leave.
-    template <class Container>
-    static void applyContainer(Container& container, const std::vector<std::shared_ptr<TextUnit>>& children,
+    template <class Container, class Child>
+    static void applyContainer(Container& container, const std::vector<std::shared_ptr<Child>>& children,
                                BaseObjectsProcessor& processor) {
         processor.Process(container);
         if (!processor.Enter(container))
             return;
-        for (const std::shared_ptr<TextUnit>& child : children)
+        for (const std::shared_ptr<Child>& child : children)
             child->Apply(processor);
         processor.Leave(container);
     }
