@@ -163,6 +163,9 @@ void JustificationProcessor::prepareData(JustificationContext& context) const {
                 sum += line->GetHeight();
                 last = line;
             }
+            // A paragraph without text takes no room.
+            if (!paragraph->GetFirstNonEmptyLine())
+                width = sum = 0;
             paragraph->TextUnit::SetPosition(paragraph->GetX(), offset);
             paragraph->SetSize(width, sum);
             paragraph->Arrange(paragraphBaseline);
@@ -562,6 +565,8 @@ void JustificationProcessor::applyCalculatedContext(JustificationContext& contex
                 paragraphWidth = std::max(paragraphWidth, std::max(target, line->GetLayoutWidth()));
                 height += line->GetHeight();
             }
+            if (!paragraph->GetFirstNonEmptyLine())
+                paragraphWidth = height = 0;
             paragraph->SetSize(paragraphWidth, height);
             paragraph->TextUnit::SetPosition(paragraph->GetX(), offset);
             paragraph->AlignLines();
