@@ -333,7 +333,7 @@ bool JustificationProcessor::squeezeLinesVerticallyByTextScale(JustificationCont
         const float firstAscent = context.ascents.empty() ? 0 : context.ascents.front();
         const float lastDepth = context.depths.empty() ? 0 : context.depths.back();
         if (context.lineCount > 1) {
-            if (!context.lineSpaceOverflow && context.textHeight != 0)
+            if (!context.lineSpaceOverflow)
                 calcLineSpaceScale(context, context.textHeight / m_justifyHeight);
             if (context.lineSpaceOverflow) {
                 context.lineSpaceScale = 1;
