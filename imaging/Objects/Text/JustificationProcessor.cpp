@@ -20,9 +20,6 @@ constexpr float OverflowTolerance = 0.1f;
 // How close the search must come to the justification height.
 constexpr float HeightTolerance = 0.01f;
 constexpr int MaxBisections = 10;
-// The search branches twice a level where line counts jump: it stops after
-// laying out this many measuring contexts.
-constexpr int MaxMeasuringContexts = 100;
 
 // Negative, NaN and infinite sizes count as none.
 float sizeOrNone(float size) {

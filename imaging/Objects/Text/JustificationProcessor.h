@@ -25,6 +25,12 @@ public:
     // as it was.
     void ProcessDiv(TextDiv& div);
 
+    // The search for a text scale branches twice a level where line counts
+    // jump; it gives up after laying out this many measuring contexts.
+    static constexpr int MaxMeasuringContexts = 100;
+    // Measuring contexts the last ProcessDiv laid out.
+    int GetMeasuringContextCount() const { return m_measuringContexts; }
+
 private:
     using Paragraphs = std::vector<std::shared_ptr<TextParagraph>>;
 

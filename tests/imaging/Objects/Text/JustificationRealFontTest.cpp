@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -125,4 +126,37 @@ TEST(JustificationRealFont, LinesAreTheLongestRunsOfWordsThatFit) {
     }
     if (tested == 0)
         GTEST_SKIP() << "neither fonts-urw-base35 nor fonts-liberation2 is installed";
+}
+
+TEST(JustificationRealFont, TheScaleSearchEndsWithinItsBound) {
+    const std::string text = longParagraph();
+    std::string path = VytTest::InstalledFont("truetype/liberation2/LiberationSans-Regular.ttf");
+    if (text.empty() || path.empty())
+        GTEST_SKIP() << "needs " << License << " and fonts-liberation2";
+    auto font = VytTest::TestSystemFont::Open({path});
+    // Too short for the broken text at its size: each height sends the text
+    // into the search, and with Debian 12's font 25 exhausts it.
+    int most = 0;
+    for (float height : {20.0f, 25.0f, 30.0f, 35.0f, 45.0f}) {
+        auto range = TextRange::Create();
+        range->SetText(icu::UnicodeString::fromUTF8(text));
+        range->GetStyleParameters().font = font;
+        range->GetStyleParameters().fontSize = 10;
+        auto line = TextLine::Create();
+        line->AddChild(range);
+        auto paragraph = TextParagraph::Create();
+        paragraph->AddChild(line);
+        auto frame = TextDiv::Create();
+        frame->AddChild(paragraph);
+        frame->SetWrapAll(true);
+        frame->SetJustifyWidth(Width);
+        frame->SetJustifyHeight(height);
+        JustificationProcessor processor;
+        processor.ProcessDiv(*frame);
+        EXPECT_LE(processor.GetMeasuringContextCount(), JustificationProcessor::MaxMeasuringContexts) << height;
+        most = std::max(most, processor.GetMeasuringContextCount());
+        EXPECT_FLOAT_EQ(frame->GetHeight(), height);
+        EXPECT_TRUE(std::isfinite(frame->GetWidth()) && std::isfinite(frame->GetFirstBaselinePosition()));
+    }
+    EXPECT_GT(most, 0);
 }
