@@ -245,7 +245,9 @@ TEST_F(JustificationFixture, SearchCountsItsLinesOncePerPreparation) {
     f->SetWrapAll(true);
     f->SetJustifyWidth(75);
     f->SetJustifyHeight(1.5f);
-    ASSERT_NO_THROW(justify(*f));
+    JustificationProcessor processor;
+    ASSERT_NO_THROW(processor.ProcessDiv(*f));
+    EXPECT_GT(processor.GetMeasuringContextCount(), 0);
     EXPECT_FLOAT_EQ(f->GetHeight(), 1.5f);
     expectFinite(*f);
 }
@@ -259,7 +261,10 @@ TEST_F(JustificationFixture, SearchWithJumpingLineCountsEnds) {
     f->SetWrapAll(true);
     f->SetJustifyWidth(200);
     f->SetJustifyHeight(150);
-    ASSERT_NO_THROW(justify(*f));
+    JustificationProcessor processor;
+    ASSERT_NO_THROW(processor.ProcessDiv(*f));
+    EXPECT_GT(processor.GetMeasuringContextCount(), 0);
+    EXPECT_LE(processor.GetMeasuringContextCount(), JustificationProcessor::MaxMeasuringContexts);
     expectFinite(*f);
     EXPECT_FLOAT_EQ(f->GetHeight(), 150);
     for (const auto& l : f->GetChildren()[0]->GetChildren())
