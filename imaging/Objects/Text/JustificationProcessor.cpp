@@ -15,8 +15,6 @@ namespace ZRN {
 
 namespace {
 
-// A line overflows the justification width only beyond this.
-constexpr float OverflowTolerance = 0.1f;
 // How close the search must come to the justification height.
 constexpr float HeightTolerance = 0.01f;
 constexpr int MaxBisections = 10;
@@ -103,7 +101,7 @@ void JustificationProcessor::wrapLines(JustificationContext& context) const {
                 }
                 if (i >= measuredUntil)
                     line->CalcSize();
-                if (line->GetWidth() > m_justifyWidth + OverflowTolerance && paragraph->WrapLine(line, m_justifyWidth)) {
+                if (line->GetWidth() > m_justifyWidth + TextParagraph::OverflowTolerance && paragraph->WrapLine(line, m_justifyWidth)) {
                     context.wrapped = true;
                     measuredUntil = i + 2;
                     continue;

@@ -11,9 +11,6 @@ namespace ZRN {
 
 namespace {
 
-// A line overflows only when it passes its width by more than this.
-constexpr float OverflowTolerance = 0.1f;
-
 // Our own table: the C library's wide classification follows the locale, and
 // in the "C" locale the ideographic space would not break.
 bool isBreakSpace(char16_t ch) {

@@ -21,6 +21,8 @@ public:
     // Codes of horizontal alignment, shared by frames and lines; any other
     // code is left.
     enum Alignment { AlignLeft = 1, AlignCentre = 2, AlignRight = 3 };
+    // A line overflows its width only when it passes it by more than this.
+    static constexpr float OverflowTolerance = 0.1f;
     // Offset of a unit of width w inside a box of width box.
     static float AlignmentOffset(int code, float box, float w);
 

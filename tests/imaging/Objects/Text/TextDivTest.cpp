@@ -129,3 +129,13 @@ TEST_F(TextDivFixture, ClonesCopyEverySettingAndGetTheirOwnIterator) {
     ASSERT_TRUE(copy->GetTextOnPathIterator());
     EXPECT_NE(copy->GetTextOnPathIterator(), f->GetTextOnPathIterator());
 }
+
+TEST_F(TextDivFixture, WrapMakesEveryParagraphAtLeastTheWidth) {
+    auto f = frame({paragraph({line(u"aaaa")}), paragraph({line(u"aa"), line(u"a")})});
+    f->CalcSize();
+    f->Wrap(60, 0, 1);
+    for (const auto& p : f->GetChildren())
+        EXPECT_FLOAT_EQ(p->GetWidth(), 60);
+    EXPECT_FLOAT_EQ(f->GetWidth(), 60);
+    EXPECT_FLOAT_EQ(f->GetHeight(), 36);
+}
