@@ -101,7 +101,8 @@ void JustificationProcessor::wrapLines(JustificationContext& context) const {
                 }
                 if (i >= measuredUntil)
                     line->CalcSize();
-                if (line->GetWidth() > m_justifyWidth + TextParagraph::OverflowTolerance && paragraph->WrapLine(line, m_justifyWidth)) {
+                if (line->GetWidth() > m_justifyWidth + TextParagraph::OverflowTolerance &&
+                    paragraph->WrapLine(line, m_justifyWidth)) {
                     context.wrapped = true;
                     measuredUntil = i + 2;
                     continue;
@@ -374,7 +375,8 @@ void JustificationProcessor::applyVerticalJustificationCoeffs(JustificationConte
                         params.horizontalScale *= context.textScale;
                     }
                 } else if (TextServiceSpan* span = dynamic_cast<TextServiceSpan*>(child.get())) {
-                    if (span->GetKind() == TextServiceSpan::KindShift || span->GetKind() == TextServiceSpan::KindSizeShift)
+                    if (span->GetKind() == TextServiceSpan::KindShift ||
+                        span->GetKind() == TextServiceSpan::KindSizeShift)
                         span->SetValue(0);
                 }
             }

@@ -133,7 +133,8 @@ void TextDiv::Arrange(float& baseline) {
         float offset = 0;
         for (size_t i = 0; i < m_children.size(); ++i) {
             TextParagraph& paragraph = *m_children[i];
-            float dx = TextParagraph::AlignmentOffset(paragraph.GetHorizontalAlignment(), m_width, paragraph.GetWidth());
+            float dx =
+                TextParagraph::AlignmentOffset(paragraph.GetHorizontalAlignment(), m_width, paragraph.GetWidth());
             paragraph.SetPosition(dx, offset);
             if (i > 0) {
                 if (std::shared_ptr<TextLine> first = paragraph.GetFirstNonEmptyLine())

@@ -21,7 +21,13 @@ class TextRange;
 class TextDiv : public TextUnit {
 public:
     // Where the anchor lies vertically.
-    enum VerticalAlignment { AlignTop = 1, AlignMiddle = 2, AlignBottom = 3, AlignFirstBaseline = 4, AlignLastBaseline = 5 };
+    enum VerticalAlignment {
+        AlignTop = 1,
+        AlignMiddle = 2,
+        AlignBottom = 3,
+        AlignFirstBaseline = 4,
+        AlignLastBaseline = 5
+    };
 
     static std::shared_ptr<TextDiv> Create();
 

@@ -38,7 +38,9 @@ protected:
         l->CalcSize();
         return l;
     }
-    std::shared_ptr<ZRN::TextLine> line(const std::u16string& text, float size = 10) { return line({range(text, size)}); }
+    std::shared_ptr<ZRN::TextLine> line(const std::u16string& text, float size = 10) {
+        return line({range(text, size)});
+    }
     static std::shared_ptr<ZRN::TextParagraph> paragraph(const std::vector<std::shared_ptr<ZRN::TextLine>>& lines) {
         auto p = ZRN::TextParagraph::Create();
         for (const auto& l : lines)
