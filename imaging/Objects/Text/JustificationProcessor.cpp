@@ -584,7 +584,8 @@ void JustificationProcessor::applyCalculatedContext(JustificationContext& contex
             for (const std::shared_ptr<TextParagraph>& paragraph : context.paragraphs)
                 context.textRect.Union(paragraph->GetBoundingRect());
         }
-        if (m_justifyHeight > 0) {
+        // Without text there is nothing to fit into the box.
+        if (m_justifyHeight > 0 && !context.textRect.IsEmpty()) {
             const float width = context.textRect.Width();
             const float x = std::min(context.textRect.x0, context.textRect.x1);
             context.textRect = Rect(x, context.textTop, x + width, context.textTop + context.appliedOffset + m_justifyHeight);

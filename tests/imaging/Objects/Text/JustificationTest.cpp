@@ -226,6 +226,8 @@ TEST_F(JustificationFixture, BadSizesAndEmptyTextLayOutAtZero) {
         justify(*c.frame);
         expectFinite(*c.frame);
         EXPECT_EQ(c.frame->GetWidth(), 0) << c.name;
+        EXPECT_EQ(c.frame->GetHeight(), 0) << c.name;
+        EXPECT_EQ(c.frame->GetFirstBaselinePosition(), 0) << c.name;
     }
 }
 
