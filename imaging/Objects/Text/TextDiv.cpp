@@ -93,22 +93,14 @@ void TextDiv::UpdateSizeFromChildren() {
 
 void TextDiv::Move(float dx, float dy) {
     VYT_TRY {
-        TextUnit::Move(dx, dy);
-        for (const std::shared_ptr<TextParagraph>& paragraph : m_children)
-            paragraph->Move(dx, dy);
+        moveWithChildren(m_children, dx, dy);
     }
     VYT_CATCH
 }
 
 void TextDiv::CalcSize() {
     VYT_TRY {
-        m_width = 0;
-        m_height = 0;
-        for (const std::shared_ptr<TextParagraph>& paragraph : m_children) {
-            paragraph->CalcSize();
-            m_width = std::max(m_width, paragraph->GetWidth());
-            m_height += paragraph->GetHeight();
-        }
+        calcStackedSize(m_children);
     }
     VYT_CATCH
 }

@@ -81,22 +81,14 @@ void TextParagraph::copyContentFrom(const BaseObject* source, bool share) {
 
 void TextParagraph::CalcSize() {
     VYT_TRY {
-        m_width = 0;
-        m_height = 0;
-        for (const std::shared_ptr<TextLine>& line : m_children) {
-            line->CalcSize();
-            m_width = std::max(m_width, line->GetWidth());
-            m_height += line->GetHeight();
-        }
+        calcStackedSize(m_children);
     }
     VYT_CATCH
 }
 
 void TextParagraph::Move(float dx, float dy) {
     VYT_TRY {
-        TextUnit::Move(dx, dy);
-        for (const std::shared_ptr<TextLine>& line : m_children)
-            line->Move(dx, dy);
+        moveWithChildren(m_children, dx, dy);
     }
     VYT_CATCH
 }
