@@ -196,13 +196,15 @@ void TJpegDestinationManager::initDestination(j_compress_ptr cinfo) {
 }
 
 boolean TJpegDestinationManager::emptyOutputBuffer(j_compress_ptr cinfo) {
-    if (!reinterpret_cast<Destination*>(cinfo->dest)->self->FlushBuffer())
+    TJpegDestinationManager* self = reinterpret_cast<Destination*>(cinfo->dest)->self;
+    if (!self->FlushBuffer(self->m_given))
         PDF::JpegErrorManager::Fail(reinterpret_cast<j_common_ptr>(cinfo), "Out of memory");
     return TRUE;
 }
 
 void TJpegDestinationManager::termDestination(j_compress_ptr cinfo) {
-    reinterpret_cast<Destination*>(cinfo->dest)->self->FlushBuffer();
+    TJpegDestinationManager* self = reinterpret_cast<Destination*>(cinfo->dest)->self;
+    self->FlushBuffer(self->m_given - cinfo->dest->free_in_buffer);
 }
 
 void TJpegMemoryDestinationManager::InitBuffer() {
@@ -223,12 +225,12 @@ bool TJpegMemoryDestinationManager::point() {
         return false;
     }
     m_destination.pub.next_output_byte = m_output.data() + m_length;
-    m_destination.pub.free_in_buffer = m_output.size() - m_length;
+    m_destination.pub.free_in_buffer = m_given = m_output.size() - m_length;
     return true;
 }
 
-bool TJpegMemoryDestinationManager::FlushBuffer() {
-    m_length = static_cast<size_t>(m_destination.pub.next_output_byte - m_output.data());
+bool TJpegMemoryDestinationManager::FlushBuffer(size_t used) {
+    m_length += used;
     return point();
 }
 

@@ -74,9 +74,12 @@ public:
 
 protected:
     virtual void InitBuffer() = 0;
-    // The library's buffer is full (or, at the end, done with): keep what it
-    // wrote and give it room again. False when no room can be had.
-    virtual bool FlushBuffer() = 0;
+    // `used` bytes of the buffer last given to the library are output (all
+    // of it when the library found it full: it does not update its pointer
+    // then); give it room again. False when no room can be had.
+    virtual bool FlushBuffer(size_t used) = 0;
+    // Bytes of the buffer last given to the library.
+    size_t m_given = 0;
 
     struct Destination {
         jpeg_destination_mgr pub; // first: libjpeg sees only this part
@@ -101,7 +104,7 @@ public:
 
 protected:
     void InitBuffer() override;
-    bool FlushBuffer() override;
+    bool FlushBuffer(size_t used) override;
 
 private:
     bool point();
