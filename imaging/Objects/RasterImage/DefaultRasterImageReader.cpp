@@ -55,6 +55,21 @@ void load(Magick::Image& image, const std::vector<char>& bytes, bool ping) {
     }
 }
 
+// A grey image of black and white pixels only, as `identify` tells it (the
+// coder itself may call it grey).
+bool isBilevel(const Magick::Image& image) {
+    if (image.matte())
+        return false;
+    if (image.type() == Magick::BilevelType)
+        return true;
+    if (image.type() != Magick::GrayscaleType)
+        return false;
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::ImageType type = MagickCore::IdentifyImageType(image.constImage(), exception);
+    MagickCore::DestroyExceptionInfo(exception);
+    return type == MagickCore::BilevelType;
+}
+
 void setBlackFill(RasterImage& image) {
     const RasterImageDescriptor& descriptor = image.GetDescriptor();
     if (descriptor.imageMask && descriptor.colorSpace) {
@@ -93,6 +108,9 @@ std::shared_ptr<RasterImage> DefaultRasterImageReader::_ReadStream(std::istream&
             if (!value.empty())
                 metadata[key.second] = value;
         }
+        // Coders may call a one-bit image grey (PNG does): it is a stencil.
+        if (isBilevel(magick))
+            magick.type(Magick::BilevelType);
         RasterImageProcessor processor(*manager);
         std::shared_ptr<RasterImage> image = processor.CreateFromMagick(magick);
         if (!metadata.empty())
@@ -123,7 +141,7 @@ std::shared_ptr<RasterImage> DefaultRasterImageReader::_PeekStream(std::istream&
         descriptor.yResolution = dpi(magick.yResolution());
         descriptor.bitsPerComponent = 8;
         std::vector<float> decode;
-        switch (magick.type()) {
+        switch (isBilevel(magick) ? Magick::BilevelType : magick.type()) {
         case Magick::BilevelType:
             descriptor.colorSpace = manager->GetColorSpace("DeviceGray", false);
             descriptor.bitsPerComponent = 1;
