@@ -21,16 +21,27 @@ namespace ZRN {
 
 namespace TiffUtils {
 
-void TIFFError(const char*, const char* format, va_list arguments) {
+// libtiff's messages about our handles go to our log, and only there: the
+// process-wide handlers stay the image library's, which needs its own to
+// notice failures of its TIFF coder.
+int TIFFError(TIFF*, void*, const char*, const char* format, va_list arguments) {
     char text[10240];
     std::vsnprintf(text, sizeof(text), format, arguments);
-    LOG_ERROR("TIFF: %s", text);
+    try {
+        LOG_ERROR("TIFF: %s", text);
+    } catch (...) {
+    }
+    return 1;
 }
 
-void TIFFWarning(const char*, const char* format, va_list arguments) {
+int TIFFWarning(TIFF*, void*, const char*, const char* format, va_list arguments) {
     char text[10240];
     std::vsnprintf(text, sizeof(text), format, arguments);
-    LOG_TRACE("TIFF: %s", text);
+    try {
+        LOG_TRACE("TIFF: %s", text);
+    } catch (...) {
+    }
+    return 1;
 }
 
 tmsize_t StreamRead(thandle_t handle, void* buffer, tmsize_t size) {
@@ -90,6 +101,8 @@ TiffHandle openClient(std::istream& stream, const std::string& path) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<uint64_t>(
                                                      PDF::DataSourceDecoder::GetDecodedSizeLimit(), INT64_MAX)));
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffUtils::TIFFError, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffUtils::TIFFWarning, nullptr);
     TIFF* tiff = TIFFClientOpenExt(path.c_str(), "rm", &stream, TiffUtils::StreamRead, TiffUtils::StreamWrite,
                                    TiffUtils::StreamSeek, TiffUtils::StreamClose, TiffUtils::StreamSize, nullptr,
                                    nullptr, options);
@@ -388,11 +401,6 @@ bool TIFFLoadRawStripData(TIFF* tiff, RasterImage& image, const Page& page, std:
 }
 
 } // namespace
-
-TiffRasterImageReader::TiffRasterImageReader() {
-    TIFFSetErrorHandler(TiffUtils::TIFFError);
-    TIFFSetWarningHandler(TiffUtils::TIFFWarning);
-}
 
 bool TiffRasterImageReader::_CheckSignature(std::istream& stream) {
     uint8_t start[4] = {0, 0, 0, 0};

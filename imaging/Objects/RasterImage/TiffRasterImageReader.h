@@ -14,12 +14,10 @@ namespace ZRN {
 // colour space. With decode false, JPEG-compressed strips are joined into one
 // DCT stream (restart intervals between strips) instead of being decoded.
 // Pages the strip reads cannot hold safely (planar, palette, odd sample
-// layouts) fail, and the registry's fallback reads them.
+// layouts) fail, and the registry's fallback reads them. libtiff's messages
+// about our files are logged as "TIFF: %s".
 class TiffRasterImageReader : public RasterImageReader {
 public:
-    // Installs the process-wide libtiff message handlers ("TIFF: %s").
-    TiffRasterImageReader();
-
     std::shared_ptr<RasterImage> _ReadStream(std::istream& stream, int32_t page, bool decode) override;
     std::shared_ptr<RasterImage> _PeekStream(std::istream& stream, int32_t page) override;
     int32_t _GetPagesCount(std::istream& stream) override;
