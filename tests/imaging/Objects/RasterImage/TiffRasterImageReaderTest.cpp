@@ -247,11 +247,8 @@ TEST_F(TiffRasterImageReaderTest, RefusesWhatItCannotHold) {
         {fixture("tiled.tif"), true, 0, "Can't read the data"},
         {corpus() + "pillow__tiff_tiled_cmyk_jpeg.tif", false, 0, "Can't read JPEG data"},
     };
-    const size_t logged = VytTest::LogText().size();
     for (const auto& c : cases)
         EXPECT_EQ(failure(c.path, c.decode, c.page), c.message) << c.path;
-    // libtiff's own complaints reach our log.
-    EXPECT_NE(VytTest::LogText().find("TIFF: ", logged), std::string::npos);
     // A grey JPEG page decodes through the strips.
     EXPECT_TRUE(bytesOf(read(fixture("jpeg-grey.tif"), true)->GetData()) ==
                 convertSamples(fixture("jpeg-grey.tif"), "gray"));
@@ -266,6 +263,7 @@ TEST_F(TiffRasterImageReaderTest, DecodedSizeCapHoldsBeforeAllocating) {
 
 // Cut and damaged files fail with a message, never by overrunning.
 TEST_F(TiffRasterImageReaderTest, DamagedFilesFailCleanly) {
+    const size_t logged = VytTest::LogText().size();
     for (const std::string& source : {corpus() + "gs__rgb-3c-8b.tiff", fixture("jpeg-rgb.tif"),
                                       fixture("alpha.tif"), corpus() + "gs__testfax4.tiff"}) {
         Bytes whole = fileBytes(source);
@@ -283,6 +281,8 @@ TEST_F(TiffRasterImageReaderTest, DamagedFilesFailCleanly) {
             }
         }
     }
+    // libtiff's own complaints reach our log.
+    EXPECT_NE(VytTest::LogText().find("TIFF: ", logged), std::string::npos);
 }
 
 TEST_F(TiffRasterImageReaderTest, JpegStripsThatCannotJoin) {
