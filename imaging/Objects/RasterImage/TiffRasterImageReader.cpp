@@ -560,6 +560,10 @@ TiffRasterImageReader::JoinResult TiffRasterImageReader::TIFFAppendJpegStrip(con
                 return JoinResult::CannotJoin;
             case 0xC4:
             case 0xDB:
+                // Later strips' tables would land inside the joined scan,
+                // where no table may change.
+                if (index != 0)
+                    return JoinResult::CannotJoin;
                 output.push_back(0xFF);
                 output.push_back(marker);
                 output.insert(output.end(), body, body + segment);

@@ -30,7 +30,7 @@ public:
     // tables and their entropy-coded data behind RST0..RST7. CannotJoin when
     // the strip's frame cannot be expressed that way (progressive or unknown
     // frame, more than 65,535 MCUs, its own restart interval, rows per strip
-    // off the MCU grid); "Can't process JPEG data" for a damaged strip.
+    // off the MCU grid, tables in a later strip); "Can't process JPEG data" for a damaged strip.
     static JoinResult TIFFAppendJpegStrip(const uint8_t* strip, size_t length, std::vector<uint8_t>& output,
                                           uint32_t index, uint32_t imageHeight, uint32_t imageWidth);
 };

@@ -293,6 +293,11 @@ TEST_F(TiffRasterImageReaderTest, JpegStripsThatCannotJoin) {
     Bytes output;
     EXPECT_EQ(TiffRasterImageReader::TIFFAppendJpegStrip(progressive.data(), progressive.size(), output, 0, 16, 16),
               TiffRasterImageReader::JoinResult::CannotJoin);
+    // Tables in a later strip would fall inside the joined scan.
+    const Bytes tables{0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x03, 0x00, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01,
+                       0x00, 0x00, 0x3F, 0x00, 0x12, 0xFF, 0xD9};
+    EXPECT_EQ(TiffRasterImageReader::TIFFAppendJpegStrip(tables.data(), tables.size(), output, 1, 16, 16),
+              TiffRasterImageReader::JoinResult::CannotJoin);
     // A segment length past the strip's end fails without reading beyond it.
     const Bytes cut{0xFF, 0xD8, 0xFF, 0xC4, 0x40, 0x00, 0x01};
     EXPECT_EQ(messageOf([&] { TiffRasterImageReader::TIFFAppendJpegStrip(cut.data(), cut.size(), output, 1, 16, 16); }),
