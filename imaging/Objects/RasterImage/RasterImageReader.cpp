@@ -7,6 +7,9 @@
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/RasterImageReaderRegistry.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <fstream>
 
 namespace ZRN {
@@ -36,6 +39,20 @@ size_t RasterImageReader::peekStart(std::istream& stream, uint8_t* bytes, size_t
     stream.clear();
     stream.seekg(0);
     return got;
+}
+
+std::vector<uint8_t> RasterImageReader::newSampleBuffer(size_t size) {
+    std::vector<uint8_t> buffer;
+    buffer.reserve(size);
+    const size_t huge = size_t(2) << 20;
+    if (size >= 4 * huge) {
+        uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer.data()) + huge - 1) & ~(huge - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(buffer.data()) + size) & ~(huge - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint: failure is fine
+    }
+    buffer.resize(size);
+    return buffer;
 }
 
 void RasterImageReader::applyEmbeddedProfile(const std::vector<uint8_t>& profile, RasterImageDescriptor& descriptor,

@@ -42,6 +42,10 @@ public:
     const std::string& GetPath() const { return m_path; }
     void SetColorManager(const std::shared_ptr<ColorManager>& colorManager) { m_colorManager = colorManager; }
 
+    // A zeroed sample buffer. Large ones ask for huge pages: filling a page
+    // at a time would cost as much as decoding.
+    static std::vector<uint8_t> newSampleBuffer(size_t size);
+
 protected:
     // The colour manager of this call; "Null color manager" when it has gone.
     std::shared_ptr<ColorManager> lockColorManager() const;
