@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace ZRN;
@@ -37,6 +38,7 @@ protected:
         ASSERT_TRUE(run("convert " + f + "src.tif \\( -size 200x160 xc:black -fill gray50 -draw 'rectangle 67,0 133,159' "
                         "-fill white -draw 'rectangle 134,0 199,159' \\) -alpha off -compose CopyOpacity -composite "
                         "-depth 8 " + f + "alpha.tif"));
+        ASSERT_TRUE(run("convert " + f + "alpha.tif -depth 16 " + f + "alpha16.tif"));
         ASSERT_TRUE(run("convert " + f + "grey.tif -units PixelsPerCentimeter -density 118.11 " + f + "cm.tif"));
         ASSERT_TRUE(run("convert " + f + "grey.tif -units PixelsPerInch -density 0.3 " + f + "tiny-res.tif"));
         ASSERT_TRUE(run("convert " + f + "src.tif -colorspace CMYK " + f + "cmyk.tif"));
@@ -155,31 +157,39 @@ TEST_F(TiffRasterImageReaderTest, OneBitPagesBecomeImageMasks) {
 }
 
 TEST_F(TiffRasterImageReaderTest, ExtraSampleBecomesSoftMask) {
-    auto image = read(fixture("alpha.tif"), true);
-    ASSERT_TRUE(image->GetSoftMask());
-    EXPECT_EQ(image->GetSoftMask()->GetDescriptor().colorSpace->GetFamilyName(), "DeviceGray");
-    EXPECT_EQ(decodeText(*image->GetSoftMask()), "0,1");
-    Bytes colour = bytesOf(image->GetData());
-    Bytes alpha = bytesOf(image->GetSoftMask()->GetData());
-    Bytes theirColour = convertSamples(fixture("alpha.tif"), "rgb");
-    Bytes theirAlpha = convertSamples(fixture("alpha.tif"), "gray", 8, "-alpha extract");
-    ASSERT_EQ(colour.size(), theirColour.size());
-    ASSERT_EQ(alpha, theirAlpha);
-    size_t transparent = 0, partial = 0;
-    for (size_t pixel = 0; pixel < alpha.size(); ++pixel) {
-        const uint8_t* ours = &colour[pixel * 3];
-        const uint8_t* theirs = &theirColour[pixel * 3];
-        if (alpha[pixel] == 0) {
-            ++transparent;
-            EXPECT_TRUE(ours[0] == 255 && ours[1] == 255 && ours[2] == 255) << pixel;
-        } else {
-            // Soft edges keep their colour.
-            partial += alpha[pixel] < 255;
-            EXPECT_TRUE(std::equal(ours, ours + 3, theirs)) << pixel;
+    for (int depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        const std::string path = fixture(depth == 8 ? "alpha.tif" : "alpha16.tif");
+        auto image = read(path, true);
+        ASSERT_TRUE(image->GetSoftMask());
+        EXPECT_EQ(image->GetSoftMask()->GetDescriptor().colorSpace->GetFamilyName(), "DeviceGray");
+        EXPECT_EQ(image->GetSoftMask()->GetDescriptor().bitsPerComponent, depth);
+        EXPECT_EQ(decodeText(*image->GetSoftMask()), "0,1");
+        Bytes colour = bytesOf(image->GetData());
+        Bytes alpha = bytesOf(image->GetSoftMask()->GetData());
+        Bytes theirColour = convertSamples(path, "rgb", depth);
+        Bytes theirAlpha = convertSamples(path, "gray", depth, "-alpha extract");
+        ASSERT_EQ(colour.size(), theirColour.size());
+        ASSERT_EQ(alpha, theirAlpha);
+        const size_t a = depth / 8, c = 3 * a;
+        size_t transparent = 0, partial = 0;
+        for (size_t pixel = 0; pixel < alpha.size() / a; ++pixel) {
+            const uint8_t* ours = &colour[pixel * c];
+            const uint8_t* theirs = &theirColour[pixel * c];
+            const bool zero = std::all_of(&alpha[pixel * a], &alpha[pixel * a] + a, [](uint8_t b) { return b == 0; });
+            const bool full = std::all_of(&alpha[pixel * a], &alpha[pixel * a] + a, [](uint8_t b) { return b == 255; });
+            if (zero) {
+                ++transparent;
+                EXPECT_TRUE(std::all_of(ours, ours + c, [](uint8_t b) { return b == 255; })) << pixel;
+            } else {
+                // Soft edges keep their colour.
+                partial += !full;
+                EXPECT_TRUE(std::equal(ours, ours + c, theirs)) << pixel;
+            }
         }
+        EXPECT_GT(transparent, 0u);
+        EXPECT_GT(partial, 0u);
     }
-    EXPECT_GT(transparent, 0u);
-    EXPECT_GT(partial, 0u);
 }
 
 TEST_F(TiffRasterImageReaderTest, YCbCrIsReadAsRgb) {
