@@ -42,6 +42,10 @@ protected:
         ASSERT_TRUE(run("convert " + f + "grey.tif -units PixelsPerCentimeter -density 118.11 " + f + "cm.tif"));
         ASSERT_TRUE(run("convert " + f + "grey.tif -units PixelsPerInch -density 0.3 " + f + "tiny-res.tif"));
         ASSERT_TRUE(run("convert " + f + "src.tif -colorspace CMYK " + f + "cmyk.tif"));
+        // Tags that disagree with the strips: more samples per pixel than
+        // stored, 12 bits per sample.
+        ASSERT_TRUE(run("cp " + f + "src.tif " + f + "spp.tif && tiffset -s 277 4 " + f + "spp.tif"));
+        ASSERT_TRUE(run("cp " + f + "src.tif " + f + "bits.tif && tiffset -s 258 12 " + f + "bits.tif"));
     }
     static void TearDownTestSuite() {
         delete folder;
@@ -256,6 +260,8 @@ TEST_F(TiffRasterImageReaderTest, RefusesWhatItCannotHold) {
         {fixture("jpeg-grey.tif"), false, 0, "unsupported uncompressed JPEG photometric"},
         {fixture("tiled.tif"), true, 0, "Can't read the data"},
         {corpus() + "pillow__tiff_tiled_cmyk_jpeg.tif", false, 0, "Can't read JPEG data"},
+        {fixture("spp.tif"), true, 0, "Can't read the data"},
+        {fixture("bits.tif"), true, 0, "Can't read the data"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failure(c.path, c.decode, c.page), c.message) << c.path;
