@@ -431,8 +431,14 @@ std::shared_ptr<RasterImage> TiffRasterImageReader::_ReadStream(std::istream& st
             LOG_ERROR("unsupported uncompressed JPEG photometric %i", page.photometric);
             VYT_THROW("unsupported uncompressed JPEG photometric");
         }
-        // libtiff's RGBA read gives 8 bits whatever is stored.
-        const bool generic = page.photometric == PHOTOMETRIC_YCBCR;
+        // JPEG-compressed YCbCr strips come out of libjpeg as RGB directly;
+        // any other YCbCr page goes through libtiff's RGBA read, which gives
+        // 8 bits whatever is stored.
+        bool generic = page.photometric == PHOTOMETRIC_YCBCR;
+        if (generic && decode && page.compression == COMPRESSION_JPEG && !TIFFIsTiled(tiff.get()) &&
+            TIFFSetField(tiff.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) && page.bits == 8 &&
+            page.extraSamples == 0 && page.samplesPerPixel == 3)
+            generic = false;
         if (generic && !keepJpeg)
             page.descriptor.bitsPerComponent = 8;
 

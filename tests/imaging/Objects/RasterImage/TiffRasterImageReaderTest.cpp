@@ -26,7 +26,6 @@ protected:
         ASSERT_TRUE(run("tiffcp -c jpeg:r -r 16 " + f + "src.tif " + f + "jpeg-rgb.tif"));
         ASSERT_TRUE(run("tiffcp -c jpeg -r 16 " + f + "src.tif " + f + "jpeg-ycbcr.tif"));
         ASSERT_TRUE(run("tiffcp -c none " + f + "jpeg-ycbcr.tif " + f + "jpeg-rgb-plain.tif"));
-        ASSERT_TRUE(run("tiffcp -c none -r 16 " + f + "jpeg-ycbcr.tif " + f + "ycbcr-ref.tif"));
         ASSERT_TRUE(run("tiffcp -t " + f + "src.tif " + f + "tiled.tif"));
         ASSERT_TRUE(run("convert " + f + "src.tif -colorspace Gray -depth 8 " + f + "grey.tif"));
         ASSERT_TRUE(run("tiffcp -c jpeg -r 16 " + f + "grey.tif " + f + "jpeg-grey.tif"));
@@ -196,12 +195,25 @@ TEST_F(TiffRasterImageReaderTest, ExtraSampleBecomesSoftMask) {
     }
 }
 
+// JPEG strips through libjpeg's colour conversion, tiles through libtiff's
+// RGBA read: three bytes per pixel either way.
 TEST_F(TiffRasterImageReaderTest, YCbCrIsReadAsRgb) {
-    auto image = read(fixture("jpeg-ycbcr.tif"), true);
-    EXPECT_EQ(image->GetDescriptor().colorSpace->GetFamilyName(), "DeviceRGB");
-    EXPECT_EQ(image->GetDescriptor().bitsPerComponent, 8);
-    EXPECT_EQ(bytesOf(image->GetData()).size(), 200u * 160u * 3u);
-    EXPECT_TRUE(bytesOf(image->GetData()) == convertSamples(fixture("jpeg-rgb-plain.tif"), "rgb"));
+    const struct {
+        std::string path;
+        std::string reference;
+    } cases[] = {
+        {fixture("jpeg-ycbcr.tif"), fixture("jpeg-rgb-plain.tif")},
+        {corpus() + "gs__quad-tile.jpg.tiff", corpus() + "gs__quad-tile.jpg.tiff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto image = read(c.path, true);
+        const RasterImageDescriptor& d = image->GetDescriptor();
+        EXPECT_EQ(d.colorSpace->GetFamilyName(), "DeviceRGB");
+        EXPECT_EQ(d.bitsPerComponent, 8);
+        EXPECT_EQ(bytesOf(image->GetData()).size(), size_t(d.width) * d.height * 3);
+        EXPECT_TRUE(bytesOf(image->GetData()) == convertSamples(c.reference, "rgb"));
+    }
 }
 
 // Kept JPEG strips make one stream: one restart interval, strips behind
