@@ -275,7 +275,7 @@ std::shared_ptr<RasterImage> JpegRasterImageReader::_ReadStream(std::istream& st
             size_t size = descriptor.GetCheckedDataSize(false);
             if (size != stride * cinfo.image_height)
                 VYT_THROW("Unexpected JPEG layout");
-            std::vector<uint8_t> samples = newSampleBuffer(size);
+            std::vector<uint8_t> samples = NewSampleBuffer(size);
             if (!decodeRows(&decoder.state, samples.data(), stride))
                 raise(decoder.state.error);
             if (cmyk)

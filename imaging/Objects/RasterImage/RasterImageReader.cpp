@@ -41,7 +41,7 @@ size_t RasterImageReader::peekStart(std::istream& stream, uint8_t* bytes, size_t
     return got;
 }
 
-std::vector<uint8_t> RasterImageReader::newSampleBuffer(size_t size) {
+std::vector<uint8_t> RasterImageReader::NewSampleBuffer(size_t size) {
     std::vector<uint8_t> buffer;
     buffer.reserve(size);
     const size_t huge = size_t(2) << 20;

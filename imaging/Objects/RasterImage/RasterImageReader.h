@@ -44,7 +44,7 @@ public:
 
     // A zeroed sample buffer. Large ones ask for huge pages: filling a page
     // at a time would cost as much as decoding.
-    static std::vector<uint8_t> newSampleBuffer(size_t size);
+    static std::vector<uint8_t> NewSampleBuffer(size_t size);
 
 protected:
     // The colour manager of this call; "Null color manager" when it has gone.

@@ -267,7 +267,7 @@ void TIFFLoadStripData(TIFF* tiff, RasterImage& image, const Page& page, const C
     if (uint64_t(strips) * rowsPerStrip < page.height)
         VYT_THROW("Can't read the data");
     const uint64_t fileSize = TiffUtils::StreamSize(&stream);
-    std::vector<uint8_t> samples = RasterImageReader::newSampleBuffer(size);
+    std::vector<uint8_t> samples = RasterImageReader::NewSampleBuffer(size);
     size_t offset = 0;
     for (uint32_t strip = 0; strip < strips && offset < size; ++strip) {
         if (TIFFGetStrileByteCount(tiff, strip) > fileSize)
