@@ -252,8 +252,9 @@ TEST_F(TiffRasterImageReaderTest, JoinsJpegStripsIntoOneStream) {
         const size_t row = 200 * 3;
         for (size_t y = 0; y < 160; ++y) {
             const bool seam = y % 16 == 15 || (y % 16 == 0 && y > 0);
-            if (c.exact || !seam)
+            if (c.exact || !seam) {
                 EXPECT_TRUE(std::equal(&ours[y * row], &ours[y * row] + row, &theirs[y * row])) << "row " << y;
+            }
         }
     }
 }
