@@ -20,15 +20,15 @@ public:
         std::string token;
         while (m_tokens.Next(token)) {
             if (token == "<")
-                skipHexString(); // its digits are no count
+                m_tokens.SkipHexString(); // its digits are no count
             else if (CMapTokenReader::IsDecimal(token))
                 (void)boost::lexical_cast<int32_t>(token); // a count: entries run to the end keyword
             else if (token == "begincodespacerange")
-                readSection("endcodespacerange", &Reader::readCodeSpaceRange);
+                m_tokens.ReadSection("endcodespacerange", [this] { readCodeSpaceRange(); });
             else if (token == "begincidchar")
-                readSection("endcidchar", &Reader::readCIDChar);
+                m_tokens.ReadSection("endcidchar", [this] { readCIDChar(); });
             else if (token == "begincidrange")
-                readSection("endcidrange", &Reader::readCIDRange);
+                m_tokens.ReadSection("endcidrange", [this] { readCIDRange(); });
         }
     }
 
@@ -37,27 +37,6 @@ private:
         uint32_t value;
         int length;
     };
-
-    // Passes over the digits of a hexadecimal string and its ">"; anything
-    // else (the "<" of a dictionary) stays for the token loop.
-    void skipHexString() {
-        std::string token;
-        while (m_tokens.Peek(token) && CMapTokenReader::IsHexDigits(token))
-            m_tokens.Next(token);
-        if (token == ">")
-            m_tokens.Next(token);
-    }
-
-    void readSection(const char* endKeyword, void (Reader::*readEntry)()) {
-        std::string token;
-        while (m_tokens.Peek(token)) {
-            if (token == endKeyword) {
-                m_tokens.Next(token);
-                return;
-            }
-            (this->*readEntry)();
-        }
-    }
 
     void readCodeSpaceRange() {
         Code low = readCode();

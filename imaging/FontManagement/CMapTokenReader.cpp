@@ -75,4 +75,12 @@ uint32_t CMapTokenReader::HexValue(const std::string& digits) {
     return value;
 }
 
+void CMapTokenReader::SkipHexString() {
+    std::string token;
+    while (Peek(token) && IsHexDigits(token))
+        Next(token);
+    if (token == ">")
+        Next(token);
+}
+
 } // namespace ZRN

@@ -28,6 +28,22 @@ public:
     // may stand between them. Invalid when a token before ">" holds anything
     // but hexadecimal digits; End when the text ends first.
     HexResult ReadHexDigits(std::string& digits);
+    // Passes over the digits of a hexadecimal string and its ">"; anything
+    // else (the "<" of a dictionary) stays for the caller.
+    void SkipHexString();
+    // Calls `readEntry` for each entry up to `endKeyword`, which is taken,
+    // or to the end of the text.
+    template <class ReadEntry>
+    void ReadSection(const char* endKeyword, ReadEntry readEntry) {
+        std::string token;
+        while (Peek(token)) {
+            if (token == endKeyword) {
+                Next(token);
+                return;
+            }
+            readEntry();
+        }
+    }
 
     static bool IsDecimal(const std::string& token);
     static bool IsHexDigits(const std::string& token);

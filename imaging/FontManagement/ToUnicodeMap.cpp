@@ -27,38 +27,17 @@ public:
         std::string token;
         while (m_tokens.Next(token)) {
             if (token == "<")
-                skipHexString(); // its digits are no count
+                m_tokens.SkipHexString(); // its digits are no count
             else if (CMapTokenReader::IsDecimal(token))
                 (void)boost::lexical_cast<int32_t>(token); // a count: entries run to the end keyword
             else if (token == "beginbfchar")
-                readSection("endbfchar", &Reader::readBFChar);
+                m_tokens.ReadSection("endbfchar", [this] { readBFChar(); });
             else if (token == "beginbfrange")
-                readSection("endbfrange", &Reader::readBFRange);
+                m_tokens.ReadSection("endbfrange", [this] { readBFRange(); });
         }
     }
 
 private:
-    // Passes over the digits of a hexadecimal string and its ">"; anything
-    // else (the "<" of a dictionary) stays for the token loop.
-    void skipHexString() {
-        std::string token;
-        while (m_tokens.Peek(token) && CMapTokenReader::IsHexDigits(token))
-            m_tokens.Next(token);
-        if (token == ">")
-            m_tokens.Next(token);
-    }
-
-    void readSection(const char* endKeyword, void (Reader::*readEntry)()) {
-        std::string token;
-        while (m_tokens.Peek(token)) {
-            if (token == endKeyword) {
-                m_tokens.Next(token);
-                return;
-            }
-            (this->*readEntry)();
-        }
-    }
-
     void readBFChar() {
         uint32_t code = readCode();
         icu::UnicodeString value = readValue();
