@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace PDF {
+class DataSource;
+}
 
 namespace ZRN {
 
@@ -19,6 +24,10 @@ public:
 
     const std::shared_ptr<ColorSpace>& GetColorSpace() const { return m_colorSpace; }
     int GetBitsPerComponent() const { return m_bitsPerComponent; }
+    // For steps that turn the samples into another space or depth; the
+    // caller swaps the new samples in.
+    void SetColorSpace(std::shared_ptr<ColorSpace> colorSpace) { m_colorSpace = std::move(colorSpace); }
+    void SetBitsPerComponent(int bitsPerComponent) { m_bitsPerComponent = bitsPerComponent; }
 
     const std::vector<Sample>& GetSamples() const { return m_samples; }
     std::vector<Sample>& GetSamples() { return m_samples; }
@@ -27,6 +36,10 @@ public:
 
     const std::vector<float>& GetDecode() const { return m_decode; }
     void SetDecode(std::vector<float> decode) { m_decode = std::move(decode); }
+
+    // The stored bytes of a data source, every applied filter undone, become
+    // the samples; a null source leaves none. Decoding failures pass on.
+    void LoadSamples(const std::shared_ptr<PDF::DataSource>& data);
 
 protected:
     ColorBlock(std::shared_ptr<ColorSpace> colorSpace, int bitsPerComponent)
@@ -38,5 +51,8 @@ private:
     std::vector<float> m_decode;
     int m_bitsPerComponent;
 };
+
+template <>
+void ColorBlock<uint8_t>::LoadSamples(const std::shared_ptr<PDF::DataSource>& data);
 
 } // namespace ZRN
