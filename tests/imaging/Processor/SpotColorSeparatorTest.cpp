@@ -1,0 +1,186 @@
+#include "ColorProcessorTestSupport.h"
+
+#include "imaging/Processor/SpotColorSeparator.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProcessorTest;
+
+namespace {
+
+// What the source page looks like to export: every content's identifier
+// (paths include their style) and every design object's content.
+std::vector<std::string> fingerprint(const DesignPage& page) {
+    std::vector<std::string> ids;
+    for (const auto& child : page.GetGroup()->GetChildren()) {
+        auto object = std::dynamic_pointer_cast<DesignObject>(child);
+        ids.push_back(object && object->GetObject() ? object->GetObject()->GetGlobalResourceID() : "-");
+        ids.push_back(child->IsHidden() ? "hidden" : "shown");
+    }
+    return ids;
+}
+
+struct SpotTest : ::testing::Test {
+    Fixture f;
+
+    // Separates a copy of the page as the script methods do.
+    std::shared_ptr<DesignPage> separate(const std::vector<std::string>& names, bool whiteForOthers) {
+        std::shared_ptr<DesignPage> copy = f.page->Clone(f.design.get(), false);
+        SpotColorSeparator separator(names, whiteForOthers, f.design, f.manager);
+        copy->Apply(separator);
+        return copy;
+    }
+};
+
+// What a fill becomes: "none" for no paint, else its grey value.
+std::string plateOf(const ColorInstance& color) {
+    if (color.IsEmpty())
+        return "none";
+    EXPECT_EQ("DeviceGray", color.GetColorSpace()->GetGlobalResourceID());
+    return std::to_string(color.GetValue().components.at(0)).substr(0, 4);
+}
+
+TEST_F(SpotTest, ColoursBecomeGreyWhiteOrNothing) {
+    auto gold = f.separation("Gold");
+    auto pantone = f.separation("PANTONE 7466 C", {0.7f, 0, 0.3f, 0});
+    auto namedGold = f.named("Brand gold", 1, colorOf(gold, {0.8f}));
+    auto namedCmyk = f.named("Brand blue", 2, colorOf(f.cmyk(), {1, 0.5f, 0, 0}));
+    struct Case {
+        const char* what;
+        ColorInstance color;
+        std::vector<std::string> names;
+        const char* whiteForOthers;
+        const char* otherwise;
+    };
+    const std::vector<Case> cases = {
+        {"Gold 0.3", colorOf(gold, {0.3f}), {"Gold"}, "0.70", "0.70"},
+        {"gold selects nothing", colorOf(gold, {0.3f}), {"gold"}, "1.00", "none"},
+        {"name with blanks", colorOf(pantone, {0.25f}), {"PANTONE 7466 C"}, "0.75", "0.75"},
+        {"other spot", colorOf(pantone, {0.25f}), {"Gold"}, "1.00", "none"},
+        {"merged plate", colorOf(pantone, {0.4f}), {"Gold", "PANTONE 7466 C"}, "0.60", "0.60"},
+        {"CMYK white", colorOf(f.cmyk(), {0, 0, 0, 0}), {"Gold"}, "1.00", "1.00"},
+        {"CMYK black", colorOf(f.cmyk(), {0, 0, 0, 1}), {"Gold"}, "1.00", "none"},
+        {"grey", colorOf(f.gray(), {0.5f}), {"Gold"}, "1.00", "none"},
+        {"RGB", colorOf(f.rgb(), {1, 0, 0}), {"Gold"}, "1.00", "none"},
+        // The named colour's own tint stays out: 1 - 0.4.
+        {"named gold", colorOf(namedGold, {0.4f}), {"Gold"}, "0.60", "0.60"},
+        {"named CMYK", colorOf(namedCmyk, {1}), {"Gold"}, "1.00", "none"},
+        {"unknown name", colorOf(gold, {1}), {"Silver"}, "1.00", "none"},
+    };
+    for (const Case& c : cases) {
+        for (bool white : {true, false}) {
+            f.page->GetGroup()->GetChildren().clear();
+            f.addPath(c.color, c.color);
+            std::shared_ptr<DesignPage> plate = separate(c.names, white);
+            const PathStyle& style = f.contentOf<Path>(plate, 0)->GetPathStyle();
+            EXPECT_EQ(white ? c.whiteForOthers : c.otherwise, plateOf(style.fillColor)) << c.what << " " << white;
+            EXPECT_EQ(plateOf(style.fillColor), plateOf(style.strokeColor)) << c.what;
+        }
+    }
+}
+
+TEST_F(SpotTest, ThePageMethodCasesAndTheSourcePageStaysAsItWas) {
+    auto gold = f.separation("Gold");
+    f.addPath(colorOf(gold, {0.6f}));
+    f.addPath(colorOf(f.cmyk(), {0, 0, 0, 1}));
+    const std::vector<std::string> before = fingerprint(*f.page);
+
+    std::shared_ptr<DesignPage> plate = separate({"Gold"}, true);
+    EXPECT_EQ("0.40", plateOf(f.contentOf<Path>(plate, 0)->GetPathStyle().fillColor));
+    EXPECT_EQ("1.00", plateOf(f.contentOf<Path>(plate, 1)->GetPathStyle().fillColor));
+    plate = separate({"Gold"}, false);
+    EXPECT_EQ("none", plateOf(f.contentOf<Path>(plate, 1)->GetPathStyle().fillColor));
+    plate = separate({"gold"}, true);
+    EXPECT_EQ("1.00", plateOf(f.contentOf<Path>(plate, 0)->GetPathStyle().fillColor));
+
+    EXPECT_EQ(before, fingerprint(*f.page));
+    EXPECT_EQ(gold, f.contentOf<Path>(0)->GetPathStyle().fillColor.GetColorSpace());
+    EXPECT_EQ(1u, f.design->GetPages().size());
+}
+
+TEST_F(SpotTest, WithoutDeviceGrayNothingChanges) {
+    std::shared_ptr<ColorManager> bare = ColorManager::Create();
+    auto gold = SeparationColorSpace::Create("Gold", colorOf(f.cmyk(), {0, 0, 1, 0}));
+    bare->AddColorSpace(gold);
+    std::shared_ptr<Path> path = f.addPath(colorOf(gold, {0.5f}));
+    SpotColorSeparator separator("Gold", true, f.design, bare);
+    EXPECT_EQ("Can't find DeviceGray", messageOf([&] { f.page->Apply(separator); }));
+    EXPECT_EQ(gold, path->GetPathStyle().fillColor.GetColorSpace());
+}
+
+TEST_F(SpotTest, ShadingsInTheColorantInvertTheirDecodeAndOthersTurnWhiteOrVanish) {
+    auto gold = f.separation("Gold");
+    auto goldShading = f.axial(gold, Fixture::ramp({0}, {1}, {0, 1}));
+    auto rgbShading = f.axial(f.rgb(), Fixture::ramp({0, 0, 0}, {1, 1, 0}));
+    // No one-component shortcut: grey turns white like every other space.
+    auto grayShading = f.axial(f.gray(), Fixture::ramp({0}, {1}));
+    f.addShadingFill(goldShading);
+    f.addShadingFill(rgbShading);
+    f.addShadingFill(grayShading);
+
+    std::shared_ptr<DesignPage> plate = separate({"Gold"}, true);
+    auto madeGold = f.contentOf<ShadingFill>(plate, 0)->GetShading();
+    EXPECT_EQ(f.gray(), madeGold->GetColorSpace());
+    auto goldFunction = std::dynamic_pointer_cast<SampledFunction>(madeGold->GetFunction());
+    ASSERT_TRUE(goldFunction);
+    EXPECT_EQ((Floats{1, 0}), goldFunction->GetDecode());
+    float x = 0.25f, y = 0;
+    goldFunction->Evaluate(&x, &y, 1);
+    EXPECT_NEAR(0.75f, y, 1e-3);
+    for (size_t i : {1, 2}) {
+        auto made = f.contentOf<ShadingFill>(plate, i)->GetShading();
+        EXPECT_EQ(f.gray(), made->GetColorSpace()) << i;
+        auto function = std::dynamic_pointer_cast<SampledFunction>(made->GetFunction());
+        ASSERT_TRUE(function) << i;
+        for (float value : fractions16(*function))
+            ASSERT_EQ(1.0f, value) << i;
+        EXPECT_EQ((Floats{0, 1}), function->GetDecode());
+    }
+    EXPECT_EQ(goldShading, f.contentOf<ShadingFill>(0)->GetShading());
+
+    plate = separate({"Gold"}, false);
+    auto vanished = f.contentOf<ShadingFill>(plate, 1)->GetShading();
+    EXPECT_FALSE(vanished->GetColorSpace());
+    EXPECT_EQ(vanished, f.manager->GetShading(vanished->GetGlobalResourceID()));
+    EXPECT_EQ(rgbShading, f.contentOf<ShadingFill>(1)->GetShading());
+}
+
+TEST_F(SpotTest, AMeshInTheColorantKeepsItsDataAndSwapsItsColourDecode) {
+    auto gold = f.separation("Gold");
+    std::shared_ptr<FreeFormGouraudShading> mesh = FreeFormGouraudShading::Create();
+    mesh->SetColorSpace(gold);
+    mesh->SetBitsPerCoordinate(8);
+    mesh->SetBitsPerComponent(8);
+    mesh->SetBitsPerFlag(8);
+    mesh->SetDecode({0, 612, 0, 792, 0, 1});
+    auto data = memoryOf({0, 1, 2, 3});
+    mesh->SetData(data);
+    f.addShadingFill(mesh);
+    std::shared_ptr<DesignPage> plate = separate({"Gold"}, true);
+    auto made = std::dynamic_pointer_cast<MeshShading>(f.contentOf<ShadingFill>(plate, 0)->GetShading());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(f.gray(), made->GetColorSpace());
+    EXPECT_EQ((Floats{0, 612, 0, 792, 1, 0}), made->GetDecode());
+    EXPECT_EQ(data, made->GetData());
+}
+
+TEST_F(SpotTest, AFourBitGreyMeshWritesOneColourPerVertex) {
+    // Flag, x and y of 8 bits and a 4-bit grey: 28 bits, so the colour's
+    // byte also holds 4 padding bits, which are no colour.
+    std::shared_ptr<FreeFormGouraudShading> mesh = FreeFormGouraudShading::Create();
+    mesh->SetColorSpace(f.gray());
+    mesh->SetBitsPerCoordinate(8);
+    mesh->SetBitsPerComponent(4);
+    mesh->SetBitsPerFlag(8);
+    mesh->SetDecode({0, 612, 0, 792, 0, 1});
+    mesh->SetData(memoryOf({0, 10, 20, 0x30, 0, 11, 21, 0x70, 0, 12, 22, 0xA0}));
+    f.addShadingFill(mesh);
+    std::shared_ptr<DesignPage> plate = separate({"Gold"}, true);
+    auto made = std::dynamic_pointer_cast<MeshShading>(f.contentOf<ShadingFill>(plate, 0)->GetShading());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(8, made->GetBitsPerComponent());
+    EXPECT_EQ((Floats{0, 612, 0, 792, 0, 1}), made->GetDecode());
+    EXPECT_EQ((Bytes{0, 10, 20, 0xFF, 0, 11, 21, 0xFF, 0, 12, 22, 0xFF}), decoded(made->GetData()));
+}
+
+} // namespace
