@@ -2,6 +2,7 @@
 
 #include "app/ConfigReader.h"
 #include "common/Exception.h"
+#include "imaging/ColorManagement/ColorManager.h"
 
 ColorProfileSettings ColorProfileSettings::Read(const ConfigReader& config) {
     VYT_TRY {
@@ -26,4 +27,14 @@ std::string ColorProfileSettings::profilePath(const std::string& name) const {
     if (profilesDir.empty() || name.empty())
         return std::string();
     return profilesDir + "/" + name;
+}
+
+std::shared_ptr<ZRN::ColorManager> ColorProfileSettings::CreateColorManager() const {
+    VYT_TRY {
+        std::shared_ptr<ZRN::ColorManager> manager = ZRN::ColorManager::Create();
+        manager->Initialize(CmykProfilePath(), RgbProfilePath(), GreyProfilePath());
+        manager->SetBlendingColorSpaceName(blendingColorSpace);
+        return manager;
+    }
+    VYT_CATCH
 }

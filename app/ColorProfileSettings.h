@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class ConfigReader;
+
+namespace ZRN {
+class ColorManager;
+}
 
 // The colour settings of the configuration: the folder of the default ICC
 // profiles, their file names and the blending colour space.
@@ -22,6 +27,11 @@ struct ColorProfileSettings {
     std::string CmykProfilePath() const;
     std::string RgbProfilePath() const;
     std::string GreyProfilePath() const;
+
+    // The run's colour manager, without parent: device spaces, the Pattern
+    // space and the default profiles of these settings, with the blending
+    // space named.
+    std::shared_ptr<ZRN::ColorManager> CreateColorManager() const;
 
 private:
     std::string profilePath(const std::string& name) const;

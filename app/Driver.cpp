@@ -9,6 +9,7 @@
 #include "common/File/File.h"
 #include "common/Log/Log.h"
 #include "common/System/SystemService.h"
+#include "imaging/ColorManagement/ColorManager.h"
 #include "scripting/Lua/ConfigurationProvider.h"
 #include "scripting/Lua/LuaVM.h"
 
@@ -83,13 +84,7 @@ bool mainproc(int argc, char* argv[]) {
         std::string logFile = config.GetString("config.log.file", "./VytUtils.log");
         CommonUtils::Log::Init(CommonUtils::File::GetDirectory(logFile), CommonUtils::File::GetFileName(logFile));
 
-        // The colour manager is made here, without parent, once colour
-        // management exists; it lives for the whole run.
-        ColorProfileSettings colors = ColorProfileSettings::Read(config);
-        // Here the colour manager is initialised with colors.CmykProfilePath(),
-        // RgbProfilePath() and GreyProfilePath(), and given
-        // colors.blendingColorSpace as its output-intent name.
-        (void)colors;
+        std::shared_ptr<ZRN::ColorManager> colorManager = ColorProfileSettings::Read(config).CreateColorManager();
 
         // The font manager is made here, without parent, once font management
         // exists: it loads fontsDir and initialises its tables from cmapDir,
@@ -101,8 +96,8 @@ bool mainproc(int argc, char* argv[]) {
         (void)cmapDir;
 
         std::string luaFile = config.GetString("params.lua_file", "");
-        // Until the managers exist the configuration holds none.
-        Lua::ConfigurationProvider::setConfiguration(std::make_shared<VytConfiguration>(nullptr, nullptr));
+        // The font manager stays empty until font management exists.
+        Lua::ConfigurationProvider::setConfiguration(std::make_shared<VytConfiguration>(colorManager, nullptr));
         vm.execFile(luaFile);
         return true;
     } catch (const std::exception& e) {

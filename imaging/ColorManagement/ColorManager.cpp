@@ -2,9 +2,12 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "common/String/String.h"
+#include "imaging/ColorManagement/ColorSpaceSimplifier.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DeviceColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
@@ -20,6 +23,7 @@
 #include "pdf/Filters/Filter.h"
 
 #include <algorithm>
+#include <set>
 
 namespace ZRN {
 
@@ -349,6 +353,90 @@ std::shared_ptr<ICCColorConvertor> ColorManager::GetColorConvertor() {
         if (!m_colorConvertor)
             m_colorConvertor = ICCColorConvertor::Create(*this);
         return m_colorConvertor;
+    }
+    VYT_CATCH
+}
+
+ColorInstance ColorManager::SimplifyColor(const ColorInstance& color, const std::shared_ptr<ColorSpace>& target) {
+    VYT_TRY {
+        if (color.IsEmpty())
+            return color;
+        if (!target)
+            VYT_THROW("Null target color space");
+        const ColorSpace::Family family = target->GetFamily();
+        if (family != ColorSpace::Family::Device && family != ColorSpace::Family::CIEBased)
+            VYT_THROW("Invalid target color space family: %i", int(family));
+        std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+        if (space == target)
+            return color;
+
+        const ColorSpace::Type type = space->GetType();
+        if (type == ColorSpace::Type::Pattern || type == ColorSpace::Type::Shading)
+            VYT_THROW("Invalid source color space type: %i", int(type));
+        if (ColorSpaceSimplifier::IsSpecialColorSpace(*space)) {
+            const ColorInstance simple = ColorSpaceSimplifier(*this).Process(color);
+            if (type == ColorSpace::Type::Separation) {
+                std::shared_ptr<ColorSpace> alternate = simple.GetColorSpace();
+                const std::vector<float>& v = simple.GetValue().components;
+                auto at = [&v](size_t i) { return i < v.size() ? double(v[i]) : 0.0; };
+                LOG_TRACE("simpleCS=%s (%f, %f, %f)", alternate ? alternate->GetFamilyName().c_str() : "",
+                          at(0), at(1), at(2));
+            }
+            return SimplifyColor(simple, target);
+        }
+        ColorInstance result;
+        GetColorConvertor()->Process(result, color, target);
+        return result;
+    }
+    VYT_CATCH
+}
+
+std::string ColorManager::GetRGBHex(const ColorInstance& color) {
+    VYT_TRY {
+        if (color.IsEmpty())
+            return std::string();
+        const ColorInstance rgb = SimplifyColor(color, GetColorSpace("DefaultRGB", true));
+        const std::vector<float>& v = rgb.GetValue().components;
+        double values[3];
+        for (size_t i = 0; i < 3; ++i)
+            values[i] = i < v.size() ? double(v[i]) : 0.0;
+        LOG_TRACE("rgb= (%f, %f, %f)", values[0], values[1], values[2]);
+        std::string text;
+        for (double value : values) {
+            // NaN and values past either end land on the nearest end.
+            const double clamped = value > 0.0 ? std::min(value, 1.0) : 0.0;
+            text += CommonUtils::String::Format("%02x", unsigned(clamped * 255.0));
+        }
+        return text;
+    }
+    VYT_CATCH
+}
+
+void ColorManager::GetOrCreateDeviceNColorSpace(const std::vector<std::string>& colorantNames, std::string& id) {
+    VYT_TRY {
+        if (colorantNames.empty())
+            VYT_THROW("Empty colorants list.");
+        std::shared_ptr<ColorSpace> cmyk = GetColorSpace("DefaultCMYK", true);
+        if (!cmyk)
+            VYT_THROW("Can't find DefaultCMYK");
+        std::vector<DeviceNColorSpace::Colorant> colorants;
+        std::set<std::string> seen;
+        for (const std::string& name : colorantNames) {
+            if (!seen.insert(name).second)
+                continue;
+            std::shared_ptr<ColorSpace> separation = GetSeparationColorSpace(name, false);
+            if (!separation)
+                VYT_THROW("Can't find colorant color space '%s'.", name.c_str());
+            if (separation->GetType() != ColorSpace::Type::Separation)
+                VYT_THROW("Invalid colorant color space: %i.", int(separation->GetType()));
+            ColorInstance full(separation);
+            full.SetComponents(std::vector<float>{1.0f});
+            colorants.emplace_back(name, SimplifyColor(full, cmyk));
+        }
+        std::shared_ptr<DeviceNColorSpace> space = DeviceNColorSpace::Create(colorants, cmyk);
+        // A refusal means that an equal space is known: its identifier is the same.
+        AddColorSpace(space);
+        id = space->GetGlobalResourceID();
     }
     VYT_CATCH
 }

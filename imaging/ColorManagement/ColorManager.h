@@ -84,6 +84,21 @@ public:
     // This manager's convertor, made on first use.
     std::shared_ptr<ICCColorConvertor> GetColorConvertor();
 
+    // The colour in the target, a device or CIE-based space ("Null target
+    // color space", "Invalid target color space family: %i"): special
+    // colours are followed through tint transforms, tables and tinted named
+    // colours, then converted by the colour convertor. An empty colour, and
+    // one already in the target object, come back unchanged; pattern and
+    // shading colours raise "Invalid source color space type: %i".
+    ColorInstance SimplifyColor(const ColorInstance& color, const std::shared_ptr<ColorSpace>& target);
+    // Six lower-case hexadecimal digits of the colour in the default RGB
+    // space, each value clamped to 0..1 and truncated; "" for an empty colour.
+    std::string GetRGBHex(const ColorInstance& color);
+    // The DeviceN space over the Separation spaces of these colorants, in
+    // this order, mixing their default CMYK equivalents; added unless an
+    // equal space is known. `id` receives its identifier.
+    void GetOrCreateDeviceNColorSpace(const std::vector<std::string>& colorantNames, std::string& id);
+
 protected:
     // Identifiers of the spaces that the "Default..." aliases stand for,
     // stored when start-up loads the default profiles; empty: no alias.

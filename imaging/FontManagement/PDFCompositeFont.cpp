@@ -5,25 +5,9 @@
 
 namespace ZRN {
 
-std::shared_ptr<PDFCompositeFont> PDFCompositeFont::Create() {
-    VYT_TRY {
-        return std::make_shared<PDFCompositeFont>();
-    }
-    VYT_CATCH
-}
-
 void PDFCompositeFont::Apply(BaseObjectsProcessor& processor) {
     VYT_TRY {
         processor.Process(*this);
-    }
-    VYT_CATCH
-}
-
-std::shared_ptr<BaseObject> PDFCompositeFont::Clone(bool share) const {
-    VYT_TRY {
-        std::shared_ptr<PDFCompositeFont> copy = Create();
-        copy->copyContentFrom(this, share);
-        return copy;
     }
     VYT_CATCH
 }

@@ -5,25 +5,11 @@
 
 namespace ZRN {
 
-std::shared_ptr<SystemSimpleFont> SystemSimpleFont::Create() {
-    VYT_TRY {
-        return std::make_shared<SystemSimpleFont>();
-    }
-    VYT_CATCH
-}
+SystemSimpleFont::SystemSimpleFont(const std::vector<std::string>& files) : SystemFont(files) {}
 
 void SystemSimpleFont::Apply(BaseObjectsProcessor& processor) {
     VYT_TRY {
         processor.Process(*this);
-    }
-    VYT_CATCH
-}
-
-std::shared_ptr<BaseObject> SystemSimpleFont::Clone(bool share) const {
-    VYT_TRY {
-        std::shared_ptr<SystemSimpleFont> copy = Create();
-        copy->copyContentFrom(this, share);
-        return copy;
     }
     VYT_CATCH
 }

@@ -2,9 +2,15 @@
 // holds the JSON decoder (as ./resources) and the files of the case.
 
 #include "TestSupport.h"
+#include "app/ColorProfileSettings.h"
+#include "app/ConfigReader.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "scripting/Lua/LuaVM.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <fcntl.h>
 #include <fstream>
@@ -274,6 +280,97 @@ TEST_F(DriverTest, ThePerRunFolderLivesInTheTempDirectoryUntilTheEnd) {
         EXPECT_TRUE(contains(result.out, "tmp\tscratch/qvtd")) << result.out;
         EXPECT_TRUE(leftFolders(path("scratch")).empty());
     }
+}
+
+TEST_F(DriverTest, TheSampleConfigurationRuns) {
+    boost::system::error_code error;
+    if (!fs::exists("/usr/share/color/icc/ghostscript/default_cmyk.icc", error))
+        GTEST_SKIP() << "Ghostscript's profiles are not installed";
+    fs::copy_file(fs::path(VYT_SOURCE_DIR) / "examples" / "config.lua", path("config.lua"));
+    RunResult result = runJob();
+    EXPECT_EQ(result.exitCode, 0) << result.err << readFile(path("VytUtils.log"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(contains(readFile(path("VytUtils.log")), "ERROR")) << readFile(path("VytUtils.log"));
+}
+
+// A default profile that cannot be used ends the run before the job script.
+TEST_F(DriverTest, ABadDefaultProfileEndsTheRun) {
+    fs::create_directories(path("icc"));
+    writeFile(path("icc/bad.icc"), std::string(200, 'x'));
+    const struct {
+        const char* name;
+        std::string config;
+        std::string logged;
+    } cases[] = {
+        {"corrupt", "config = { colors = { profilesDir = 'icc', cmykProfile = 'bad.icc', rgbProfile = '', "
+                    "greyProfile = '' } }",
+         "Can't open ICC profile"},
+        {"missing", "config = { colors = { profilesDir = 'icc', cmykProfile = '', rgbProfile = 'none.icc', "
+                    "greyProfile = '' } }",
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path("VytUtils.log"));
+        writeFile(path("config.lua"), c.config);
+        RunResult result = runJob();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "") << "the job script does not run";
+        const std::string log = readFile(path("VytUtils.log"));
+        EXPECT_TRUE(contains(log, " - ERROR: mainproc(): Exception: ")) << log;
+        EXPECT_TRUE(contains(log, c.logged)) << log;
+        EXPECT_TRUE(leftFolders(work).empty());
+    }
+    // With an empty folder the names are not used.
+    writeFile(path("config.lua"), "config = { colors = { profilesDir = '', cmykProfile = 'bad.icc' } }");
+    RunResult result = runJob();
+    EXPECT_EQ(result.exitCode, 0) << readFile(path("VytUtils.log"));
+    EXPECT_TRUE(contains(result.out, "config\tnone\n")) << result.out;
+}
+
+// Steps of the driver's start-up run in-process: the colour manager that the
+// settings of a configuration make. The sample configuration names
+// Ghostscript's profiles as Debian installs them.
+TEST(DriverColorStartup, TheSampleConfigurationStartsTheDefaultSpaces) {
+    const std::string folder = "/usr/share/color/icc/ghostscript";
+    boost::system::error_code error;
+    if (!boost::filesystem::exists(folder + "/default_cmyk.icc", error))
+        GTEST_SKIP() << "Ghostscript's profiles are not installed";
+    VytTest::EnsureLog();
+    Lua::LuaVM vm;
+    vm.initialize("", VYT_SOURCE_DIR "/examples/config.lua");
+    std::shared_ptr<ZRN::ColorManager> manager = ColorProfileSettings::Read(ConfigReader(vm)).CreateColorManager();
+
+    std::shared_ptr<ZRN::ColorManager> reference = ZRN::ColorManager::Create();
+    reference->Initialize("", "", "");
+    const struct {
+        const char* name;
+        const char* file;
+    } defaults[] = {
+        {"DefaultCMYK", "default_cmyk.icc"},
+        {"DefaultRGB", "default_rgb.icc"},
+        {"DefaultGray", "default_gray.icc"},
+    };
+    for (const auto& d : defaults) {
+        std::string id;
+        reference->LoadICCBasedColorSpace(folder + "/" + d.file, id);
+        std::shared_ptr<ZRN::ColorSpace> space = manager->GetColorSpace(d.name, false);
+        ASSERT_TRUE(space) << d.name;
+        EXPECT_EQ(id, space->GetGlobalResourceID()) << d.name;
+    }
+    ASSERT_TRUE(manager->GetBlendingColorSpace());
+    EXPECT_EQ("DeviceRGB", manager->GetBlendingColorSpace()->GetGlobalResourceID());
+}
+
+TEST(DriverColorStartup, WithoutAProfileFolderNoDefaultSpace) {
+    VytTest::EnsureLog();
+    Lua::LuaVM vm;
+    vm.initialize("", "");
+    ASSERT_EQ(luaL_dostring(vm.getState(), "config = { colors = { cmykProfile = 'missing.icc' } }"), LUA_OK);
+    std::shared_ptr<ZRN::ColorManager> manager = ColorProfileSettings::Read(ConfigReader(vm)).CreateColorManager();
+    EXPECT_FALSE(manager->GetColorSpace("DefaultCMYK", false));
+    ASSERT_TRUE(manager->GetColorSpace("DeviceCMYK", true));
+    EXPECT_EQ("DeviceCMYK", manager->GetColorSpace("DeviceCMYK", true)->GetGlobalResourceID());
 }
 
 } // namespace

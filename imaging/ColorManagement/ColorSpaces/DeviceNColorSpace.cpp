@@ -1,15 +1,140 @@
 #include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
 
 #include "common/Exception.h"
+#include "common/MD5.h"
+#include "imaging/ColorManagement/DeviceNColorSpaceAttributes.h"
+#include "imaging/ColorManagement/SampleReader.h"
+#include "imaging/ColorManagement/TintTransform.h"
+#include "imaging/Objects/Function.h"
+#include "imaging/Objects/Functions/PostScriptFunction.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/Real.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
 
 namespace ZRN {
+
+namespace {
+
+// The calculator program of Create. `table` holds the colorants' colours
+// last colorant first: each component line multiplies the topmost copy of
+// the tints, whose top is the last tint, by the coefficients, sums them,
+// caps the sum at 1 and rolls it below the copies the later lines use.
+// Coefficients are written as PDF reals: consumers refuse exponents.
+std::string tintProgram(const std::vector<std::vector<float>>& table) {
+    const size_t n = table.size();
+    const std::string count = std::to_string(n);
+    std::string text = "{" + count + " copy " + count + " copy " + count + " copy\n";
+    for (size_t k = 0; k < 4; ++k) {
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0)
+                text += ' ';
+            text += PDF::Real::Create(table[i][k])->ToString();
+            text += " mul";
+            if (i > 0)
+                text += " add";
+            if (i + 1 < n)
+                text += " exch";
+        }
+        if (k < 3)
+            text += " dup 1 gt {pop 1} if " + std::to_string((3 - k) * n + 1) + " 1 roll\n";
+        else
+            text += " dup 1 gt {pop 1} if}";
+    }
+    return text;
+}
+
+} // namespace
 
 DeviceNColorSpace::DeviceNColorSpace() : ColorSpace(Family::Special, Type::DeviceN) {}
 
 std::shared_ptr<DeviceNColorSpace> DeviceNColorSpace::Create() {
     VYT_TRY {
         return std::make_shared<DeviceNColorSpace>();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DeviceNColorSpace> DeviceNColorSpace::Create(const std::vector<Colorant>& colorants,
+                                                             const std::shared_ptr<ColorSpace>& alternate) {
+    VYT_TRY {
+        if (colorants.empty())
+            VYT_THROW("Empty colorants list");
+        if (!alternate)
+            VYT_THROW("Null alternate color space");
+        if (alternate->GetComponentsNumber() != 4)
+            VYT_THROW("Can be used 4-component alternate color spaces only");
+
+        std::vector<std::string> names;
+        std::vector<std::vector<float>> table;
+        std::set<std::string> seen;
+        for (const Colorant& colorant : colorants) {
+            if (!seen.insert(colorant.first).second)
+                continue;
+            names.push_back(colorant.first);
+            std::vector<float> components = colorant.second.GetValue().components;
+            components.resize(4, 0.0f);
+            table.insert(table.begin(), components);
+        }
+        if (names.size() > MaxCreatedColorants)
+            VYT_THROW("Too many colorants: %i", int(names.size()));
+
+        const std::string program = tintProgram(table);
+        std::vector<uint8_t> bytes(program.begin(), program.end());
+        std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
+        source->SwapData(bytes);
+
+        std::shared_ptr<PostScriptFunction> function = PostScriptFunction::Create();
+        function->SetProgram(source);
+        std::vector<float> domain;
+        for (size_t i = 0; i < names.size(); ++i) {
+            domain.push_back(0.0f);
+            domain.push_back(1.0f);
+        }
+        function->SetDomain(domain);
+        function->SetRange({0, 1, 0, 1, 0, 1, 0, 1});
+
+        std::shared_ptr<DeviceNColorSpace> space = Create();
+        space->SetAlternateColorSpace(alternate);
+        space->SetColorantNames(names);
+        space->SetTintTransform(function);
+        return space;
+    }
+    VYT_CATCH
+}
+
+void DeviceNColorSpace::SetColorantNames(const std::vector<std::string>& names) {
+    m_colorantNames = names;
+    ResetGlobalResourceID();
+}
+
+void DeviceNColorSpace::SetAlternateColorSpace(const std::shared_ptr<ColorSpace>& alternate) {
+    m_alternate = alternate;
+    ResetGlobalResourceID();
+}
+
+void DeviceNColorSpace::SetTintTransform(const std::shared_ptr<Function>& tintTransform) {
+    m_tintTransform = tintTransform;
+    ResetGlobalResourceID();
+}
+
+void DeviceNColorSpace::SetAttributes(const std::shared_ptr<DeviceNColorSpaceAttributes>& attributes) {
+    m_attributes = attributes;
+    ResetGlobalResourceID();
+}
+
+void DeviceNColorSpace::ExecTintTransform(const float* tints, float* output, size_t count) const {
+    VYT_TRY {
+        if (!m_tintTransform)
+            VYT_THROW("Null tint transform function");
+        const size_t width = m_alternate ? size_t(m_alternate->GetComponentsNumber())
+                                         : size_t(std::max(m_tintTransform->GetOutputsCount(), 0));
+        TintTransform::Run(*m_tintTransform, tints, m_colorantNames.size(), output, width, count);
     }
     VYT_CATCH
 }
@@ -26,6 +151,194 @@ std::shared_ptr<BaseObject> DeviceNColorSpace::Clone(bool share) const {
         std::shared_ptr<DeviceNColorSpace> copy = Create();
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void DeviceNColorSpace::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        ColorSpace::copyContentFrom(source, share);
+        const auto* deviceN = dynamic_cast<const DeviceNColorSpace*>(source);
+        if (!deviceN)
+            return;
+        m_colorantNames = deviceN->m_colorantNames;
+        // The alternate belongs to the colour manager and stays shared.
+        m_alternate = deviceN->m_alternate;
+        m_tintTransform = deviceN->m_tintTransform ? BaseObject::CloneAs<Function>(*deviceN->m_tintTransform, share)
+                                                   : nullptr;
+        m_attributes = deviceN->m_attributes ? deviceN->m_attributes->Clone(share) : nullptr;
+        ResetGlobalResourceID();
+    }
+    VYT_CATCH
+}
+
+void DeviceNColorSpace::CalcGlobalResourceID() {
+    VYT_TRY {
+        CommonUtils::MD5 md5;
+        ResourceHash input(md5);
+        input.Text(GetFamilyName());
+        // Sized, so that the names "AB" "C" and "A" "BC" stay apart.
+        for (const std::string& name : m_colorantNames)
+            input.SizedText(name);
+        if (m_alternate)
+            input.Text(m_alternate->GetGlobalResourceID());
+        if (m_tintTransform)
+            input.Text(m_tintTransform->GetGlobalResourceID());
+        m_globalResourceID = md5.getHash();
+    }
+    VYT_CATCH
+}
+
+std::string DeviceNColorSpace::GetFamilyName() const {
+    return m_attributes && m_attributes->IsNChannel() ? "NChannel" : "DeviceN";
+}
+
+bool DeviceNColorSpace::IsValidComponents(const std::vector<float>& components) const {
+    return components.size() == m_colorantNames.size();
+}
+
+int DeviceNColorSpace::GetComponentsNumber() const {
+    return int(m_colorantNames.size());
+}
+
+bool DeviceNColorSpace::testTints(Test test, const std::vector<float>& tints, size_t count) const {
+    const size_t n = m_colorantNames.size();
+    if (tints.size() != count * n)
+        return false;
+    if (test == Test::White && std::all_of(tints.begin(), tints.end(), [](float t) { return t == 0.0f; }))
+        return true;
+    if (!m_tintTransform)
+        VYT_THROW("Null tint transform function");
+    if (!m_alternate)
+        VYT_THROW("Null alternate color space");
+    std::vector<float> alternateValues(count * size_t(m_alternate->GetComponentsNumber()), 0.0f);
+    ExecTintTransform(tints.data(), alternateValues.data(), count);
+    switch (test) {
+    case Test::Black: return m_alternate->IsBlack(alternateValues, count);
+    case Test::White: return m_alternate->IsWhite(alternateValues, count);
+    case Test::Neutral: return m_alternate->IsNeutral(alternateValues, count);
+    }
+    return false;
+}
+
+bool DeviceNColorSpace::testSamples(Test test, const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    if (!samples || count < 1 || (bitsPerComponent != 8 && bitsPerComponent != 16))
+        return false;
+    const size_t values = count * m_colorantNames.size();
+    const size_t bytes = values * size_t(bitsPerComponent / 8);
+    if (test == Test::White && std::all_of(samples, samples + bytes, [](uint8_t b) { return b == 0; }))
+        return true;
+    std::vector<float> tints(values);
+    if (bitsPerComponent == 8) {
+        for (size_t i = 0; i < values; ++i)
+            tints[i] = samples[i] / 255.0f;
+    } else {
+        for (size_t i = 0; i < values; ++i)
+            tints[i] = SampleReader::ReadWord(samples + 2 * i) / 65535.0f;
+    }
+    return testTints(test, tints, count);
+}
+
+bool DeviceNColorSpace::IsBlack(const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        return testSamples(Test::Black, samples, count, bitsPerComponent);
+    }
+    VYT_CATCH
+}
+
+bool DeviceNColorSpace::IsBlack(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        return testTints(Test::Black, values, count);
+    }
+    VYT_CATCH
+}
+
+bool DeviceNColorSpace::IsNearWhite(const SampleReader& sample) const {
+    const uint32_t limit = sample.GetLowLimit();
+    for (size_t i = 0; i < m_colorantNames.size(); ++i) {
+        if (sample.GetComponent(int(i)) > limit)
+            return false;
+    }
+    return true;
+}
+
+bool DeviceNColorSpace::IsWhite(const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        return testSamples(Test::White, samples, count, bitsPerComponent);
+    }
+    VYT_CATCH
+}
+
+bool DeviceNColorSpace::IsWhite(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        return testTints(Test::White, values, count);
+    }
+    VYT_CATCH
+}
+
+bool DeviceNColorSpace::IsNeutral(const uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        return testSamples(Test::Neutral, samples, count, bitsPerComponent);
+    }
+    VYT_CATCH
+}
+
+bool DeviceNColorSpace::IsNeutral(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        return testTints(Test::Neutral, values, count);
+    }
+    VYT_CATCH
+}
+
+// One intermediate tint decides; otherwise any full tint makes the inks solid.
+ColorMode DeviceNColorSpace::GetColorMode(const uint8_t* samples, size_t count, int) const {
+    VYT_TRY {
+        if (!samples)
+            return ColorMode::NoInk;
+        ColorMode mode = ColorMode::NoInk;
+        const size_t values = count * m_colorantNames.size();
+        for (size_t i = 0; i < values; ++i) {
+            if (samples[i] > 247)
+                mode = ColorMode::SpotSolid;
+            else if (samples[i] >= 9)
+                return ColorMode::SpotTints;
+        }
+        return mode;
+    }
+    VYT_CATCH
+}
+
+ColorMode DeviceNColorSpace::GetColorMode(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        ColorMode mode = ColorMode::NoInk;
+        const size_t n = std::min(count * m_colorantNames.size(), values.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (values[i] > 0.999f)
+                mode = ColorMode::SpotSolid;
+            else if (values[i] > 0.001f)
+                return ColorMode::SpotTints;
+        }
+        return mode;
+    }
+    VYT_CATCH
+}
+
+void DeviceNColorSpace::FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        if (!samples || (bitsPerComponent != 8 && bitsPerComponent != 16))
+            return;
+        std::memset(samples, 0, count * m_colorantNames.size() * size_t(bitsPerComponent / 8));
+    }
+    VYT_CATCH
+}
+
+void DeviceNColorSpace::ApplyTint(float tint, float* values, size_t count) const {
+    VYT_TRY {
+        if (!values)
+            return;
+        const size_t n = count * m_colorantNames.size();
+        for (size_t i = 0; i < n; ++i)
+            values[i] *= tint;
     }
     VYT_CATCH
 }

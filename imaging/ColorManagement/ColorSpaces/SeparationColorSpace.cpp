@@ -3,13 +3,13 @@
 #include "common/Exception.h"
 #include "common/MD5.h"
 #include "imaging/ColorManagement/SampleReader.h"
+#include "imaging/ColorManagement/TintTransform.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/Functions/ExponentialFunction.h"
 #include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace ZRN {
@@ -75,30 +75,9 @@ void SeparationColorSpace::ExecTintTransform(const float* tints, float* output, 
     VYT_TRY {
         if (!m_tintTransform)
             VYT_THROW("Null tint transform function");
-        Function& function = *m_tintTransform;
-        const size_t outputs = size_t(std::max(function.GetOutputsCount(), 0));
-        const size_t width = m_alternate ? size_t(m_alternate->GetComponentsNumber()) : outputs;
-        if (function.GetInputsCount() == 1 && outputs == width) {
-            for (size_t done = 0; done < count;) {
-                const size_t step = std::min<size_t>(count - done, size_t(INT_MAX) / std::max<size_t>(width, 1));
-                function.Evaluate(tints + done, output + done * width, int(step));
-                done += step;
-            }
-            return;
-        }
-        // A transform from a broken file that does not fit the space must not
-        // read or write past the caller's buffers: one tint at a time, the
-        // missing inputs and outputs taken as 0.
-        std::vector<float> in(size_t(std::max(function.GetInputsCount(), 1)), 0.0f);
-        std::vector<float> out(std::max<size_t>(outputs, 1));
-        for (size_t i = 0; i < count; ++i) {
-            in[0] = tints[i];
-            std::fill(out.begin(), out.end(), 0.0f);
-            function.Evaluate(in.data(), out.data(), 1);
-            float* target = output + i * width;
-            for (size_t j = 0; j < width; ++j)
-                target[j] = j < outputs ? out[j] : 0.0f;
-        }
+        const size_t width = m_alternate ? size_t(m_alternate->GetComponentsNumber())
+                                         : size_t(std::max(m_tintTransform->GetOutputsCount(), 0));
+        TintTransform::Run(*m_tintTransform, tints, 1, output, width, count);
     }
     VYT_CATCH
 }

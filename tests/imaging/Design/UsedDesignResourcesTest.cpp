@@ -3,7 +3,8 @@
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Design/UsedDesignResources.h"
-#include "imaging/FontManagement/SystemSimpleFont.h"
+#include "imaging/FontManagement/PDFSimpleFont.h"
+#include "imaging/FontManagement/FontTestSupport.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST(UsedDesignResources, FontsImagesAndTheirPages) {
     root.AddImage(RasterImage::Create(), 1);
     EXPECT_EQ(root.GetImages().size(), 1u);
     EXPECT_FALSE(root.HasFonts());
-    root.AddFont(SystemSimpleFont::Create(), 4);
+    root.AddFont(std::make_shared<VytTest::StubFont<PDFSimpleFont>>(), 4);
     EXPECT_TRUE(root.HasFonts());
     EXPECT_TRUE(root.GetPage(4).HasFonts());
     EXPECT_FALSE(root.GetPage(1).HasFonts());

@@ -1,5 +1,8 @@
 #include "RecordingProcessor.h"
 
+#include "imaging/FontManagement/EncodingTable.h"
+#include "imaging/FontManagement/FontTestSupport.h"
+
 #include "common/Exception.h"
 #include "common/String/String.h"
 
@@ -58,19 +61,40 @@ std::vector<std::string> ExpectedChain(const std::string& type, const std::map<s
     return chain;
 }
 
+using SimpleFont = VytTest::FileFont<SystemSimpleFont>;
+using CompositeFont = VytTest::FileFont<SystemCompositeFont>;
+using VytTest::StubFont;
+
+// The font file the system-font samples are read from; empty when Debian's
+// DejaVu fonts are not installed.
+std::string SampleFontFile() {
+    return VytTest::InstalledFont("truetype/dejavu/DejaVuSans.ttf");
+}
+
+#define VYT_SKIP_WITHOUT_SAMPLE_FONT()  \
+    if (SampleFontFile().empty())       \
+    GTEST_SKIP() << "fonts-dejavu-core is not installed (/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)"
+
+// An encoding instance keeps its font by weak reference: the font it shows
+// lives as long as the process.
+std::shared_ptr<FontEncodingInstance> EncodingInstance() {
+    static const std::shared_ptr<Font> font = std::make_shared<StubFont<PDFSimpleFont>>();
+    return FontEncodingInstance::Create(font, EncodingTable::Create("MacExpertEncoding"));
+}
+
 // One object of every model type; an abstract type is represented by one of
 // its concrete kinds.
 class ModelSamples {
 public:
     ModelSamples() : m_design(Design::Create()) {
-        add("SystemSimpleFont", SystemSimpleFont::Create());
-        add("SystemCompositeFont", SystemCompositeFont::Create());
-        add("SystemFont", SystemSimpleFont::Create(), false);
-        add("PDFSimpleFont", PDFSimpleFont::Create());
-        add("PDFCompositeFont", PDFCompositeFont::Create());
-        add("PDFFont", PDFCompositeFont::Create(), false);
-        add("FontEncodingInstance", FontEncodingInstance::Create());
-        add("Font", FontEncodingInstance::Create(), false);
+        add("SystemSimpleFont", SimpleFont::Open({SampleFontFile()}));
+        add("SystemCompositeFont", CompositeFont::Open({SampleFontFile()}));
+        add("SystemFont", SimpleFont::Open({SampleFontFile()}), false);
+        add("PDFSimpleFont", std::make_shared<StubFont<PDFSimpleFont>>());
+        add("PDFCompositeFont", std::make_shared<StubFont<PDFCompositeFont>>());
+        add("PDFFont", std::make_shared<StubFont<PDFCompositeFont>>(), false);
+        add("FontEncodingInstance", EncodingInstance());
+        add("Font", EncodingInstance(), false);
         add("FontManager", FontManager::Create());
         add("TensorProductPatchShading", TensorProductPatchShading::Create());
         add("LatticeFormGouraudShading", LatticeFormGouraudShading::Create());
@@ -148,6 +172,7 @@ private:
 } // namespace
 
 TEST(BaseObjectsProcessor, EveryProcessDefaultReachesItsGeneralType) {
+    VYT_SKIP_WITHOUT_SAMPLE_FONT();
     ModelSamples samples;
     std::map<std::string, std::function<void(BaseObjectsProcessor&)>> callers;
 #define VYT_TEST_CALLER(T) \
@@ -165,6 +190,7 @@ TEST(BaseObjectsProcessor, EveryProcessDefaultReachesItsGeneralType) {
 }
 
 TEST(BaseObjectsProcessor, EnterAndLeaveGoToBaseObjectExceptForTransparencyGroups) {
+    VYT_SKIP_WITHOUT_SAMPLE_FONT();
     ModelSamples samples;
     std::map<std::string, std::string> next;
     std::map<std::string, std::function<void(BaseObjectsProcessor&)>> callers;
@@ -189,6 +215,7 @@ TEST(BaseObjectsProcessor, EnterAndLeaveGoToBaseObjectExceptForTransparencyGroup
 }
 
 TEST(BaseObjectsProcessor, ApplyCallsProcessOfTheObjectsOwnType) {
+    VYT_SKIP_WITHOUT_SAMPLE_FONT();
     ModelSamples samples;
     ASSERT_EQ(samples.ConcreteTypes().size(), 53u);
     for (const std::string& type : samples.ConcreteTypes()) {
@@ -209,9 +236,11 @@ TEST(BaseObjectsProcessor, OverridesSeeTheKindsBelowThem) {
         int fonts = 0, systemFonts = 0, groups = 0, softMasks = 0;
     } counter;
 
+    VYT_SKIP_WITHOUT_SAMPLE_FONT();
     std::vector<std::shared_ptr<BaseObject>> objects = {
-        SystemSimpleFont::Create(), SystemCompositeFont::Create(), PDFSimpleFont::Create(),
-        PDFCompositeFont::Create(), FontEncodingInstance::Create(),
+        SimpleFont::Open({SampleFontFile()}), CompositeFont::Open({SampleFontFile()}),
+        std::make_shared<StubFont<PDFSimpleFont>>(), std::make_shared<StubFont<PDFCompositeFont>>(),
+        EncodingInstance(),
         DesignGroup::Create(0), DesignTransparencyGroup::Create(), DesignSoftMaskGroup::Create()};
     for (const auto& object : objects)
         object->Apply(counter);
