@@ -3,12 +3,17 @@
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ByteColorBlock.h"
 #include "imaging/ColorManagement/ColorManager.h"
+#include "common/Data/BitStream.h"
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/IndexedColorSpace.h"
+#include "imaging/ColorManagement/SampleReader.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/MeshShading.h"
 #include "imaging/Design/DesignPage.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ZRN {
@@ -19,6 +24,68 @@ std::vector<float> swappedPairs(std::vector<float> values, size_t from = 0) {
     for (size_t i = from; i + 1 < values.size(); i += 2)
         std::swap(values[i], values[i + 1]);
     return values;
+}
+
+// Packed samples written one after the other at any depth from 1 to 16 bits.
+class SampleWriter {
+public:
+    SampleWriter(std::vector<uint8_t>& out, int bits, size_t count)
+        : m_out(out), m_bits(unsigned(bits)) {
+        out.assign(size_t((uint64_t(count) * m_bits + 7) / 8), 0);
+    }
+    void put(uint32_t value) {
+        switch (m_bits) {
+        case 8:
+            m_out[m_index] = uint8_t(value);
+            break;
+        case 16:
+            SampleReader::WriteWord(&m_out[2 * m_index], uint16_t(value));
+            break;
+        default: {
+            const uint64_t position = uint64_t(m_index) * m_bits;
+            for (unsigned bit = 0; bit < m_bits; ++bit) {
+                if (value >> (m_bits - 1 - bit) & 1u) {
+                    const uint64_t at = position + bit;
+                    m_out[size_t(at / 8)] |= uint8_t(0x80u >> (at % 8));
+                }
+            }
+        }
+        }
+        ++m_index;
+    }
+
+private:
+    std::vector<uint8_t>& m_out;
+    unsigned m_bits;
+    size_t m_index = 0;
+};
+
+// The sample at an index of packed samples of 1 to 32 bits; positions count
+// in 64 bits, so large 16-bit images stay addressable.
+uint32_t sampleAt(const uint8_t* data, uint64_t index, unsigned bits) {
+    switch (bits) {
+    case 8:
+        return data[index];
+    case 16:
+        return SampleReader::ReadWord(data + 2 * index);
+    case 1:
+    case 2:
+    case 4: {
+        const uint64_t position = index * bits;
+        return uint32_t(data[position / 8] >> (8 - bits - position % 8)) & ((1u << bits) - 1);
+    }
+    default: {
+        uint32_t value = 0;
+        for (uint64_t at = index * bits, end = at + bits; at < end; ++at)
+            value = value << 1 | uint32_t(data[at / 8] >> (7 - at % 8) & 1u);
+        return value;
+    }
+    }
+}
+
+uint64_t sampleCount(const ByteColorBlock& block) {
+    const int bits = block.GetBitsPerComponent();
+    return bits > 0 ? uint64_t(block.GetSamples().size()) * 8 / unsigned(bits) : 0;
 }
 
 } // namespace
@@ -87,6 +154,18 @@ bool SpotColorSeparator::isTargetCompatibleColorSpace(const ColorSpace* colorSpa
         case ColorSpace::Type::DesignNamed:
             return isTargetCompatibleColorSpace(
                 static_cast<const DesignNamedColorSpace*>(colorSpace)->GetColor().GetColorSpace().get());
+        case ColorSpace::Type::DeviceN: {
+            const auto& names = static_cast<const DeviceNColorSpace*>(colorSpace)->GetColorantNames();
+            return std::any_of(names.begin(), names.end(), [this](const std::string& name) { return isSelected(name); });
+        }
+        case ColorSpace::Type::Indexed: {
+            // The table is built on first use, which changes no content.
+            auto& indexed = const_cast<IndexedColorSpace&>(static_cast<const IndexedColorSpace&>(*colorSpace));
+            for (const ColorInstance& entry : indexed.GetColorTable())
+                if (isTargetCompatibleColorSpace(entry.GetColorSpace().get()))
+                    return true;
+            return false;
+        }
         default:
             return false;
         }
@@ -121,6 +200,19 @@ ColorInstance SpotColorSeparator::processColor(const ColorInstance& color) {
         if (isTargetColorSpace(space.get()))
             return greyOf(1.0f - (components.empty() ? 0.0f : components[0]));
         switch (space->GetType()) {
+        case ColorSpace::Type::DeviceN: {
+            const auto& names = static_cast<const DeviceNColorSpace&>(*space).GetColorantNames();
+            float tint = 0;
+            for (size_t i = 0; i < names.size() && i < components.size(); ++i)
+                if (isSelected(names[i]))
+                    tint = std::max(tint, components[i]);
+            return tint > 0 ? greyOf(1.0f - tint) : otherColor(color);
+        }
+        case ColorSpace::Type::Indexed: {
+            const int index = components.empty() ? 0 : int(components[0]);
+            const ColorInstance entry = static_cast<IndexedColorSpace&>(*space).GetColor(index);
+            return entry.GetColorSpace() ? processColor(entry) : otherColor(color);
+        }
         case ColorSpace::Type::DesignNamed:
             return processColor(static_cast<const DesignNamedColorSpace&>(*space).GetTintedColor(components));
         default:
@@ -146,6 +238,12 @@ bool SpotColorSeparator::processColorBlock(const ByteColorBlock& source, ByteCol
                 target.SwapSamples(samples);
                 return true;
             }
+            case ColorSpace::Type::DeviceN:
+                convertDeviceNBlock(source, target);
+                return true;
+            case ColorSpace::Type::Indexed:
+                convertIndexedBlock(source, target);
+                return true;
             default:
                 return false;
             }
@@ -159,6 +257,74 @@ bool SpotColorSeparator::processColorBlock(const ByteColorBlock& source, ByteCol
         std::vector<uint8_t> white(size_t((pixels * unsigned(target.GetBitsPerComponent()) + 7) / 8), 0xFF);
         target.SwapSamples(white);
         return true;
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::convertDeviceNBlock(const ByteColorBlock& source, ByteColorBlock& target) const {
+    VYT_TRY {
+        const auto& names = static_cast<const DeviceNColorSpace&>(*source.GetColorSpace()).GetColorantNames();
+        std::vector<size_t> selected;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (isSelected(names[i]))
+                selected.push_back(i);
+        const size_t components = names.size();
+        const int sourceBits = source.GetBitsPerComponent();
+        const int targetBits = target.GetBitsPerComponent();
+        const size_t pixels = size_t(sampleCount(source) / components);
+        const uint8_t* in = source.GetSamples().data();
+        std::vector<uint8_t> out;
+        if (sourceBits == 8 && targetBits == 8) {
+            // Merged plates take, per pixel, the most ink of the selected
+            // colorants, as fills do.
+            out.resize(pixels);
+            for (size_t p = 0; p < pixels; ++p, in += components) {
+                uint8_t most = 0;
+                for (size_t index : selected)
+                    most = std::max(most, in[index]);
+                out[p] = uint8_t(255 - most);
+            }
+        } else {
+            const uint32_t full = sourceBits >= 32 ? 0xFFFFFFFFu : (1u << sourceBits) - 1;
+            SampleWriter writer(out, targetBits, pixels);
+            for (size_t p = 0; p < pixels; ++p) {
+                uint32_t most = 0;
+                for (size_t index : selected)
+                    most = std::max(most, sampleAt(in, uint64_t(p) * components + index, unsigned(sourceBits)));
+                writer.put(CommonUtils::BitStream::Rescale(full - most, unsigned(sourceBits), unsigned(targetBits)));
+            }
+        }
+        target.SwapSamples(out);
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::convertIndexedBlock(const ByteColorBlock& source, ByteColorBlock& target) {
+    VYT_TRY {
+        auto& indexed = static_cast<IndexedColorSpace&>(*source.GetColorSpace());
+        const int sourceBits = source.GetBitsPerComponent();
+        const int targetBits = target.GetBitsPerComponent();
+        const uint32_t white = CommonUtils::BitStream::Rescale(0xFFFFFFFFu, 32, unsigned(targetBits));
+        // One look-up per table entry; an index without paint (no entry, or
+        // the empty colour) is white, as rasters without the colorants are.
+        std::vector<uint32_t> plate(std::min<size_t>(indexed.GetColorTable().size(), 4096), white);
+        for (size_t index = 0; index < plate.size(); ++index) {
+            const ColorInstance result = processColor(indexed.GetColor(int(index)));
+            if (result.GetColorSpace() && !result.GetValue().components.empty()) {
+                const double fraction = std::min(1.0, std::max(0.0, double(result.GetValue().components[0])));
+                plate[index] = CommonUtils::BitStream::Rescale(uint32_t(fraction * 4294967295.0), 32,
+                                                               unsigned(targetBits));
+            }
+        }
+        const size_t count = size_t(sampleCount(source));
+        const uint8_t* in = source.GetSamples().data();
+        std::vector<uint8_t> out;
+        SampleWriter writer(out, targetBits, count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t index = sampleAt(in, i, unsigned(sourceBits));
+            writer.put(index < plate.size() ? plate[index] : white);
+        }
+        target.SwapSamples(out);
     }
     VYT_CATCH
 }

@@ -48,6 +48,10 @@ private:
     // White, or no paint, for a colour without a selected colorant.
     ColorInstance otherColor(const ColorInstance& color) const;
     ColorInstance greyOf(float value);
+    // 2^b - 1 - v of the selected colorant with the most ink, per pixel.
+    void convertDeviceNBlock(const ByteColorBlock& source, ByteColorBlock& target) const;
+    // Each index through its table colour.
+    void convertIndexedBlock(const ByteColorBlock& source, ByteColorBlock& target);
 
     std::vector<std::string> colorantNames;
     std::unordered_set<std::string> m_selected;
