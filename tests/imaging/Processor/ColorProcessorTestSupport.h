@@ -10,6 +10,8 @@
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/IndexedColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 #include "imaging/ColorManagement/Patterns/TilingPattern.h"
@@ -97,6 +99,30 @@ struct Fixture {
     // A spot colorant whose alternate is a CMYK colour.
     std::shared_ptr<ColorSpace> separation(const std::string& name, const Floats& cmykValues = {0, 0.2f, 0.8f, 0}) {
         std::shared_ptr<SeparationColorSpace> created = SeparationColorSpace::Create(name, colorOf(cmyk(), cmykValues));
+        manager->AddColorSpace(created);
+        return manager->GetColorSpace(created->GetGlobalResourceID());
+    }
+
+    // A DeviceN over the colorants, each standing for one full CMYK ink.
+    std::shared_ptr<ColorSpace> deviceN(const std::vector<std::string>& names) {
+        std::vector<DeviceNColorSpace::Colorant> colorants;
+        for (size_t i = 0; i < names.size(); ++i) {
+            Floats cmykValues(4, 0.0f);
+            cmykValues[i % 4] = 1.0f;
+            colorants.emplace_back(names[i], colorOf(cmyk(), cmykValues));
+        }
+        std::shared_ptr<DeviceNColorSpace> created = DeviceNColorSpace::Create(colorants, cmyk());
+        manager->AddColorSpace(created);
+        return manager->GetColorSpace(created->GetGlobalResourceID());
+    }
+
+    std::shared_ptr<ColorSpace> indexed(const std::shared_ptr<ColorSpace>& base, const std::vector<Floats>& table) {
+        std::shared_ptr<IndexedColorSpace> created = IndexedColorSpace::Create();
+        created->SetBaseColorSpace(base);
+        std::vector<ColorInstance> colors;
+        for (const Floats& entry : table)
+            colors.push_back(colorOf(base, entry));
+        created->SetColorTable(colors);
         manager->AddColorSpace(created);
         return manager->GetColorSpace(created->GetGlobalResourceID());
     }

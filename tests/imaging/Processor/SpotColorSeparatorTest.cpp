@@ -1,8 +1,11 @@
 #include "ColorProcessorTestSupport.h"
 
+#include "imaging/ColorManagement/ByteColorBlock.h"
 #include "imaging/Processor/SpotColorSeparator.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace ProcessorTest;
 
@@ -37,7 +40,9 @@ std::string plateOf(const ColorInstance& color) {
     if (color.IsEmpty())
         return "none";
     EXPECT_EQ("DeviceGray", color.GetColorSpace()->GetGlobalResourceID());
-    return std::to_string(color.GetValue().components.at(0)).substr(0, 4);
+    char text[16];
+    snprintf(text, sizeof text, "%.2f", double(color.GetValue().components.at(0)));
+    return text;
 }
 
 TEST_F(SpotTest, ColoursBecomeGreyWhiteOrNothing) {
@@ -45,6 +50,9 @@ TEST_F(SpotTest, ColoursBecomeGreyWhiteOrNothing) {
     auto pantone = f.separation("PANTONE 7466 C", {0.7f, 0, 0.3f, 0});
     auto namedGold = f.named("Brand gold", 1, colorOf(gold, {0.8f}));
     auto namedCmyk = f.named("Brand blue", 2, colorOf(f.cmyk(), {1, 0.5f, 0, 0}));
+    auto cgs = f.deviceN({"Cyan", "Gold", "Silver"});
+    auto goldTable = f.indexed(gold, {{0}, {0.5f}, {1}});
+    auto deviceNTable = f.indexed(f.deviceN({"Gold", "Black"}), {{1, 0}, {0, 1}});
     struct Case {
         const char* what;
         ColorInstance color;
@@ -66,6 +74,13 @@ TEST_F(SpotTest, ColoursBecomeGreyWhiteOrNothing) {
         {"named gold", colorOf(namedGold, {0.4f}), {"Gold"}, "0.60", "0.60"},
         {"named CMYK", colorOf(namedCmyk, {1}), {"Gold"}, "1.00", "none"},
         {"unknown name", colorOf(gold, {1}), {"Silver"}, "1.00", "none"},
+        {"DeviceN merged", colorOf(cgs, {0.2f, 0.5f, 0.8f}), {"Gold", "Silver"}, "0.20", "0.20"},
+        {"DeviceN one", colorOf(cgs, {0.2f, 0.5f, 0.8f}), {"Gold"}, "0.50", "0.50"},
+        {"DeviceN without tint", colorOf(cgs, {1, 0, 0}), {"Gold"}, "1.00", "none"},
+        {"DeviceN without colorant", colorOf(cgs, {1, 1, 1}), {"Black"}, "1.00", "none"},
+        {"Indexed entry in Gold", colorOf(goldTable, {1.7f}), {"Gold"}, "0.50", "0.50"},
+        {"Indexed entry over DeviceN", colorOf(deviceNTable, {1}), {"Gold"}, "1.00", "none"},
+        {"Indexed past the table", colorOf(goldTable, {9}), {"Gold"}, "1.00", "none"},
     };
     for (const Case& c : cases) {
         for (bool white : {true, false}) {
@@ -181,6 +196,56 @@ TEST_F(SpotTest, AFourBitGreyMeshWritesOneColourPerVertex) {
     EXPECT_EQ(8, made->GetBitsPerComponent());
     EXPECT_EQ((Floats{0, 612, 0, 792, 0, 1}), made->GetDecode());
     EXPECT_EQ((Bytes{0, 10, 20, 0xFF, 0, 11, 21, 0xFF, 0, 12, 22, 0xFF}), decoded(made->GetData()));
+}
+
+struct SpotBlockTest : SpotTest {
+    // The target block as the base hands it over.
+    Bytes convert(const std::shared_ptr<ColorSpace>& space, int bits, const Bytes& samples, int targetBits,
+                  const std::vector<std::string>& names, bool whiteForOthers = false) {
+        SpotColorSeparator separator(names, whiteForOthers, f.design, f.manager);
+        ByteColorBlock source(space, bits);
+        Bytes copy = samples;
+        source.SwapSamples(copy);
+        ByteColorBlock target(separator.getTargetColorSpace(), targetBits);
+        EXPECT_TRUE(separator.processColorBlock(source, target));
+        targetDepth = target.GetBitsPerComponent();
+        return target.GetSamples();
+    }
+    int targetDepth = 0;
+};
+
+TEST_F(SpotBlockTest, SamplesBecomeGreyPlates) {
+    auto gold = f.separation("Gold");
+    auto goldBlack = f.deviceN({"Gold", "Black"});
+    // Separation samples invert at their own depth.
+    EXPECT_EQ((Bytes{0xFF, 0xB4, 0x00}), convert(gold, 8, {0x00, 0x4B, 0xFF}, 8, {"Gold"}));
+    EXPECT_EQ((Bytes{0x5A}), convert(gold, 1, {0xA5}, 1, {"Gold"}));
+    EXPECT_EQ(1, targetDepth);
+    EXPECT_EQ((Bytes{0xED, 0xCB}), convert(gold, 16, {0x12, 0x34}, 16, {"Gold"}));
+    // DeviceN: one grey sample per pixel.
+    EXPECT_EQ((Bytes{255 - 10, 255 - 200}), convert(goldBlack, 8, {10, 99, 200, 0}, 8, {"Gold"}));
+    // 16 bits most significant byte first: 65535 - 0x1234 at 8 bits.
+    EXPECT_EQ((Bytes{236}), convert(goldBlack, 16, {0x12, 0x34, 0xFF, 0xFF}, 8, {"Gold"}));
+    // Several selected: the most ink per pixel, as fills take it.
+    EXPECT_EQ((Bytes{255 - 99, 255 - 200}), convert(goldBlack, 8, {10, 99, 200, 0}, 8, {"Gold", "Black"}));
+    EXPECT_EQ((Bytes{0xD6}), convert(goldBlack, 4, {0x12, 0x93}, 4, {"Black", "Gold"}));
+}
+
+TEST_F(SpotBlockTest, WithoutTheColorantEveryBitIsWhite) {
+    // Narrow depths too: zeros would be black in DeviceGray.
+    EXPECT_EQ((Bytes{0xFF, 0xFF}), convert(f.gray(), 1, Bytes(2, 0x00), 1, {"Gold"}));
+    EXPECT_EQ((Bytes{0xFF, 0xFF}), convert(f.cmyk(), 4, Bytes(8, 0x12), 4, {"Gold"}));
+    // Ten 2-bit grey pixels fill 20 bits: three bytes, not two.
+    EXPECT_EQ(3u, convert(f.gray(), 2, Bytes(3, 0), 2, {"Gold"}).size());
+    EXPECT_EQ((Bytes{0xFF}), convert(f.deviceN({"Cyan", "Magenta"}), 8, {1, 2}, 8, {"Gold"}));
+}
+
+TEST_F(SpotBlockTest, IndexedSamplesGoThroughTheirTable) {
+    auto goldBlack = f.deviceN({"Gold", "Black"});
+    // Entry 0 is full Gold; entry 1 has no Gold, paints nothing and is white.
+    auto table = f.indexed(goldBlack, {{1, 0}, {0, 1}, {0.5f, 0}});
+    EXPECT_EQ((Bytes{0x0F, 0x7F}), convert(table, 4, {0x01, 0x23}, 4, {"Gold"}));
+    EXPECT_EQ((Bytes{0x00, 0xFF, 0x7F}), convert(table, 8, {0, 1, 2}, 8, {"Gold"}, true));
 }
 
 } // namespace
