@@ -4,6 +4,8 @@
 // own colour manager over a started process-wide one, pages holding paths,
 // shading fills and rasters, and spot colour spaces registered by name.
 
+#include "../ColorManagement/ICCTestSupport.h"
+
 #include "common/Data/BitStream.h"
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorInstance.h"
@@ -51,8 +53,12 @@ inline std::string messageOf(const std::function<void()>& action) {
     return "no exception";
 }
 
+// Started as the driver starts it, with the default profiles when they are
+// installed (reduced DeviceN spaces mix into the default CMYK).
 inline std::shared_ptr<ColorManager> processManager() {
     static std::shared_ptr<ColorManager> manager = [] {
+        if (ICCTest::exists(ICCTest::ghostscriptProfile("default_cmyk.icc")))
+            return ICCTest::startedManager();
         std::shared_ptr<ColorManager> created = ColorManager::Create();
         created->Initialize("", "", "");
         return created;
