@@ -286,6 +286,25 @@ TEST_F(BaseProcessorTest, AZeroBitMeshRecordEndsTheWalk) {
     EXPECT_EQ(mesh, processor.processShading(mesh));
 }
 
+TEST_F(BaseProcessorTest, DamagedFunctionsAreRefusedBeforeTheirSamplesAreTaken) {
+    // A 2 x 2 table of one 8-bit output needs 4 bytes; it has 2.
+    std::shared_ptr<SampledFunction> shortTable = SampledFunction::Create();
+    shortTable->SetDomain({0, 1, 0, 1});
+    shortTable->SetRange({0, 1});
+    shortTable->SetSize({2, 2});
+    shortTable->SetBitsPerSample(8);
+    shortTable->SetSamples(memoryOf({1, 2}));
+    EXPECT_EQ("Invalid sampled function",
+              messageOf([&] { processor.processShading(f.axial(f.cmyk(), shortTable)); }));
+    EXPECT_EQ(0, processor.blockCalls);
+
+    // Three inputs would be resampled at a million points.
+    auto threeInputs = std::make_shared<EchoFunction>();
+    threeInputs->SetDomain({0, 1, 0, 1, 0, 1});
+    EXPECT_EQ("Invalid sampled function",
+              messageOf([&] { processor.processShading(f.axial(f.rgb(), threeInputs)); }));
+}
+
 TEST_F(BaseProcessorTest, ColourBlocksLoadTheirSamplesThroughEveryFilter) {
     ByteColorBlock block(f.gray(), 8);
     block.LoadSamples(memoryOf({1, 2, 3}));
