@@ -159,12 +159,18 @@ bool SpotColorSeparator::isTargetCompatibleColorSpace(const ColorSpace* colorSpa
             return std::any_of(names.begin(), names.end(), [this](const std::string& name) { return isSelected(name); });
         }
         case ColorSpace::Type::Indexed: {
+            // Asked once per block, mesh records included: the table is
+            // looked through once per space.
+            auto known = m_indexedCompatible.find(colorSpace);
+            if (known != m_indexedCompatible.end())
+                return known->second;
             // The table is built on first use, which changes no content.
             auto& indexed = const_cast<IndexedColorSpace&>(static_cast<const IndexedColorSpace&>(*colorSpace));
+            bool compatible = false;
             for (const ColorInstance& entry : indexed.GetColorTable())
-                if (isTargetCompatibleColorSpace(entry.GetColorSpace().get()))
-                    return true;
-            return false;
+                compatible = compatible || isTargetCompatibleColorSpace(entry.GetColorSpace().get());
+            m_indexedCompatible[colorSpace] = compatible;
+            return compatible;
         }
         default:
             return false;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -55,6 +56,8 @@ private:
 
     std::vector<std::string> colorantNames;
     std::unordered_set<std::string> m_selected;
+    // Indexed spaces of the run (the colour manager keeps them alive).
+    mutable std::unordered_map<const ColorSpace*, bool> m_indexedCompatible;
     std::shared_ptr<ColorSpace> targetColorSpace;
     ColorInstance whiteColor;
     ColorInstance greyColor;
