@@ -305,6 +305,17 @@ TEST_F(BaseProcessorTest, DamagedFunctionsAreRefusedBeforeTheirSamplesAreTaken) 
               messageOf([&] { processor.processShading(f.axial(f.rgb(), threeInputs)); }));
 }
 
+TEST_F(BaseProcessorTest, SpecialSpacesStandForOtherColours) {
+    auto gold = f.separation("Gold");
+    EXPECT_TRUE(isSpecialColorSpace(gold.get()));
+    EXPECT_TRUE(isSpecialColorSpace(f.deviceN({"Gold", "Silver"}).get()));
+    EXPECT_TRUE(isSpecialColorSpace(f.indexed(f.rgb(), {{1, 0, 0}}).get()));
+    EXPECT_TRUE(isSpecialColorSpace(f.named("Gold", 1, colorOf(gold, {1})).get()));
+    EXPECT_FALSE(isSpecialColorSpace(f.cmyk().get()));
+    EXPECT_FALSE(isSpecialColorSpace(f.space("Pattern").get()));
+    EXPECT_FALSE(isSpecialColorSpace(nullptr));
+}
+
 TEST_F(BaseProcessorTest, ColourBlocksLoadTheirSamplesThroughEveryFilter) {
     ByteColorBlock block(f.gray(), 8);
     block.LoadSamples(memoryOf({1, 2, 3}));

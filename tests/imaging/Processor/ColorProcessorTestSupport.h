@@ -195,6 +195,19 @@ struct Fixture {
     }
 };
 
+// What the source page looks like to export: every content's identifier
+// (paths include their style) and every item's hidden flag.
+inline std::vector<std::string> fingerprint(const DesignPage& page) {
+    std::vector<std::string> ids;
+    for (const auto& child : page.GetGroup()->GetChildren()) {
+        auto object = std::dynamic_pointer_cast<DesignObject>(child);
+        ids.push_back(object && object->GetObject() ? object->GetObject()->GetGlobalResourceID()
+                                                    : child->GetGlobalResourceID());
+        ids.push_back(child->IsHidden() ? "hidden" : "shown");
+    }
+    return ids;
+}
+
 // Values of a 16-bit sampled function's table, scaled 0..1.
 inline Floats fractions16(const SampledFunction& function) {
     Bytes bytes = decoded(function.GetSamples());

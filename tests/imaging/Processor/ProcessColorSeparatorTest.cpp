@@ -97,6 +97,7 @@ TEST_F(ProcessTest, ThePageMethodCases) {
     f.addPath(colorOf(gold, {0.6f}));
     f.addPath(colorOf(silver, {0.6f}));
     f.addPath(colorOf(f.cmyk(), {0, 0.5f, 0, 0}));
+    const std::vector<std::string> before = fingerprint(*f.page);
     std::shared_ptr<DesignPage> plate = separate({"Gold"}, true, true);
     EXPECT_EQ("DeviceGray 1.0", outcome(ColorInstance(), f.contentOf<Path>(plate, 0)->GetPathStyle().fillColor));
     EXPECT_EQ(silver, f.contentOf<Path>(plate, 1)->GetPathStyle().fillColor.GetColorSpace());
@@ -107,6 +108,17 @@ TEST_F(ProcessTest, ThePageMethodCases) {
     EXPECT_EQ(f.cmyk(), f.contentOf<Path>(plate, 2)->GetPathStyle().fillColor.GetColorSpace());
     EXPECT_EQ(gold, f.contentOf<Path>(0)->GetPathStyle().fillColor.GetColorSpace());
     EXPECT_EQ(silver, f.contentOf<Path>(1)->GetPathStyle().fillColor.GetColorSpace());
+    EXPECT_EQ(before, fingerprint(*f.page));
+}
+
+TEST_F(ProcessTest, WithoutDeviceGrayNothingChanges) {
+    std::shared_ptr<ColorManager> bare = ColorManager::Create();
+    auto gold = SeparationColorSpace::Create("Gold", colorOf(f.cmyk(), {0, 0, 1, 0}));
+    bare->AddColorSpace(gold);
+    std::shared_ptr<Path> path = f.addPath(colorOf(gold, {0.5f}));
+    ProcessColorSeparator separator({}, false, true, f.design, bare);
+    EXPECT_EQ("Can't find DeviceGray", messageOf([&] { f.page->Apply(separator); }));
+    EXPECT_EQ(gold, path->GetPathStyle().fillColor.GetColorSpace());
 }
 
 TEST_F(ProcessTest, ReducedSpacesAreSharedByFoldedNamesOnly) {

@@ -1,6 +1,8 @@
 #include "ColorProcessorTestSupport.h"
 
 #include "imaging/ColorManagement/ByteColorBlock.h"
+#include "imaging/Objects/Text.h"
+#include "imaging/Objects/TextSpan.h"
 #include "imaging/Processor/SpotColorSeparator.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +12,6 @@
 using namespace ProcessorTest;
 
 namespace {
-
-// What the source page looks like to export: every content's identifier
-// (paths include their style) and every design object's content.
-std::vector<std::string> fingerprint(const DesignPage& page) {
-    std::vector<std::string> ids;
-    for (const auto& child : page.GetGroup()->GetChildren()) {
-        auto object = std::dynamic_pointer_cast<DesignObject>(child);
-        ids.push_back(object && object->GetObject() ? object->GetObject()->GetGlobalResourceID() : "-");
-        ids.push_back(child->IsHidden() ? "hidden" : "shown");
-    }
-    return ids;
-}
 
 struct SpotTest : ::testing::Test {
     Fixture f;
@@ -111,6 +101,21 @@ TEST_F(SpotTest, ThePageMethodCasesAndTheSourcePageStaysAsItWas) {
     EXPECT_EQ(before, fingerprint(*f.page));
     EXPECT_EQ(gold, f.contentOf<Path>(0)->GetPathStyle().fillColor.GetColorSpace());
     EXPECT_EQ(1u, f.design->GetPages().size());
+}
+
+TEST_F(SpotTest, TextSpansAreSeparatedLikePaths) {
+    auto gold = f.separation("Gold");
+    std::shared_ptr<Text> text = Text::Create();
+    std::shared_ptr<TextSpan> span = TextSpan::Create();
+    span->GetPathStyle().fillColor = colorOf(gold, {0.25f});
+    span->GetPathStyle().strokeColor = colorOf(f.cmyk(), {1, 0, 0, 0});
+    text->GetSpans().push_back(span);
+    f.add(text);
+    std::shared_ptr<DesignPage> plate = separate({"Gold"}, false);
+    const PathStyle& style = f.contentOf<Text>(plate, 0)->GetSpans().front()->GetPathStyle();
+    EXPECT_EQ("0.75", plateOf(style.fillColor));
+    EXPECT_EQ("none", plateOf(style.strokeColor));
+    EXPECT_EQ(gold, span->GetPathStyle().fillColor.GetColorSpace());
 }
 
 TEST_F(SpotTest, WithoutDeviceGrayNothingChanges) {
