@@ -366,7 +366,13 @@ std::shared_ptr<Shading> BaseObjectsColorProcessor::processShading(const std::sh
 std::shared_ptr<Function> BaseObjectsColorProcessor::processFunction(const std::shared_ptr<Function>& function,
                                                                      const std::shared_ptr<ColorSpace>& colorSpace) {
     VYT_TRY {
-        const std::string id = function->GetGlobalResourceID();
+        // One function may colour shadings of several spaces (a 0 to 1 ramp
+        // of two spot colours): the result is kept per pair.
+        std::string id = function->GetGlobalResourceID();
+        if (colorSpace) {
+            id += '\0';
+            id += colorSpace->GetGlobalResourceID();
+        }
         auto found = functionMap.find(id);
         if (found != functionMap.end()) {
             m_producedSpace = m_functionSpaces[id];

@@ -165,6 +165,17 @@ TEST_F(SpotTest, ShadingsInTheColorantInvertTheirDecodeAndOthersTurnWhiteOrVanis
     EXPECT_EQ(rgbShading, f.contentOf<ShadingFill>(1)->GetShading());
 }
 
+TEST_F(SpotTest, OneFunctionColouringTwoSpotsIsConvertedForEach) {
+    auto ramp = Fixture::ramp({0}, {1}, {0, 1});
+    f.addShadingFill(f.axial(f.separation("Gold"), ramp));
+    f.addShadingFill(f.axial(f.separation("Silver"), ramp));
+    std::shared_ptr<DesignPage> plate = separate({"Gold"}, true);
+    auto silver = std::dynamic_pointer_cast<SampledFunction>(f.contentOf<ShadingFill>(plate, 1)->GetShading()->GetFunction());
+    ASSERT_TRUE(silver);
+    for (float value : fractions16(*silver))
+        ASSERT_EQ(1.0f, value);
+}
+
 TEST_F(SpotTest, AMeshInTheColorantKeepsItsDataAndSwapsItsColourDecode) {
     auto gold = f.separation("Gold");
     std::shared_ptr<FreeFormGouraudShading> mesh = FreeFormGouraudShading::Create();
