@@ -149,39 +149,12 @@ ColorInstance SeparationColorSpace::GetDefaultColor() {
 }
 
 bool SeparationColorSpace::testTints(Test test, const std::vector<float>& tints, size_t count) const {
-    if (tints.size() != count)
-        return false;
-    if (test == Test::White && std::all_of(tints.begin(), tints.end(), [](float t) { return t == 0.0f; }))
-        return true;
-    if (!m_tintTransform)
-        VYT_THROW("Null tint transform function");
-    if (!m_alternate)
-        return false;
-    std::vector<float> alternateValues(count * size_t(m_alternate->GetComponentsNumber()));
-    ExecTintTransform(tints.data(), alternateValues.data(), count);
-    switch (test) {
-    case Test::Black: return m_alternate->IsBlack(alternateValues, count);
-    case Test::White: return m_alternate->IsWhite(alternateValues, count);
-    case Test::Neutral: return m_alternate->IsNeutral(alternateValues, count);
-    }
-    return false;
+    return TintTransform::TestTints(test, m_tintTransform.get(), m_alternate.get(), false, tints, 1, count);
 }
 
 bool SeparationColorSpace::testSamples(Test test, const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    if (!samples || count < 1 || (bitsPerComponent != 8 && bitsPerComponent != 16))
-        return false;
-    const size_t bytes = count * size_t(bitsPerComponent / 8);
-    if (test == Test::White && std::all_of(samples, samples + bytes, [](uint8_t b) { return b == 0; }))
-        return true;
-    std::vector<float> tints(count);
-    if (bitsPerComponent == 8) {
-        for (size_t i = 0; i < count; ++i)
-            tints[i] = samples[i] / 255.0f;
-    } else {
-        for (size_t i = 0; i < count; ++i)
-            tints[i] = SampleReader::ReadWord(samples + 2 * i) / 65535.0f;
-    }
-    return testTints(test, tints, count);
+    return TintTransform::TestSamples(test, m_tintTransform.get(), m_alternate.get(), false, samples, 1, count,
+                                      bitsPerComponent);
 }
 
 bool SeparationColorSpace::IsBlack(const uint8_t* samples, size_t count, int bitsPerComponent) const {

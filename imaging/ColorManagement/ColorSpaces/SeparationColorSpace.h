@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/ColorManagement/TintTransform.h"
 
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ protected:
     void CalcGlobalResourceID() override;
 
 private:
-    enum class Test { Black, White, Neutral };
+    using Test = TintTransform::Test;
     bool testTints(Test test, const std::vector<float>& tints, size_t count) const;
     bool testSamples(Test test, const uint8_t* samples, size_t count, int bitsPerComponent) const;
 

@@ -43,6 +43,13 @@ void TextDiv::copyContentFrom(const BaseObject* source, bool share) {
     VYT_CATCH
 }
 
+void TextDiv::CalcSize() {
+    VYT_TRY {
+        calcStackedSize(m_children);
+    }
+    VYT_CATCH
+}
+
 void TextDiv::AddChild(const std::shared_ptr<TextUnit>& child) {
     VYT_TRY {
         m_children.push_back(child);

@@ -16,6 +16,9 @@ public:
     std::shared_ptr<BaseObject> Clone(bool share) const override;
     void copyContentFrom(const BaseObject* source, bool share) override;
 
+    // Width of the widest child, height the sum of the children's.
+    void CalcSize() override;
+
     void AddChild(const std::shared_ptr<TextUnit>& child);
     const std::vector<std::shared_ptr<TextUnit>>& GetChildren() const { return m_children; }
 

@@ -43,6 +43,20 @@ void TextParagraph::copyContentFrom(const BaseObject* source, bool share) {
     VYT_CATCH
 }
 
+void TextParagraph::CalcSize() {
+    VYT_TRY {
+        calcStackedSize(m_children);
+    }
+    VYT_CATCH
+}
+
+void TextParagraph::Move(float dx, float dy) {
+    VYT_TRY {
+        moveWithChildren(m_children, dx, dy);
+    }
+    VYT_CATCH
+}
+
 void TextParagraph::AddChild(const std::shared_ptr<TextUnit>& child) {
     VYT_TRY {
         m_children.push_back(child);

@@ -1,9 +1,56 @@
 #include "imaging/Objects/Text/TextRange.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "common/String/String.h"
+#include "imaging/FontManagement/Font.h"
+#include "imaging/Objects/Text/FontMeasureCache.h"
+#include "imaging/Objects/Text/TextLine.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace ZRN {
+
+namespace {
+
+// Larger fills are refused: no line holds a million leader characters.
+constexpr float MaxFillCount = 1 << 20;
+
+// The upper-case form of one unit by the default locale's full mapping; at
+// most a few units (ß gives SS, ﬃ gives FFI).
+struct UpperForm {
+    char16_t units[8];
+    int32_t length = 0;
+};
+
+UpperForm upperForm(char16_t unit) {
+    UpperForm form;
+    if (unit < 0x80) {
+        form.units[0] = (unit >= u'a' && unit <= u'z') ? static_cast<char16_t>(unit - 32) : unit;
+        form.length = 1;
+        return form;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UChar source = unit;
+    int32_t length = u_strToUpper(reinterpret_cast<UChar*>(form.units), 8, &source, 1, nullptr, &status);
+    if (U_FAILURE(status) || length < 1 || length > 8) {
+        form.units[0] = unit;
+        length = 1;
+    }
+    form.length = length;
+    return form;
+}
+
+float kernOf(const TextStyleParameters& params) {
+    return params.kerning * params.fontSize * params.horizontalScale;
+}
+
+} // namespace
 
 std::shared_ptr<TextRange> TextRange::Create() {
     VYT_TRY {
@@ -24,6 +71,386 @@ std::shared_ptr<BaseObject> TextRange::Clone(bool share) const {
         std::shared_ptr<TextRange> copy = Create();
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void TextRange::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        TextUnit::copyContentFrom(source, share);
+        const TextRange* other = dynamic_cast<const TextRange*>(source);
+        if (!other)
+            return;
+        m_text = other->m_text;
+        m_params = other->m_params;
+        m_metrics = other->m_metrics;
+    }
+    VYT_CATCH
+}
+
+const UChar* TextRange::GetText() {
+    VYT_TRY {
+        return m_text.getTerminatedBuffer();
+    }
+    VYT_CATCH
+}
+
+void TextRange::SetText(const icu::UnicodeString& text) {
+    VYT_TRY {
+        m_text = text;
+    }
+    VYT_CATCH
+}
+
+void TextRange::SetText(const char16_t* text) {
+    VYT_TRY {
+        if (!text)
+            VYT_THROW("Null range text");
+        m_text = icu::UnicodeString(text);
+    }
+    VYT_CATCH
+}
+
+void TextRange::AppendText(const char16_t* text) {
+    VYT_TRY {
+        if (!text)
+            VYT_THROW("Null text to append");
+        m_text.append(icu::UnicodeString(text));
+    }
+    VYT_CATCH
+}
+
+bool TextRange::HasSpace() const {
+    return std::any_of(m_metrics.begin(), m_metrics.end(), [](const CharMetrics& m) { return m.ch == u' '; });
+}
+
+FontMeasureCache& TextRange::prepareFont(bool forFill) {
+    VYT_TRY {
+        if (!m_params.font) {
+            if (forFill)
+                LOG_ERROR("Null Font in fill range");
+            else
+                LOG_ERROR("Null Font in range [%s]", CommonUtils::String::UTF16ToUTF8(m_text).c_str());
+            VYT_THROW("Null font");
+        }
+        float size = m_params.fontSize;
+        if (!(size > 0) || !std::isfinite(size))
+            VYT_THROW("Invalid font size %f", static_cast<double>(size));
+        m_params.font->SetSize(size);
+        return FontMeasureCache::For(m_params.font, size);
+    }
+    VYT_CATCH
+}
+
+void TextRange::measureLineSpace() {
+    VYT_TRY {
+        Font& font = *m_params.font;
+        float lineHeight = font.GetLineHeight();
+        m_height = lineHeight * m_params.verticalScale;
+        if (m_params.lineSpace == 0)
+            m_params.lineSpace = (lineHeight - font.GetLineGap()) * m_params.verticalScale;
+        else
+            m_height = m_params.lineSpace * m_params.verticalScale;
+    }
+    VYT_CATCH
+}
+
+void TextRange::CalcSize() {
+    VYT_TRY {
+        if (m_params.smallCaps && !m_text.isEmpty())
+            measureSmallCapitals();
+        else
+            CalcNonSmallCapitalsSize();
+    }
+    VYT_CATCH
+}
+
+void TextRange::CalcNonSmallCapitalsSize() {
+    VYT_TRY {
+        FontMeasureCache& cache = prepareFont(false);
+        measureLineSpace();
+        const int32_t length = m_text.length();
+        m_metrics.resize(static_cast<size_t>(length));
+        m_width = 0;
+        if (length == 0)
+            return;
+        const float size = m_params.fontSize;
+        const float scale = m_params.horizontalScale;
+        const float letterGap = m_params.letterSpacing * size;
+        const float wordGap = m_params.wordSpacing * size * scale;
+        const bool upper = m_params.allCaps;
+        const char16_t* units = reinterpret_cast<const char16_t*>(m_text.getBuffer());
+        char16_t previous = 0;
+        float width = 0;
+        for (int32_t i = 0; i < length; ++i) {
+            CharMetrics& metrics = m_metrics[static_cast<size_t>(i)];
+            const char16_t unit = units[i];
+            UpperForm form;
+            if (upper) {
+                form = upperForm(unit);
+            } else {
+                form.units[0] = unit;
+                form.length = 1;
+            }
+            metrics.ch = form.length == 1 ? form.units[0] : unit;
+            metrics.spaceBefore = i == 0 ? 0 : (letterGap + cache.GetPairKerning(previous, form.units[0])) * scale;
+            float advance = cache.GetCharWidth(form.units[0]);
+            for (int32_t k = 1; k < form.length; ++k)
+                advance += cache.GetPairKerning(form.units[k - 1], form.units[k]) + cache.GetCharWidth(form.units[k]);
+            advance *= scale;
+            if (metrics.ch == u' ' && m_params.wordSpacing != 0)
+                advance += wordGap;
+            metrics.advance = advance;
+            width += metrics.spaceBefore + advance;
+            previous = form.units[form.length - 1];
+        }
+        m_width = width;
+    }
+    VYT_CATCH
+}
+
+void TextRange::measureSmallCapitals() {
+    VYT_TRY {
+        std::shared_ptr<TextLine> line = TextLine::Create();
+        SplitSmallCapitals(*line);
+        line->CalcSize();
+        m_height = line->GetHeight();
+        m_metrics.clear();
+        m_metrics.reserve(static_cast<size_t>(m_text.length()));
+        m_width = 0;
+        bool first = true;
+        for (const std::shared_ptr<TextUnit>& child : line->GetChildren()) {
+            const TextRange& part = static_cast<const TextRange&>(*child);
+            size_t start = m_metrics.size();
+            m_metrics.insert(m_metrics.end(), part.m_metrics.begin(), part.m_metrics.end());
+            // The pair kerning at a join is the part's kerning; the range's
+            // own kerning before its first unit is its line's business.
+            if (!first && start < m_metrics.size())
+                m_metrics[start].spaceBefore += kernOf(part.m_params);
+            first = false;
+        }
+        for (const CharMetrics& metrics : m_metrics)
+            m_width += metrics.spaceBefore + metrics.advance;
+    }
+    VYT_CATCH
+}
+
+void TextRange::SplitSmallCapitals(TextLine& line) {
+    VYT_TRY {
+        if (!m_params.smallCaps)
+            return;
+        FontMeasureCache& cache = prepareFont(false);
+        const int32_t length = m_text.length();
+        std::shared_ptr<TextRange> current;
+        bool currentUpper = false;
+        char16_t previous = 0;
+        for (int32_t i = 0; i < length; ++i) {
+            char16_t unit = m_text.charAt(i);
+            bool upper = u_isupper(unit);
+            if (!current || upper != currentUpper) {
+                if (current)
+                    line.AddChild(current);
+                current = Create();
+                current->m_params = m_params;
+                current->m_params.allCaps = true;
+                current->m_params.smallCaps = false;
+                if (!upper)
+                    current->m_params.fontSize = m_params.smallCapsFactor * m_params.fontSize;
+                if (previous != 0) {
+                    float kerning = cache.GetPairKerning(previous, unit);
+                    if (kerning != 0 && current->m_params.fontSize > 0)
+                        current->m_params.kerning = kerning / current->m_params.fontSize;
+                }
+                currentUpper = upper;
+            }
+            current->m_text.append(static_cast<UChar>(unit));
+            previous = unit;
+        }
+        if (current)
+            line.AddChild(current);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<TextRange> TextRange::Break(int index, bool dropBreakChar) {
+    VYT_TRY {
+        const int32_t length = m_text.length();
+        if (index < 0 || index >= length)
+            return std::shared_ptr<TextRange>();
+        // Only the tail is copied: long ranges break many times.
+        std::shared_ptr<TextRange> tail = Create();
+        tail->TextUnit::copyContentFrom(this, false);
+        tail->m_params = m_params;
+        const int32_t start = index + (dropBreakChar ? 1 : 0);
+        tail->m_text.setTo(m_text, std::min(start, length));
+        if (static_cast<size_t>(start) < m_metrics.size())
+            tail->m_metrics.assign(m_metrics.begin() + start, m_metrics.end());
+        m_text.truncate(index);
+        if (m_metrics.size() > static_cast<size_t>(index))
+            m_metrics.resize(static_cast<size_t>(index));
+        return tail;
+    }
+    VYT_CATCH
+}
+
+bool TextRange::FillWith(char16_t ch, float width) {
+    VYT_TRY {
+        FontMeasureCache& cache = prepareFont(true);
+        measureLineSpace();
+        const float scale = m_params.horizontalScale;
+        const float gap = m_params.letterSpacing * m_params.fontSize * scale;
+        const float advance = cache.GetCharWidth(ch) * scale;
+        const float step = advance + gap;
+        const float count = step > 0 ? std::trunc((gap + width) / step) : 0;
+        m_width = 0;
+        if (!(step > 0) || !std::isfinite(count) || count < 1 || count > MaxFillCount) {
+            m_text.remove();
+            m_metrics.clear();
+            return false;
+        }
+        const int32_t n = static_cast<int32_t>(count);
+        m_text.remove();
+        for (int32_t i = 0; i < n; ++i)
+            m_text.append(static_cast<UChar>(ch));
+        m_metrics.assign(static_cast<size_t>(n), CharMetrics{ch, gap, advance});
+        m_metrics.front().spaceBefore = 0;
+        for (const CharMetrics& metrics : m_metrics)
+            m_width += metrics.spaceBefore + metrics.advance;
+        return true;
+    }
+    VYT_CATCH
+}
+
+float TextRange::GetTextLineSpace(bool recompute) {
+    VYT_TRY {
+        if (!recompute && m_params.lineSpace != 0)
+            return m_params.lineSpace;
+        if (!m_params.font) {
+            LOG_TRACE("Null range font");
+            return 0;
+        }
+        prepareFont(false);
+        return m_params.font->GetLineHeight() * m_params.verticalScale;
+    }
+    VYT_CATCH
+}
+
+float TextRange::GetAscent() {
+    VYT_TRY {
+        if (!m_params.font)
+            return 0;
+        prepareFont(false);
+        return m_params.font->GetAscent() * m_params.verticalScale;
+    }
+    VYT_CATCH
+}
+
+float TextRange::GetDescent() {
+    VYT_TRY {
+        if (!m_params.font)
+            return 0;
+        prepareFont(false);
+        return m_params.font->GetDescent() * m_params.verticalScale;
+    }
+    VYT_CATCH
+}
+
+void TextRange::GetAscentDescent(float& ascent, float& descent) {
+    VYT_TRY {
+        ascent = 0;
+        descent = 0;
+        if (!m_params.font || m_text.isEmpty())
+            return;
+        FontMeasureCache& cache = prepareFont(false);
+        float top = 0, depth = 0;
+        auto measure = [&](char16_t unit) {
+            float glyphAscent = 0, glyphDepth = 0;
+            cache.GetCharExtent(unit, glyphAscent, glyphDepth);
+            top = std::max(top, glyphAscent);
+            depth = std::max(depth, glyphDepth);
+        };
+        const int32_t length = m_text.length();
+        for (int32_t i = 0; i < length; ++i) {
+            char16_t unit = m_text.charAt(i);
+            if (!m_params.allCaps) {
+                measure(unit);
+                continue;
+            }
+            UpperForm form = upperForm(unit);
+            for (int32_t k = 0; k < form.length; ++k)
+                measure(form.units[k]);
+        }
+        ascent = top * m_params.verticalScale;
+        descent = -depth * m_params.verticalScale;
+    }
+    VYT_CATCH
+}
+
+float TextRange::GetUnderlinePosition() {
+    VYT_TRY {
+        if (m_params.hasUnderlinePosition)
+            return -m_params.underlinePosition;
+        if (!m_params.font)
+            return 0;
+        prepareFont(false);
+        return m_params.font->GetUnderlinePosition() * m_params.verticalScale;
+    }
+    VYT_CATCH
+}
+
+float TextRange::GetUnderlineThickness() {
+    VYT_TRY {
+        if (m_params.hasUnderlineThickness)
+            return m_params.underlineThickness;
+        if (!m_params.font)
+            return 0;
+        prepareFont(false);
+        return m_params.font->GetUnderlineThickness() * m_params.verticalScale;
+    }
+    VYT_CATCH
+}
+
+void TextRange::ScaleHorizontally(float factor) {
+    VYT_TRY {
+        if (!std::isfinite(factor))
+            return;
+        m_params.horizontalScale *= factor;
+        m_width *= factor;
+        for (CharMetrics& metrics : m_metrics) {
+            metrics.spaceBefore *= factor;
+            metrics.advance *= factor;
+        }
+    }
+    VYT_CATCH
+}
+
+void TextRange::DistributeToSpaces(float extra) {
+    VYT_TRY {
+        if (!std::isfinite(extra))
+            return;
+        size_t spaces = static_cast<size_t>(
+            std::count_if(m_metrics.begin(), m_metrics.end(), [](const CharMetrics& m) { return m.ch == u' '; }));
+        if (spaces == 0)
+            return;
+        float perEm = m_params.horizontalScale * m_params.fontSize * static_cast<float>(spaces);
+        if (perEm != 0 && std::isfinite(extra / perEm))
+            m_params.wordSpacing = extra / perEm;
+        m_width += extra;
+    }
+    VYT_CATCH
+}
+
+void TextRange::DistributeToLetters(float extra) {
+    VYT_TRY {
+        if (!std::isfinite(extra))
+            return;
+        int32_t length = m_text.length();
+        if (length > 1) {
+            float perEm = static_cast<float>(length - 1) * m_params.horizontalScale * m_params.fontSize;
+            if (perEm != 0 && std::isfinite(extra / perEm))
+                m_params.letterSpacing += extra / perEm;
+        }
+        m_width += extra;
     }
     VYT_CATCH
 }

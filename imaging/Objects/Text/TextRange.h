@@ -1,18 +1,113 @@
 #pragma once
 
+#include "imaging/Objects/PathStyle.h"
+#include "imaging/Objects/Text/TextStyleParameters.h"
 #include "imaging/Objects/Text/TextUnit.h"
 
+#include <unicode/unistr.h>
+
 #include <memory>
+#include <vector>
 
 namespace ZRN {
 
-// A run of characters in one style.
+class FontMeasureCache;
+class TextLine;
+
+// A run of UTF-16 text in one style. Measuring keeps each unit's advance and
+// the space before it, so lines can be broken and justified without asking
+// the font again.
 class TextRange : public TextUnit {
 public:
+    struct CharMetrics {
+        // The unit shown: the upper-case unit in capitals when upper-casing
+        // maps one unit to one, otherwise the text's own unit.
+        char16_t ch = 0;
+        // Letter spacing and pair kerning before the unit.
+        float spaceBefore = 0;
+        // The unit's own width, word spacing included; a unit that
+        // upper-cases into several holds the whole form with its inner
+        // kerning.
+        float advance = 0;
+    };
+
     static std::shared_ptr<TextRange> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
+    // Size, position, text, style and metrics.
+    void copyContentFrom(const BaseObject* source, bool share) override;
+
+    TextStyleParameters& GetStyleParameters() { return m_params; }
+    const TextStyleParameters& GetStyleParameters() const { return m_params; }
+    PathStyle GetPathStyle() const { return m_params.pathStyle; }
+    // NUL-terminated.
+    const UChar* GetText();
+    const icu::UnicodeString& GetUnicodeText() const { return m_text; }
+    // One element per unit of the text after the last measurement.
+    const std::vector<CharMetrics>& GetMetrics() const { return m_metrics; }
+
+    // Replacing or extending the text leaves the metrics stale until the
+    // next CalcSize. Null pointers throw "Null range text" and "Null text to
+    // append".
+    void SetText(const icu::UnicodeString& text);
+    void SetText(const char16_t* text);
+    void AppendText(const char16_t* text);
+
+    bool IsEmpty() const { return m_text.isEmpty(); }
+    // Some measured unit is U+0020.
+    bool HasSpace() const;
+
+    // Small capitals measure through SplitSmallCapitals, the rest as one run.
+    void CalcSize() override;
+    void CalcNonSmallCapitalsSize();
+    // Appends to the line one range per run of upper-case or other units:
+    // capitals at the full size, the others upper-cased at smallCapsFactor.
+    // Does nothing unless smallCaps is set.
+    void SplitSmallCapitals(TextLine& line);
+    // Keeps the units before index and returns a range of the units from
+    // index (after it when dropBreakChar), text and metrics alike; an index
+    // outside the text returns nothing and changes nothing. Neither part is
+    // measured again.
+    std::shared_ptr<TextRange> Break(int index, bool dropBreakChar);
+    // The text becomes as many copies of ch as fit into width; false, with no
+    // text left, when not even one fits.
+    bool FillWith(char16_t ch, float width);
+
+    // The stored line space unless recompute or none is stored, else the
+    // font's line height; 0 without a font.
+    float GetTextLineSpace(bool recompute);
+    float GetAscent();
+    // Negative below the baseline.
+    float GetDescent();
+    // The tallest glyph's ascent and the deepest glyph's depth, the depth
+    // as a descent (negative below the baseline); both 0 without text.
+    void GetAscentDescent(float& ascent, float& descent);
+    // Negative below the baseline.
+    float GetUnderlinePosition();
+    float GetUnderlineThickness();
+
+    // Width changes of justification.
+    void ScaleHorizontally(float factor);
+    // Replaces the word spacing so that the spaces take extra more room.
+    void DistributeToSpaces(float extra);
+    // Adds to the letter spacing so that the gaps take extra more room.
+    void DistributeToLetters(float extra);
+
+protected:
+    // The font at the range's size; without a font logs the text and throws
+    // "Null font", a size not above 0 or not finite throws "Invalid font
+    // size %f".
+    FontMeasureCache& prepareFont(bool forFill);
+    // Height and line space from the font at the size already set.
+    void measureLineSpace();
+
+    icu::UnicodeString m_text;
+    TextStyleParameters m_params;
+    std::vector<CharMetrics> m_metrics;
+
+private:
+    void measureSmallCapitals();
 };
 
 } // namespace ZRN

@@ -5,9 +5,9 @@
 
 namespace ZRN {
 
-std::shared_ptr<TextServiceSpan> TextServiceSpan::Create() {
+std::shared_ptr<TextServiceSpan> TextServiceSpan::Create(int kind, float value) {
     VYT_TRY {
-        return std::make_shared<TextServiceSpan>();
+        return std::make_shared<TextServiceSpan>(kind, value);
     }
     VYT_CATCH
 }
@@ -21,9 +21,22 @@ void TextServiceSpan::Apply(BaseObjectsProcessor& processor) {
 
 std::shared_ptr<BaseObject> TextServiceSpan::Clone(bool share) const {
     VYT_TRY {
-        std::shared_ptr<TextServiceSpan> copy = Create();
+        std::shared_ptr<TextServiceSpan> copy = Create(m_kind, m_value);
         copy->copyContentFrom(this, share);
         return copy;
+    }
+    VYT_CATCH
+}
+
+void TextServiceSpan::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        TextUnit::copyContentFrom(source, share);
+        const TextServiceSpan* other = dynamic_cast<const TextServiceSpan*>(source);
+        if (!other)
+            return;
+        m_value = other->m_value;
+        m_kind = other->m_kind;
+        m_fillChar = other->m_fillChar;
     }
     VYT_CATCH
 }

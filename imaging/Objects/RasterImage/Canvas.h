@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+namespace Magick {
+class Drawable;
+class Image;
+class VPath;
+}
+
+namespace ZRN {
+
+class ColorManager;
+class Matrix;
+class RasterImage;
+class Rect;
+
+// Draws shapes and images onto an image of the image library, softens it and
+// hands it back as a raster image (text and symbol shadows). Shapes wait in a
+// queue until Draw, which leaves the queue as it is.
+class Canvas {
+public:
+    // A library image of the raster image's pixels.
+    Canvas(const ColorManager& colorManager, RasterImage& image);
+    // A white image of a library ImageType, depth 1 for bilevel (1), else 8.
+    Canvas(const ColorManager& colorManager, int32_t width, int32_t height, int32_t type);
+    ~Canvas();
+
+    Canvas& AddImage(float x, float y, float width, float height, RasterImage& image);
+    Canvas& AddPath(const std::list<Magick::VPath>& elements);
+    Canvas& AddRectangle(const Rect& rectangle);
+    // x' = a x + c y + e, y' = b x + d y + f.
+    Canvas& SetMatrix(float a, float b, float c, float d, float e, float f);
+    Canvas& SetMatrix(const Matrix& matrix);
+    // Units: a library ResolutionType (1 per inch, 2 per centimetre).
+    Canvas& SetResolution(int32_t x, int32_t y, int32_t units);
+    Canvas& Draw();
+    Canvas& Clear();
+    // Keeps the image's depth.
+    Canvas& Blur(float radius, float sigma);
+    // Enhance, then sharpen with radius 0 and sigma 1.
+    Canvas& Process();
+    std::shared_ptr<RasterImage> GetRasterImage();
+
+    const std::shared_ptr<Magick::Image>& GetMagickImage() const { return m_image; }
+
+private:
+    const ColorManager& m_colorManager;
+    std::shared_ptr<Magick::Image> m_image;
+    std::list<Magick::Drawable> m_queue;
+};
+
+} // namespace ZRN

@@ -1,0 +1,90 @@
+#include "imaging/Objects/RasterImage/RasterImageWriter.h"
+
+#include "common/Exception.h"
+#include "common/File/File.h"
+#include "common/Log/Log.h"
+#include "imaging/Objects/RasterImage/MagickLibrary.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/RasterImage/RasterImageProcessor.h"
+
+#include <Magick++.h>
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/filesystem.hpp>
+
+#include <fstream>
+
+namespace ZRN {
+
+RasterImageWriter::RasterImageWriter(RasterImage* image, const ColorManager& colorManager)
+    : m_image(image), m_colorManager(colorManager) {}
+
+void RasterImageWriter::checkSettings() const {
+    if (m_type != -1 && (m_type < 0 || m_type > Magick::PaletteBilevelMatteType))
+        VYT_THROW("Invalid image type %i", m_type);
+    if (m_compression != -1 && (m_compression < 0 || m_compression > MagickCore::WebPCompression))
+        VYT_THROW("Invalid compression type %i", m_compression);
+    if (m_depth != -1 && (m_depth < 1 || m_depth > MAGICKCORE_QUANTUM_DEPTH))
+        VYT_THROW("Invalid depth %i", m_depth);
+    if (m_quality != -1 && (m_quality < 0 || m_quality > 100))
+        VYT_THROW("Invalid quality %i", m_quality);
+    if (m_colorSpace != -1 && (m_colorSpace < 0 || m_colorSpace > MagickCore::LinearGRAYColorspace))
+        VYT_THROW("Invalid color space %i", m_colorSpace);
+}
+
+void RasterImageWriter::Write(const std::string& path) {
+    VYT_TRY {
+        if (!m_image)
+            VYT_THROW("Null image");
+        checkSettings();
+        MagickLibrary::Initialize();
+        std::string format = boost::algorithm::to_upper_copy(CommonUtils::File::GetExtension(path));
+        if (format.empty())
+            VYT_THROW("No image format in the file name '%s'", path.c_str());
+        {
+            Magick::CoderInfo coder(format);
+            if (!coder.isWritable())
+                VYT_THROW("The image format '%s' cannot be written", format.c_str());
+        }
+
+        RasterImageProcessor processor(m_colorManager);
+        std::shared_ptr<Magick::Image> magick = processor.CreateMagick(*m_image, 0, false);
+        if (!magick)
+            VYT_THROW("Null image");
+        if (m_quality != -1)
+            magick->quality(static_cast<size_t>(m_quality));
+        if (m_colorSpace != -1)
+            magick->colorSpace(static_cast<Magick::ColorspaceType>(m_colorSpace));
+        if (m_type != -1)
+            magick->type(static_cast<Magick::ImageType>(m_type));
+        if (m_compression != -1)
+            magick->compressType(static_cast<Magick::CompressionType>(m_compression));
+        if (m_depth != -1)
+            magick->depth(static_cast<size_t>(m_depth));
+
+        LOG_TRACE("Write image '%s'", path.c_str());
+        Magick::Blob blob;
+        try {
+            magick->write(&blob, format);
+        } catch (const Magick::Warning& warning) {
+            // The encoded bytes are there; the warning only tells about them.
+            LOG_TRACE("IMAGEMAGICK WARNING: %s", warning.what());
+        }
+        magick.reset();
+        if (blob.length() == 0)
+            VYT_THROW("No image data for '%s'", path.c_str());
+
+        {
+            std::ofstream file(boost::filesystem::path(path).string(), std::ios::binary | std::ios::trunc);
+            if (file)
+                file.write(static_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.length()));
+            if (!file)
+                VYT_THROW("Can't write the file '%s'", path.c_str());
+        }
+        boost::system::error_code error;
+        if (boost::filesystem::file_size(path, error) != blob.length() || error)
+            VYT_THROW("Can't write the file '%s'", path.c_str());
+    }
+    VYT_CATCH
+}
+
+} // namespace ZRN

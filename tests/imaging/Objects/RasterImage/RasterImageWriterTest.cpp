@@ -1,0 +1,141 @@
+#include "imaging/Objects/RasterImage/RasterImageWriter.h"
+
+#include "RasterTestSupport.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace ZRN;
+using namespace RasterTest;
+namespace fs = boost::filesystem;
+
+namespace {
+
+class RasterImageWriterTest : public testing::Test {
+protected:
+    void SetUp() override { VytTest::EnsureLog(); }
+
+    // "%z %[type] %C" of a file we named ourselves (plain characters only).
+    static std::string identify(const std::string& path) {
+        std::string command = "identify -format '%z %[type] %C' '" + path + "' 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return "no identify";
+        char text[256] = {};
+        size_t length = fread(text, 1, sizeof(text) - 1, pipe);
+        pclose(pipe);
+        return std::string(text, length);
+    }
+
+    // More than 256 colours, so no file comes out as a palette image.
+    std::shared_ptr<RasterImage> gradient(const std::string& space, int components) {
+        Bytes samples(32 * 32 * components);
+        uint32_t state = 12345;
+        for (uint8_t& sample : samples) {
+            state = state * 1103515245u + 12345u;
+            sample = static_cast<uint8_t>(state >> 16);
+        }
+        return makeImage(*manager, space, 32, 32, 8, samples);
+    }
+
+    std::shared_ptr<ColorManager> manager = deviceManager();
+    std::string folder = VytTest::TempDir();
+};
+
+TEST_F(RasterImageWriterTest, SettingsReachTheFile) {
+    RasterImageDescriptor maskDescriptor;
+    maskDescriptor.width = 16;
+    maskDescriptor.height = 2;
+    maskDescriptor.bitsPerComponent = 1;
+    maskDescriptor.imageMask = true;
+    maskDescriptor.colorSpace = manager->GetColorSpace("DeviceGray");
+    auto mask = RasterImage::Create(maskDescriptor);
+    Bytes rows{0xF0, 0x0F, 0xAA, 0x55};
+    mask->SetData(RasterImage::CreateSampleData(rows));
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<RasterImage> image;
+        int type, compression, depth;
+        const char* file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"RGB 16-bit LZW", gradient("DeviceRGB", 3), -1, 11, 16, "rgb16.tif", "16 TrueColor LZW"},
+        {"RGB as grey", gradient("DeviceRGB", 3), 2, -1, 8, "grey.tif", "8 Grayscale None"},
+        {"grey as grey", gradient("DeviceGray", 1), 2, 11, -1, "grey8.tif", "8 Grayscale LZW"},
+        {"RGB as true colour", gradient("DeviceRGB", 3), 6, 11, -1, "true.tif", "8 TrueColor LZW"},
+        {"CMYK", gradient("DeviceCMYK", 4), 8, 11, -1, "cmyk.tif", "8 ColorSeparation LZW"},
+        {"stencil Group 4", mask, 1, 7, 1, "mask.tif", "1 Bilevel Group4"},
+        {"PNG", gradient("DeviceRGB", 3), -1, -1, -1, "rgb.png", "8 TrueColor Zip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterImageWriter writer(c.image.get(), *manager);
+        writer.SetType(c.type);
+        writer.SetCompressType(c.compression);
+        writer.SetDepth(c.depth);
+        std::string path = folder + "/" + c.file;
+        writer.Write(path);
+        EXPECT_EQ(identify(path), c.expected);
+    }
+}
+
+TEST_F(RasterImageWriterTest, FileNamesAreOnlyNames) {
+    auto image = gradient("DeviceRGB", 3);
+    const char* names[] = {"é.png", "日本.tif", "page[1].png", "page%d.png", "png:image.tif", "~$x.jpg"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::string path = folder + "/" + name;
+        RasterImageWriter(image.get(), *manager).Write(path);
+        EXPECT_TRUE(fs::is_regular_file(path));
+        EXPECT_GT(fs::file_size(path), 0u);
+    }
+    size_t files = 0;
+    for (fs::directory_iterator it(folder), end; it != end; ++it)
+        ++files;
+    EXPECT_EQ(files, std::size(names)) << "nothing beside the named files";
+}
+
+TEST_F(RasterImageWriterTest, RefusesBeforeWriting) {
+    auto image = gradient("DeviceRGB", 3);
+    struct Case {
+        const char* name;
+        int type, compression, depth;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"type past the library's", 12, -1, -1, "a.tif", "Invalid image type 12"},
+        {"negative type", -2, -1, -1, "a.tif", "Invalid image type -2"},
+        {"compression past the library's", -1, 99, -1, "a.tif", "Invalid compression type 99"},
+        {"depth 0", -1, -1, 0, "a.tif", "Invalid depth 0"},
+        {"depth 17", -1, -1, 17, "a.tif", "Invalid depth 17"},
+        {"no extension", -1, -1, -1, "plain", "No image format in the file name '"},
+        {"unknown format", -1, -1, -1, "a.nosuchformat", "no exception"},
+        // The library's own refusal while encoding.
+        {"16-bit WebP in TIFF", -1, 23, 16, "webp.tif", "no exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterImageWriter writer(image.get(), *manager);
+        writer.SetType(c.type);
+        writer.SetCompressType(c.compression);
+        writer.SetDepth(c.depth);
+        std::string path = folder + "/" + c.file;
+        std::string message = messageOf([&] { writer.Write(path); });
+        if (std::string(c.message) == "no exception")
+            EXPECT_NE(message, "no exception");
+        else
+            EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message);
+        EXPECT_FALSE(fs::exists(path));
+    }
+    EXPECT_EQ(messageOf([&] { RasterImageWriter(nullptr, *manager).Write(folder + "/n.tif"); }), "Null image");
+    std::string missing = folder + "/no-such-folder/a.tif";
+    EXPECT_EQ(messageOf([&] { RasterImageWriter(image.get(), *manager).Write(missing); }),
+              "Can't write the file '" + missing + "'");
+}
+
+} // namespace
