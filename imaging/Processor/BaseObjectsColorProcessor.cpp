@@ -19,6 +19,7 @@
 #include "imaging/Objects/Path.h"
 #include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/ShadingFill.h"
+#include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/TextSpan.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/Filters/Filter.h"
@@ -174,6 +175,13 @@ void BaseObjectsColorProcessor::Process(DesignGroup& object) {
 
 void BaseObjectsColorProcessor::Process(DesignObject& object) {
     currentDesignObject = &object;
+}
+
+void BaseObjectsColorProcessor::Process(TextRange& object) {
+    VYT_TRY {
+        processPathStyle(object.GetStyleParameters().pathStyle);
+    }
+    VYT_CATCH
 }
 
 void BaseObjectsColorProcessor::Process(ShadingFill& object) {

@@ -57,6 +57,7 @@ public:
     void Process(ImagePlaceholder& object) override;
     void Process(DesignGroup& object) override;
     void Process(DesignObject& object) override;
+    void Process(TextRange& object) override;
     void Process(ShadingFill& object) override;
     void Process(TextSpan& object) override;
     void Process(ImageReference& object) override;

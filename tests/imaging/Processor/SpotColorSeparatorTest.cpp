@@ -2,6 +2,10 @@
 
 #include "imaging/ColorManagement/ByteColorBlock.h"
 #include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/TextDiv.h"
+#include "imaging/Objects/Text/TextLine.h"
+#include "imaging/Objects/Text/TextParagraph.h"
+#include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/TextSpan.h"
 #include "imaging/Processor/SpotColorSeparator.h"
 
@@ -103,7 +107,7 @@ TEST_F(SpotTest, ThePageMethodCasesAndTheSourcePageStaysAsItWas) {
     EXPECT_EQ(1u, f.design->GetPages().size());
 }
 
-TEST_F(SpotTest, TextSpansAreSeparatedLikePaths) {
+TEST_F(SpotTest, TextSpansAndRangesAreSeparatedLikePaths) {
     auto gold = f.separation("Gold");
     std::shared_ptr<Text> text = Text::Create();
     std::shared_ptr<TextSpan> span = TextSpan::Create();
@@ -116,6 +120,34 @@ TEST_F(SpotTest, TextSpansAreSeparatedLikePaths) {
     EXPECT_EQ("0.75", plateOf(style.fillColor));
     EXPECT_EQ("none", plateOf(style.strokeColor));
     EXPECT_EQ(gold, span->GetPathStyle().fillColor.GetColorSpace());
+
+    // Structured text: each range's style.
+    f.page->GetGroup()->GetChildren().clear();
+    std::shared_ptr<TextDiv> div = TextDiv::Create();
+    std::shared_ptr<TextParagraph> paragraph = TextParagraph::Create();
+    std::shared_ptr<TextLine> line = TextLine::Create();
+    std::shared_ptr<TextRange> range = TextRange::Create();
+    range->GetStyleParameters().pathStyle.fillColor = colorOf(gold, {0.4f});
+    line->AddChild(range);
+    paragraph->AddChild(line);
+    div->AddChild(paragraph);
+    f.add(div);
+    plate = separate({"Gold"}, false);
+    auto madeDiv = f.contentOf<TextDiv>(plate, 0);
+    ASSERT_TRUE(madeDiv);
+    bool seen = false;
+    struct RangeFinder : BaseObjectsProcessor {
+        std::function<void(TextRange&)> onRange;
+        using BaseObjectsProcessor::Process;
+        void Process(TextRange& object) override { onRange(object); }
+    } finder;
+    finder.onRange = [&](TextRange& found) {
+        seen = true;
+        EXPECT_EQ("0.60", plateOf(found.GetStyleParameters().pathStyle.fillColor));
+    };
+    madeDiv->Apply(finder);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(gold, range->GetStyleParameters().pathStyle.fillColor.GetColorSpace());
 }
 
 TEST_F(SpotTest, WithoutDeviceGrayNothingChanges) {
