@@ -10,6 +10,7 @@
 #include "common/Log/Log.h"
 #include "common/System/SystemService.h"
 #include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/FontManagement/FontManager.h"
 #include "scripting/Lua/ConfigurationProvider.h"
 #include "scripting/Lua/LuaVM.h"
 
@@ -86,18 +87,16 @@ bool mainproc(int argc, char* argv[]) {
 
         std::shared_ptr<ZRN::ColorManager> colorManager = ColorProfileSettings::Read(config).CreateColorManager();
 
-        // The font manager is made here, without parent, once font management
-        // exists: it loads fontsDir and initialises its tables from cmapDir,
-        // each only when non-empty. The keys are read already, so a value of
-        // the wrong type ends the run as it will then.
+        std::shared_ptr<ZRN::FontManager> fontManager = ZRN::FontManager::Create();
         std::string fontsDir = config.GetString("config.fonts.fontsDir", "");
+        if (!fontsDir.empty())
+            fontManager->LoadFontDirectory(fontsDir);
         std::string cmapDir = config.GetString("config.fonts.cmapDir", "");
-        (void)fontsDir;
-        (void)cmapDir;
+        if (!cmapDir.empty())
+            fontManager->InitTables(cmapDir);
 
         std::string luaFile = config.GetString("params.lua_file", "");
-        // The font manager stays empty until font management exists.
-        Lua::ConfigurationProvider::setConfiguration(std::make_shared<VytConfiguration>(colorManager, nullptr));
+        Lua::ConfigurationProvider::setConfiguration(std::make_shared<VytConfiguration>(colorManager, fontManager));
         vm.execFile(luaFile);
         return true;
     } catch (const std::exception& e) {

@@ -16,6 +16,10 @@ config = {
         blendingColorSpace = "DeviceRGB",
     },
     fonts = {
-        fontsDir = "/usr/share/fonts/opentype/urw-base35",
+        -- Both folders are linked together by the build: URW OpenType and
+        -- Type 1 (PFB with AFM), DejaVu and Liberation fonts; poppler-data's
+        -- CMaps beside the glyph list.
+        fontsDir = "build/resources/fonts",
+        cmapDir = "build/resources/cmap",
     },
 }

@@ -74,6 +74,14 @@ void EncodingTable::SetGlyphUnicodes(const std::map<std::string, char16_t>& glyp
     VYT_CATCH
 }
 
+void EncodingTable::AddCharacterGlyph(char16_t ch, const std::string& glyphName) {
+    VYT_TRY {
+        m_unicodeGlyphs.emplace(ch, glyphName);
+        forgetLookups();
+    }
+    VYT_CATCH
+}
+
 void EncodingTable::forgetLookups() {
     m_differenceCodes.reset();
     for (auto& page : m_encoded)

@@ -39,6 +39,10 @@ public:
     // An empty glyph name changes nothing.
     void SetDifference(uint8_t code, const std::string& glyphName);
     void SetGlyphUnicodes(const std::map<std::string, char16_t>& glyphUnicodes);
+    // Makes the glyph name one of the character's own names, for encoding
+    // only: a table of a font's own names its characters by the glyphs the
+    // font has, or all by ".notdef". Dropped by SetGlyphUnicodes.
+    void AddCharacterGlyph(char16_t ch, const std::string& glyphName);
 
     // The lowest code, differences first, whose glyph name is one of the
     // character's names (the font's own, else the glyph list's); 0 when none.

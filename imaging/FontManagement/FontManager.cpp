@@ -1,12 +1,73 @@
 #include "imaging/FontManagement/FontManager.h"
 
 #include "common/Exception.h"
+#include "common/File/File.h"
+#include "common/Log/Log.h"
+#include "imaging/FontManagement/CMapCache.h"
 #include "imaging/FontManagement/Font.h"
+#include "imaging/FontManagement/GlyphList.h"
+#include "imaging/FontManagement/LayoutManager.h"
+#include "imaging/FontManagement/SystemFont.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
+#include <boost/filesystem.hpp>
+
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
 
 namespace ZRN {
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), upper);
+    return text;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return upper(x) == upper(y);
+           });
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool pathExists(const std::string& path) {
+    boost::system::error_code error;
+    return boost::filesystem::exists(path, error) && !error;
+}
+
+// The metrics file of a Type 1 program: case-sensitive file systems need the
+// usual spellings tried one by one.
+std::string metricsFileOf(const std::string& directory, const std::string& baseName) {
+    for (const char* extension : {".PFM", ".pfm", ".AFM", ".afm"}) {
+        std::string path = CommonUtils::File::CombinePath(directory, baseName + extension);
+        if (isRegularFile(path))
+            return path;
+    }
+    for (const char* folder : {"PFM", "pfm"}) {
+        for (const char* extension : {".PFM", ".pfm"}) {
+            std::string path =
+                CommonUtils::File::CombinePath(CommonUtils::File::CombinePath(directory, folder), baseName + extension);
+            if (isRegularFile(path))
+                return path;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+FontManager::~FontManager() {
+    LayoutManager::ReleaseInstance();
+}
 
 std::shared_ptr<FontManager> FontManager::Create() {
     VYT_TRY {
@@ -66,9 +127,246 @@ void FontManager::copyContentFrom(const BaseObject* source, bool share) {
     VYT_TRY {
         BaseObject::copyContentFrom(source, share);
         const FontManager* other = dynamic_cast<const FontManager*>(source);
-        if (!other)
+        if (!other || other == this)
             return;
+        m_defaultFontName = other->m_defaultFontName;
         m_fonts = other->m_fonts;
+        m_aliases = other->m_aliases;
+    }
+    VYT_CATCH
+}
+
+bool FontManager::AddFont(const std::shared_ptr<Font>& font) {
+    VYT_TRY {
+        if (!font)
+            VYT_THROW("FontManager: Can't add null font");
+        if (GetFontByID(font->GetGlobalResourceID()))
+            return false;
+        LOG_TRACE("Add Font [%s] [%s] type %i can be embedded %i", font->GetName().c_str(),
+                  font->GetFamilyName().c_str(), font->GetType(), font->CanBeEmbedded() ? 1 : 0);
+        m_fonts.push_back(font);
+        return true;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Font> FontManager::LoadFont(const std::vector<std::string>& files, const std::string& identifier,
+                                            bool computeIdentifier) {
+    VYT_TRY {
+        if (files.empty())
+            VYT_THROW("FontManager: Empty font files list");
+        std::shared_ptr<SystemFont> font = SystemFont::Create(files);
+        if (!identifier.empty() || !computeIdentifier)
+            font->SetGlobalResourceID(identifier);
+        return font;
+    }
+    VYT_CATCH
+}
+
+bool FontManager::addFontFromFiles(const std::vector<std::string>& files, const std::string& identifier,
+                                   bool computeIdentifier) {
+    VYT_TRY {
+        return AddFont(LoadFont(files, identifier, computeIdentifier));
+    }
+    VYT_CATCH
+}
+
+bool FontManager::AddFontWithStyles(const std::vector<std::string>& files, const std::string& family, bool italic,
+                                    bool bold, const std::string& identifier, bool computeIdentifier) {
+    VYT_TRY {
+        std::shared_ptr<Font> font = LoadFont(files, identifier, computeIdentifier);
+        LOG_TRACE("in : [%s] b=%i i=%i", family.c_str(), bold ? 1 : 0, italic ? 1 : 0);
+        LOG_TRACE("Font : [%s] b=%i i=%i", font->GetFamilyName().c_str(), font->IsBold() ? 1 : 0,
+                  font->IsItalic() ? 1 : 0);
+        if (!sameIgnoringCase(font->GetFamilyName(), family) || font->IsItalic() != italic || font->IsBold() != bold)
+            AddFontAlias(family, italic, bold, font->GetName());
+        return AddFont(font);
+    }
+    VYT_CATCH
+}
+
+void FontManager::AddFontAlias(const std::string& name, bool italic, bool bold, const std::string& target) {
+    VYT_TRY {
+        for (const FontAlias& alias : m_aliases) {
+            if (!sameIgnoringCase(alias.name, name) || alias.bold != bold || alias.italic != italic)
+                continue;
+            if (alias.target == target)
+                return;
+            LOG_TRACE("There already exist the same [%s, italic=%i, bold=%i] -> [%s]", name.c_str(), italic ? 1 : 0,
+                      bold ? 1 : 0, alias.target.c_str());
+        }
+        LOG_TRACE("Add font alias [%s, italic=%i, bold=%i] -> [%s]", name.c_str(), italic ? 1 : 0, bold ? 1 : 0,
+                  target.c_str());
+        m_aliases.emplace_back(name, bold, italic, target);
+    }
+    VYT_CATCH
+}
+
+void FontManager::LoadFontDirectory(const std::string& directory) {
+    VYT_TRY {
+        if (directory.empty())
+            VYT_THROW("FontManager: Null or empty font directory name");
+        if (!pathExists(directory))
+            throw CommonUtils::Exception("FontManager: Invalid font directory name");
+        for (const boost::filesystem::directory_entry& entry : boost::filesystem::directory_iterator(directory)) {
+            try {
+                boost::system::error_code error;
+                if (boost::filesystem::is_directory(entry.path(), error))
+                    continue;
+                std::string fileName = entry.path().filename().string();
+                size_t dot = fileName.rfind('.');
+                if (dot == std::string::npos)
+                    continue;
+                std::string extension = upperCased(fileName.substr(dot + 1));
+                std::string baseName = fileName.substr(0, dot);
+                std::vector<std::string> files;
+                if (extension == "PFB")
+                    files = {entry.path().string(), metricsFileOf(directory, baseName)};
+                else if (extension == "TTF" || extension == "OTF" || extension == "TTC")
+                    files = {entry.path().string()};
+                if (!files.empty())
+                    addFontFromFiles(files, std::string(), true);
+            } catch (const std::exception& e) {
+                LOG_ERROR("Exception: %s", e.what());
+            } catch (...) {
+                LOG_ERROR("Unknown exception");
+            }
+        }
+    }
+    VYT_CATCH
+}
+
+void FontManager::InitTables(const std::string& directory) {
+    VYT_TRY {
+        if (directory.empty())
+            VYT_THROW("FontManager: Null or empty tables directory name");
+        if (!pathExists(directory))
+            VYT_THROW("FontManager: Invalid tables directory name");
+        CMapCache::SetDirectory(directory);
+        std::string path = CommonUtils::File::CombinePath(directory, "AdobeGlyphList.txt");
+        std::ifstream stream(path);
+        if (!stream) {
+            LOG_ERROR("Can't open glyph list [%s]", path.c_str());
+            return;
+        }
+        GlyphList::Load(stream);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Font> FontManager::GetDefaultFont() {
+    VYT_TRY {
+        if (!m_defaultFontName.empty())
+            return GetFontByName(m_defaultFontName, false);
+        if (std::shared_ptr<FontManager> parent = m_parent.lock())
+            return parent->GetDefaultFont();
+        return m_fonts.empty() ? std::shared_ptr<Font>() : m_fonts.front();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Font> FontManager::GetFontByName(const std::string& name, bool askParentFirst) {
+    VYT_TRY {
+        if (name.empty())
+            return nullptr;
+        std::shared_ptr<FontManager> parent = m_parent.lock();
+        if (askParentFirst && parent) {
+            if (std::shared_ptr<Font> found = parent->GetFontByName(name, false))
+                return found;
+        }
+        std::shared_ptr<Font> firstMatch;
+        for (const std::shared_ptr<Font>& font : m_fonts) {
+            if (font->GetName() != name)
+                continue;
+            if (font->CanBeEmbedded())
+                return font;
+            if (!firstMatch)
+                firstMatch = font;
+        }
+        if (firstMatch)
+            return firstMatch;
+        if (!askParentFirst && parent)
+            return parent->GetFontByName(name, false);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Font> FontManager::GetFontByID(const std::string& identifier) {
+    VYT_TRY {
+        if (identifier.empty())
+            return nullptr;
+        for (const std::shared_ptr<Font>& font : m_fonts) {
+            if (font->GetGlobalResourceID() == identifier)
+                return font;
+        }
+        if (std::shared_ptr<FontManager> parent = m_parent.lock())
+            return parent->GetFontByID(identifier);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+template <class Matches>
+std::shared_ptr<Font> FontManager::byAliases(Matches matches, const std::string& family, bool logMissing, bool bold,
+                                             bool italic) {
+    for (const FontAlias& alias : m_aliases) {
+        if (!sameIgnoringCase(alias.name, family) || !matches(alias.bold, alias.italic))
+            continue;
+        if (std::shared_ptr<Font> font = GetFontByName(alias.target, false))
+            return font;
+        if (logMissing)
+            LOG_ERROR("Can't find aliased font [%s] from [%s][%i,%i]", alias.target.c_str(), family.c_str(),
+                      bold ? 1 : 0, italic ? 1 : 0);
+    }
+    return nullptr;
+}
+
+template <class Matches>
+std::shared_ptr<Font> FontManager::byFonts(Matches matches) {
+    for (const std::shared_ptr<Font>& font : m_fonts) {
+        if (matches(*font))
+            return font;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Font> FontManager::GetFontByStyles(const std::string& family, bool bold, bool italic,
+                                                   bool mayIgnoreBold, bool mayIgnoreItalic, bool parentFirst) {
+    VYT_TRY {
+        if (family.empty())
+            return nullptr;
+        std::shared_ptr<FontManager> parent = m_parent.lock();
+        auto sameFamily = [&](Font& font) { return sameIgnoringCase(font.GetFamilyName(), family); };
+        std::shared_ptr<Font> found;
+
+        if ((found = byAliases([&](bool b, bool i) { return b == bold && i == italic; }, family, true, bold, italic)))
+            return found;
+        if (parentFirst && parent) {
+            if ((found = parent->GetFontByStyles(family, bold, italic, mayIgnoreBold, mayIgnoreItalic, true)))
+                return found;
+        }
+        if ((found = byFonts(
+                 [&](Font& font) { return sameFamily(font) && font.IsBold() == bold && font.IsItalic() == italic; })))
+            return found;
+        if (mayIgnoreBold) {
+            if ((found = byAliases([&](bool, bool i) { return i == italic; }, family, false, bold, italic)))
+                return found;
+            if (mayIgnoreItalic && (found = byAliases([](bool, bool) { return true; }, family, false, bold, italic)))
+                return found;
+            if ((found = byFonts([&](Font& font) { return sameFamily(font) && font.IsItalic() == italic; })))
+                return found;
+            if (mayIgnoreItalic && (found = byFonts(sameFamily)))
+                return found;
+        } else if (mayIgnoreItalic) {
+            if ((found = byAliases([&](bool b, bool) { return b == bold; }, family, false, bold, italic)))
+                return found;
+            if ((found = byFonts([&](Font& font) { return sameFamily(font) && font.IsBold() == bold; })))
+                return found;
+        }
+        if (!parentFirst && parent)
+            return parent->GetFontByStyles(family, bold, italic, mayIgnoreBold, mayIgnoreItalic, false);
+        return nullptr;
     }
     VYT_CATCH
 }

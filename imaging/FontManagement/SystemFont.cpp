@@ -5,6 +5,8 @@
 #include "common/Log/Log.h"
 #include "common/MD5.h"
 #include "imaging/FontManagement/LayoutManager.h"
+#include "imaging/FontManagement/SystemCompositeFont.h"
+#include "imaging/FontManagement/SystemSimpleFont.h"
 #include "imaging/Objects/Text/IPathAccumulator.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
@@ -125,6 +127,31 @@ SystemFont::SystemFont(const std::vector<std::string>& files) : m_fontFiles(file
             m_italic = true;
         else
             m_italic = italicFlag;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<SystemFont> SystemFont::Create(const std::vector<std::string>& files) {
+    VYT_TRY {
+        if (files.empty())
+            VYT_THROW("Empty font files list");
+        FT_Face opened = nullptr;
+        FT_Error error = FT_New_Face(GetFreeTypeLibrary(), files[0].c_str(), 0, &opened);
+        if (error != 0) {
+            LOG_ERROR("FT_New_Face: %i", error);
+            VYT_THROW("Can't create TF_Face");
+        }
+        FaceHolder face(opened, FT_Done_Face);
+        const char* format = FT_Get_Font_Format(face.get());
+        std::string formatName = format ? format : "";
+        bool cidKeyed = (face->face_flags & FT_FACE_FLAG_CID_KEYED) != 0;
+        bool hasGlyphNames = (face->face_flags & FT_FACE_FLAG_GLYPH_NAMES) != 0;
+        face.reset();
+        LOG_TRACE("fontType='%s' isCIDKeyed=%i hasGlyphNames=%i", formatName.c_str(), cidKeyed ? 1 : 0,
+                  hasGlyphNames ? 1 : 0);
+        if (cidKeyed || ((formatName == "TrueType" || formatName == "CFF") && !hasGlyphNames))
+            return SystemCompositeFont::Create(files);
+        return SystemSimpleFont::Create(files);
     }
     VYT_CATCH
 }

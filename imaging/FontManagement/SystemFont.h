@@ -13,6 +13,12 @@ namespace ZRN {
 // face is opened for good by the first metric, glyph or size request.
 class SystemFont : public Font {
 public:
+    // A SystemCompositeFont for a CID-keyed face or a TrueType or CFF face
+    // without glyph names, else a SystemSimpleFont; made from the same files.
+    // Throws "Empty font files list", or "Can't create TF_Face" after the
+    // log "FT_New_Face: %i".
+    static std::shared_ptr<SystemFont> Create(const std::vector<std::string>& files);
+
     void Apply(BaseObjectsProcessor& processor) override;
 
     // The font program's path first; a Type 1 program has its metrics file
@@ -47,6 +53,9 @@ public:
     void SetSize(float size) override;
 
     virtual void LoadFace();
+    // Keeps this identifier exactly (no "_" in front, no digest): the font
+    // manager loads fonts under identifiers their callers give.
+    void SetGlobalResourceID(const std::string& identifier) { m_globalResourceID = identifier; }
 
 protected:
     // Reads the font's facts from the first file and closes the face again.

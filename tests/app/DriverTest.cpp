@@ -287,10 +287,35 @@ TEST_F(DriverTest, TheSampleConfigurationRuns) {
     if (!fs::exists("/usr/share/color/icc/ghostscript/default_cmyk.icc", error))
         GTEST_SKIP() << "Ghostscript's profiles are not installed";
     fs::copy_file(fs::path(VYT_SOURCE_DIR) / "examples" / "config.lua", path("config.lua"));
+    // The sample names the build's linked folders relative to the project root.
+    fs::create_symlink(VYT_BINARY_DIR, path("build"));
     RunResult result = runJob();
     EXPECT_EQ(result.exitCode, 0) << result.err << readFile(path("VytUtils.log"));
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(contains(readFile(path("VytUtils.log")), "ERROR")) << readFile(path("VytUtils.log"));
+}
+
+TEST_F(DriverTest, TheFontManagerLoadsTheFontFolderAndTheTables) {
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+    boost::system::error_code error;
+    if (!fs::exists(dejavu + "DejaVuSans.ttf", error))
+        GTEST_SKIP() << "DejaVu fonts are not installed";
+    fs::create_directories(path("fonts"));
+    fs::create_directories(path("tables"));
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        fs::create_symlink(dejavu + name, path("fonts") + "/" + name);
+    writeFile(path("config.lua"), "config = { fonts = { fontsDir = 'fonts', cmapDir = 'tables' } }");
+    RunResult result = runJob();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::string log = readFile(path("VytUtils.log"));
+    EXPECT_TRUE(contains(log, "Add Font [DejaVuSans] [DejaVu Sans] type 2 can be embedded 1")) << log;
+    EXPECT_TRUE(contains(log, "Add Font [DejaVuSans-Bold] [DejaVu Sans] type 2 can be embedded 1")) << log;
+    EXPECT_TRUE(contains(log, "Can't open glyph list [tables/AdobeGlyphList.txt]")) << log;
+
+    writeFile(path("config.lua"), "config = { fonts = { fontsDir = 'missing' } }");
+    result = runJob();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(readFile(path("VytUtils.log")), "FontManager: Invalid font directory name"));
 }
 
 // A default profile that cannot be used ends the run before the job script.

@@ -1,7 +1,10 @@
 #include "imaging/Objects/Text/TextDiv.h"
 
 #include "common/Exception.h"
-#include "imaging/Objects/CloneFunctor.h"
+#include "imaging/Objects/Text/TextLine.h"
+#include "imaging/Objects/Text/TextOnPathIterator.h"
+#include "imaging/Objects/Text/TextParagraph.h"
+#include "imaging/Objects/Text/TextRange.h"
 
 #include <algorithm>
 
@@ -36,9 +39,61 @@ void TextDiv::copyContentFrom(const BaseObject* source, bool share) {
         const TextDiv* other = dynamic_cast<const TextDiv*>(source);
         if (!other)
             return;
-        m_children.resize(other->m_children.size());
-        std::transform(other->m_children.begin(), other->m_children.end(), m_children.begin(),
-                       CloneFunctor(share));
+        m_children.clear();
+        m_children.reserve(other->m_children.size());
+        for (const std::shared_ptr<TextParagraph>& paragraph : other->m_children)
+            m_children.push_back(std::static_pointer_cast<TextParagraph>(paragraph->Clone(share)));
+        m_horizontalAlignment = other->m_horizontalAlignment;
+        m_verticalAlignment = other->m_verticalAlignment;
+        m_justifyWidth = other->m_justifyWidth;
+        m_justifyHeight = other->m_justifyHeight;
+        m_wrapAll = other->m_wrapAll;
+        m_spreadAllButFirst = other->m_spreadAllButFirst;
+        m_usesJustifyWidth = other->m_usesJustifyWidth;
+        m_firstBaselinePosition = other->m_firstBaselinePosition;
+        m_dropShadow = other->m_dropShadow;
+        m_shadowOffsetX = other->m_shadowOffsetX;
+        m_shadowOffsetY = other->m_shadowOffsetY;
+        m_shadowBlur = other->m_shadowBlur;
+        m_shadowOpacity = other->m_shadowOpacity;
+        m_shadowBlendMode = other->m_shadowBlendMode;
+        m_shadowColor = other->m_shadowColor;
+        // The iterator walks on as text is placed: a shared one would carry
+        // one frame's position into the other.
+        m_textOnPathIterator =
+            other->m_textOnPathIterator ? other->m_textOnPathIterator->Clone() : std::shared_ptr<TextOnPathIterator>();
+    }
+    VYT_CATCH
+}
+
+void TextDiv::AddChild(const std::shared_ptr<TextParagraph>& paragraph) {
+    VYT_TRY {
+        m_children.push_back(paragraph);
+    }
+    VYT_CATCH
+}
+
+void TextDiv::SetChildren(const std::vector<std::shared_ptr<TextParagraph>>& paragraphs) {
+    VYT_TRY {
+        m_children = paragraphs;
+    }
+    VYT_CATCH
+}
+
+void TextDiv::UpdateSizeFromChildren() {
+    VYT_TRY {
+        Rect bounds;
+        for (const std::shared_ptr<TextParagraph>& paragraph : m_children)
+            bounds.Union(paragraph->GetBoundingRect());
+        m_width = bounds.Width();
+        m_height = bounds.Height();
+    }
+    VYT_CATCH
+}
+
+void TextDiv::Move(float dx, float dy) {
+    VYT_TRY {
+        moveWithChildren(m_children, dx, dy);
     }
     VYT_CATCH
 }
@@ -50,11 +105,117 @@ void TextDiv::CalcSize() {
     VYT_CATCH
 }
 
-void TextDiv::AddChild(const std::shared_ptr<TextUnit>& child) {
+void TextDiv::Wrap(float width, float height, float coefficient) {
     VYT_TRY {
-        m_children.push_back(child);
+        m_width = 0;
+        m_height = 0;
+        for (const std::shared_ptr<TextParagraph>& paragraph : m_children) {
+            paragraph->Wrap(width, height, coefficient);
+            m_width = std::max(m_width, paragraph->GetWidth());
+            m_height += paragraph->GetHeight();
+        }
     }
     VYT_CATCH
+}
+
+void TextDiv::Arrange(float& baseline) {
+    VYT_TRY {
+        m_x = 0;
+        m_y = 0;
+        float offset = 0;
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            TextParagraph& paragraph = *m_children[i];
+            float dx =
+                TextParagraph::AlignmentOffset(paragraph.GetHorizontalAlignment(), m_width, paragraph.GetWidth());
+            paragraph.SetPosition(dx, offset);
+            if (i > 0) {
+                if (std::shared_ptr<TextLine> first = paragraph.GetFirstNonEmptyLine())
+                    baseline += first->GetLineSpace();
+            }
+            paragraph.Arrange(baseline);
+            offset += paragraph.GetHeight();
+        }
+    }
+    VYT_CATCH
+}
+
+Matrix TextDiv::CalcAlignmentMatrix() const {
+    VYT_TRY {
+        float dx = 0, dy = 0;
+        if (m_horizontalAlignment == 2)
+            dx = -m_width * 0.5f;
+        else if (m_horizontalAlignment == 3)
+            dx = -m_width;
+        if (!m_children.empty()) {
+            const float c = m_children.front()->GetFirstBaselineOffset();
+            const float lastBase = m_children.back()->GetLastBaseline();
+            std::shared_ptr<TextLine> first = GetFirstLine();
+            std::shared_ptr<TextLine> last = GetLastLine();
+            switch (m_verticalAlignment) {
+            case AlignTop:
+                if (first)
+                    dy = m_firstBaselinePosition == 0 ? c : first->GetMaxDescent() + m_firstBaselinePosition;
+                break;
+            case AlignMiddle:
+                if (last)
+                    dy = (last->GetMaxDescent() - (last != first ? lastBase : 0) + c) * 0.5f;
+                break;
+            case AlignBottom:
+                if (last)
+                    dy = last->GetMaxDescent() - lastBase;
+                break;
+            case AlignLastBaseline:
+                if (GetTotalLineCount() > 1)
+                    dy = -lastBase;
+                break;
+            default:
+                break;
+            }
+        }
+        Matrix matrix;
+        matrix.SetTranslation(dx, dy);
+        return matrix;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<TextLine> TextDiv::GetFirstLine() const {
+    VYT_TRY {
+        return m_children.empty() ? std::shared_ptr<TextLine>() : m_children.front()->GetFirstNonEmptyLine();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<TextLine> TextDiv::GetLastLine() const {
+    VYT_TRY {
+        return m_children.empty() ? std::shared_ptr<TextLine>() : m_children.back()->GetLastLineByBaseline();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<TextRange> TextDiv::GetFirstRange() const {
+    VYT_TRY {
+        std::shared_ptr<TextLine> first = GetFirstLine();
+        return first ? first->GetFirstNonEmptyRange() : std::shared_ptr<TextRange>();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<TextRange> TextDiv::GetLastRange() const {
+    VYT_TRY {
+        if (m_children.empty())
+            return std::shared_ptr<TextRange>();
+        std::shared_ptr<TextLine> last = m_children.back()->GetLastNonEmptyLine();
+        return last ? last->GetLastNonEmptyRange() : std::shared_ptr<TextRange>();
+    }
+    VYT_CATCH
+}
+
+int TextDiv::GetTotalLineCount() const {
+    int count = 0;
+    for (const std::shared_ptr<TextParagraph>& paragraph : m_children)
+        count += paragraph->GetLineCount();
+    return count;
 }
 
 } // namespace ZRN

@@ -120,13 +120,28 @@ float TextLine::GetLayoutWidth() const {
 
 void TextLine::CalcSize() {
     VYT_TRY {
+        sumRanges(true);
+    }
+    VYT_CATCH
+}
+
+void TextLine::CalcSizeFromRanges() {
+    VYT_TRY {
+        sumRanges(false);
+    }
+    VYT_CATCH
+}
+
+void TextLine::sumRanges(bool measure) {
+    VYT_TRY {
         m_width = 0;
         m_height = 0;
         for (const std::shared_ptr<TextUnit>& child : m_children) {
             TextRange* range = asRange(child);
             if (!range)
                 continue;
-            range->CalcSize();
+            if (measure)
+                range->CalcSize();
             const TextStyleParameters& params = range->GetStyleParameters();
             if (params.hasTab) {
                 if (params.tabPosition == 0)

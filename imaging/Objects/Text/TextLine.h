@@ -39,6 +39,8 @@ public:
     // Ranges measured and added up; a tab moves the end forward to its
     // position, a tab at 0 starts again from the line's start.
     void CalcSize() override;
+    // The same sum over the ranges' sizes as they stand.
+    void CalcSizeFromRanges();
     // Too wide: shrinks the ranges by the coefficient (with justifyByScale)
     // or by the condense coefficient. Too narrow: stretches by letters,
     // scale or words, the first switch set deciding, else shares the room
@@ -99,9 +101,11 @@ public:
     void SetLineSpace(float lineSpace) { m_lineSpace = lineSpace; }
     float GetJustifiedWidth() const { return m_justifiedWidth; }
     int GetAlignment() const { return m_alignment; }
+    void SetAlignment(int code) { m_alignment = code; }
 
 private:
     void copyFieldsFrom(const TextLine& other);
+    void sumRanges(bool measure);
 
     // In reading order.
     std::vector<std::shared_ptr<TextUnit>> m_children;

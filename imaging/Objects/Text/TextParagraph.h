@@ -1,32 +1,87 @@
 #pragma once
 
+#include "imaging/Objects/Text/TextStyleParameters.h"
 #include "imaging/Objects/Text/TextUnit.h"
 
+#include <unicode/unistr.h>
+
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace ZRN {
 
-// A paragraph of structured text: the lines it wraps into.
+class TextLine;
+class TextRange;
+
+// A paragraph of structured text: its lines, aligned inside the paragraph's
+// width and stacked by their line spaces. Over-long lines break at a space.
 class TextParagraph : public TextUnit {
 public:
+    // Codes of horizontal alignment, shared by frames and lines; any other
+    // code is left.
+    enum Alignment { AlignLeft = 1, AlignCentre = 2, AlignRight = 3 };
+    // A line overflows its width only when it passes it by more than this.
+    static constexpr float OverflowTolerance = 0.1f;
+    // Offset of a unit of width w inside a box of width box.
+    static float AlignmentOffset(int code, float box, float w);
+
     static std::shared_ptr<TextParagraph> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
+    // The alignment and each line cloned.
     void copyContentFrom(const BaseObject* source, bool share) override;
 
-    // The children move with the paragraph.
-    void Move(float dx, float dy) override;
-    // Width of the widest child, height the sum of the children's.
-    void CalcSize() override;
+    void SetHorizontalAlignment(int code) { m_horizontalAlignment = code; }
+    int GetHorizontalAlignment() const { return m_horizontalAlignment; }
 
-    void AddChild(const std::shared_ptr<TextUnit>& child);
-    const std::vector<std::shared_ptr<TextUnit>>& GetChildren() const { return m_children; }
+    // The lines move with the paragraph.
+    void Move(float dx, float dy) override;
+    // Stores the position and aligns the lines.
+    void SetPosition(float x, float y) override;
+    // Width of the widest line, height the sum of the lines'.
+    void CalcSize() override;
+    // Each line fitted; the width is at least the given one.
+    void Wrap(float width, float height, float coefficient) override;
+    // The first line sits on baseline, each later one its own line space
+    // lower; baseline ends on the last line.
+    void Arrange(float& baseline) override;
+    // Each line placed at the paragraph's x plus its alignment offset.
+    void AlignLines();
+
+    // Breaks line (a line of this paragraph) once at the rightmost space
+    // whose preceding text ends within width, else at the leftmost space,
+    // and inserts the rest as a new line after it. False when the line fits,
+    // overflows at a service span or has no space to break at. The line is
+    // measured again, the new one from the metrics the break kept.
+    bool WrapLine(std::shared_ptr<TextLine>& line, float width);
+    void RemoveEmptyLines();
+
+    void AddChild(const std::shared_ptr<TextLine>& line);
+    void SetChildren(const std::vector<std::shared_ptr<TextLine>>& lines) { m_children = lines; }
+    const std::vector<std::shared_ptr<TextLine>>& GetChildren() const { return m_children; }
+    int GetLineCount() const { return static_cast<int>(m_children.size()); }
+    // Lines with a range with text; empty when there is none.
+    std::shared_ptr<TextLine> GetFirstNonEmptyLine() const;
+    std::shared_ptr<TextLine> GetLastNonEmptyLine() const;
+    // The lowest such line with a baseline not above 0, the later on a tie.
+    std::shared_ptr<TextLine> GetLastLineByBaseline() const;
+    float GetFirstBaselineOffset() const;
+    float GetLastBaseline() const;
+
+    // The lines' text joined by line feeds; styles are keyed by the text
+    // offset where each range starts.
+    void CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles) const;
+
+    std::shared_ptr<TextRange> FindMarkRange(int id) const;
+    void CollectMarks(std::vector<int>& marks) const;
+    void AlignToMark(int id, float target, float limit);
 
 private:
-    // In reading order.
-    std::vector<std::shared_ptr<TextUnit>> m_children;
+    // Top to bottom.
+    std::vector<std::shared_ptr<TextLine>> m_children;
+    int m_horizontalAlignment = AlignLeft;
 };
 
 } // namespace ZRN

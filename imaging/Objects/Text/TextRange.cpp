@@ -209,6 +209,15 @@ void TextRange::CalcNonSmallCapitalsSize() {
     VYT_CATCH
 }
 
+void TextRange::CalcSizeFromMetrics() {
+    if (!m_metrics.empty())
+        m_metrics.front().spaceBefore = 0;
+    float width = 0;
+    for (const CharMetrics& metrics : m_metrics)
+        width += metrics.spaceBefore + metrics.advance;
+    m_width = width;
+}
+
 void TextRange::measureSmallCapitals() {
     VYT_TRY {
         std::shared_ptr<TextLine> line = TextLine::Create();

@@ -61,6 +61,10 @@ public:
     // Small capitals measure through SplitSmallCapitals, the rest as one run.
     void CalcSize() override;
     void CalcNonSmallCapitalsSize();
+    // The width from the metrics as they stand, the first unit without space
+    // before: what CalcSize gives a range broken off a measured one, without
+    // asking the font again.
+    void CalcSizeFromMetrics();
     // Appends to the line one range per run of upper-case or other units:
     // capitals at the full size, the others upper-cased at smallCapsFactor.
     // Does nothing unless smallCaps is set.

@@ -51,26 +51,4 @@ void TextUnit::SetSize(float width, float height) {
     m_height = height;
 }
 
-void TextUnit::calcStackedSize(const std::vector<std::shared_ptr<TextUnit>>& children) {
-    VYT_TRY {
-        m_width = 0;
-        m_height = 0;
-        for (const std::shared_ptr<TextUnit>& child : children) {
-            child->CalcSize();
-            m_width = std::max(m_width, child->GetWidth());
-            m_height += child->GetHeight();
-        }
-    }
-    VYT_CATCH
-}
-
-void TextUnit::moveWithChildren(const std::vector<std::shared_ptr<TextUnit>>& children, float dx, float dy) {
-    VYT_TRY {
-        TextUnit::Move(dx, dy);
-        for (const std::shared_ptr<TextUnit>& child : children)
-            child->Move(dx, dy);
-    }
-    VYT_CATCH
-}
-
 } // namespace ZRN

@@ -4,6 +4,7 @@
 #include "imaging/Objects/Object.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -37,21 +38,35 @@ protected:
     // The walk of a container (line, paragraph or frame). Each container's
     // Apply passes itself, so the visitor gets its exact type: Process and
     // Enter, then, when Enter allows, each child in reading order and Leave.
-    template <class Container>
-    static void applyContainer(Container& container, const std::vector<std::shared_ptr<TextUnit>>& children,
+    template <class Container, class Child>
+    static void applyContainer(Container& container, const std::vector<std::shared_ptr<Child>>& children,
                                BaseObjectsProcessor& processor) {
         processor.Process(container);
         if (!processor.Enter(container))
             return;
-        for (const std::shared_ptr<TextUnit>& child : children)
+        for (const std::shared_ptr<Child>& child : children)
             child->Apply(processor);
         processor.Leave(container);
     }
 
     // Paragraphs and frames stack their children: each measured, the widest
     // width and the sum of the heights.
-    void calcStackedSize(const std::vector<std::shared_ptr<TextUnit>>& children);
-    void moveWithChildren(const std::vector<std::shared_ptr<TextUnit>>& children, float dx, float dy);
+    template <class Child>
+    void calcStackedSize(const std::vector<std::shared_ptr<Child>>& children) {
+        m_width = 0;
+        m_height = 0;
+        for (const std::shared_ptr<Child>& child : children) {
+            child->CalcSize();
+            m_width = std::max(m_width, child->GetWidth());
+            m_height += child->GetHeight();
+        }
+    }
+    template <class Child>
+    void moveWithChildren(const std::vector<std::shared_ptr<Child>>& children, float dx, float dy) {
+        TextUnit::Move(dx, dy);
+        for (const std::shared_ptr<Child>& child : children)
+            child->Move(dx, dy);
+    }
 
     float m_width = 0;
     float m_height = 0;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "imaging/FontManagement/CodeRangeIndex.h"
+#include "imaging/Objects/BaseObject.h"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace ZRN {
+
+// The part of a CMap that turns the bytes of a string into CIDs: code space
+// ranges (each with its byte length), single codes and code ranges. The rest
+// of a CMap text (CIDSystemInfo, WMode, usecmap, notdef and bf sections) is
+// passed over.
+class CMap : public BaseObject {
+public:
+    struct CodeSpaceRange {
+        uint32_t low;
+        uint32_t high;
+        // Bytes of a code of the range, 1 to 4: half the hexadecimal digits.
+        int length;
+    };
+    using CodeRange = std::pair<uint32_t, uint32_t>;
+    static constexpr uint16_t NoCID = 0xFFFF;
+
+    static std::shared_ptr<CMap> Create();
+
+    std::shared_ptr<BaseObject> Clone(bool share) const override;
+    void copyContentFrom(const BaseObject* source, bool share) override;
+
+    // Adds what the text defines; a second call adds to the first. The
+    // stream must be seekable. An error leaves the entries read before it.
+    void Load(std::istream& stream);
+    // One CID per code found in the bytes. A code is the shortest run of
+    // bytes, 1 to 4, that lies in a code space range of its own length; a
+    // byte that starts no code is skipped, a trailing partial code gives
+    // nothing.
+    void Decode(const uint8_t* bytes, size_t count, std::vector<uint16_t>& cids);
+    void Decode(const std::vector<uint8_t>& bytes, std::vector<uint16_t>& cids);
+    // The single code's CID, else that of the first range in (low, high)
+    // order that holds the code, else NoCID.
+    uint16_t GetCID(uint32_t code);
+
+    // Ranges with high below low are left out.
+    void AddCodeSpaceRange(uint32_t low, uint32_t high, int length);
+    void AddCIDChar(uint32_t code, uint16_t cid);
+    void AddCIDRange(uint32_t low, uint32_t high, uint16_t cid);
+
+    const std::vector<CodeSpaceRange>& GetCodeSpaceRanges() const { return m_codeSpaceRanges; }
+    const std::map<uint32_t, uint16_t>& GetCIDChars() const { return m_cidChars; }
+    const std::map<CodeRange, uint16_t>& GetCIDRanges() const { return m_cidRanges; }
+
+private:
+    class Reader;
+
+    void buildIndex();
+
+    std::vector<CodeSpaceRange> m_codeSpaceRanges;
+    std::map<uint32_t, uint16_t> m_cidChars;
+    std::map<CodeRange, uint16_t> m_cidRanges;
+
+    // Lookups built on first use after a change.
+    bool m_indexed = false;
+    std::array<std::vector<CodeRange>, 5> m_spacesByLength;
+    std::vector<uint32_t> m_charCodes;
+    std::vector<uint16_t> m_charCIDs;
+    CodeRangeIndex m_rangeIndex;
+    std::vector<std::pair<uint32_t, uint16_t>> m_rangeStarts;
+};
+
+} // namespace ZRN

@@ -1,0 +1,78 @@
+#include "imaging/FontManagement/CMapTokenReader.h"
+
+#include "common/Exception.h"
+#include "common/String/String.h"
+#include "pdf/Parsing/ParsingContext.h"
+
+#include <istream>
+
+namespace ZRN {
+
+CMapTokenReader::CMapTokenReader(std::istream& stream) : m_context(std::make_unique<PDF::ParsingContext>(stream)) {}
+
+CMapTokenReader::~CMapTokenReader() = default;
+
+bool CMapTokenReader::Next(std::string& token) {
+    VYT_TRY {
+        if (!m_context->NextToken(true)) {
+            token.clear();
+            return false;
+        }
+        token = m_context->GetCurrentToken();
+        return true;
+    }
+    VYT_CATCH
+}
+
+bool CMapTokenReader::Peek(std::string& token) {
+    VYT_TRY {
+        return m_context->PeekToken(token);
+    }
+    VYT_CATCH
+}
+
+CMapTokenReader::HexResult CMapTokenReader::ReadHexDigits(std::string& digits) {
+    VYT_TRY {
+        digits.clear();
+        std::string token;
+        for (;;) {
+            if (!Next(token))
+                return HexResult::End;
+            if (token == ">")
+                return HexResult::Done;
+            if (!IsHexDigits(token))
+                return HexResult::Invalid;
+            digits += token;
+        }
+    }
+    VYT_CATCH
+}
+
+bool CMapTokenReader::IsDecimal(const std::string& token) {
+    if (token.empty())
+        return false;
+    for (char c : token) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool CMapTokenReader::IsHexDigits(const std::string& token) {
+    if (token.empty())
+        return false;
+    for (char c : token) {
+        if (CommonUtils::String::HexDigitValue(static_cast<unsigned char>(c)) < 0)
+            return false;
+    }
+    return true;
+}
+
+uint32_t CMapTokenReader::HexValue(const std::string& digits) {
+    uint32_t value = 0;
+    for (char c : digits)
+        value = (value << 4) | static_cast<uint32_t>(CommonUtils::String::HexDigitValue(static_cast<unsigned char>(c)));
+    return value;
+}
+
+} // namespace ZRN
