@@ -16,6 +16,8 @@
 #include "imaging/Design/ImagePlaceholder.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
 #include "imaging/Objects/ImageReference.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/RasterImage/SoftMaskImage.h"
 #include "imaging/Objects/Path.h"
 #include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/ShadingFill.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ZRN {
 
@@ -90,6 +93,48 @@ void writeBits(CommonUtils::BitStream& writer, const std::vector<uint8_t>& bytes
         else
             writer.writeValue(unsigned(bits), uint32_t(byte >> (8 - bits)));
     }
+}
+
+// Copies `count` bits from a bit position of the source into a zeroed
+// destination at another bit position, a byte at a time.
+void copyBitRange(const uint8_t* source, size_t sourceSize, uint64_t from, uint8_t* destination, uint64_t to,
+                  uint64_t count) {
+    if (from % 8 == 0 && to % 8 == 0) {
+        std::memcpy(destination + to / 8, source + from / 8, size_t(count / 8));
+        from += count / 8 * 8;
+        to += count / 8 * 8;
+        count %= 8;
+    }
+    while (count > 0) {
+        const unsigned n = unsigned(std::min<uint64_t>(count, 8 - to % 8));
+        const size_t at = size_t(from / 8);
+        const unsigned window = unsigned(source[at]) << 8 | (at + 1 < sourceSize ? source[at + 1] : 0u);
+        const unsigned bits = (window >> (16 - from % 8 - n)) & ((1u << n) - 1);
+        destination[to / 8] |= uint8_t(bits << (8 - to % 8 - n));
+        from += n;
+        to += n;
+        count -= n;
+    }
+}
+
+// Rows of `rowBits` bits, each starting on a byte boundary, become one run
+// of bits, and back.
+void joinRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows) {
+    const uint64_t rowBytes = (rowBits + 7) / 8;
+    std::vector<uint8_t> joined(size_t((rowBits * rows + 7) / 8), 0);
+    for (uint64_t r = 0; r < rows; ++r)
+        copyBitRange(data.data(), data.size(), r * rowBytes * 8, joined.data(), r * rowBits, rowBits);
+    data.swap(joined);
+}
+
+void padRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows) {
+    const uint64_t rowBytes = (rowBits + 7) / 8;
+    std::vector<uint8_t> padded(size_t(rowBytes * rows), 0);
+    const uint64_t available = uint64_t(data.size()) * 8;
+    for (uint64_t r = 0; r < rows && r * rowBits < available; ++r)
+        copyBitRange(data.data(), data.size(), r * rowBits, padded.data(), r * rowBytes * 8,
+                     std::min(rowBits, available - r * rowBits));
+    data.swap(padded);
 }
 
 // Keeps a tile walk from leaving another design object current.
@@ -204,6 +249,85 @@ void BaseObjectsColorProcessor::Process(TextSpan& object) {
         PathStyle style = object.GetPathStyle();
         processPathStyle(style);
         object.GetPathStyle() = style;
+    }
+    VYT_CATCH
+}
+
+void BaseObjectsColorProcessor::Process(RasterImage& object) {
+    VYT_TRY {
+        // A tiling pattern walked below may visit design objects of its tile.
+        DesignObject* const holder = currentDesignObject;
+        const std::shared_ptr<RasterImage> raster = std::static_pointer_cast<RasterImage>(object.shared_from_this());
+        std::shared_ptr<RasterImage> replacement = raster;
+        if (object.GetDescriptor().imageMask) {
+            PathStyle style = object.GetPathStyle();
+            if (processPathStyle(style)) {
+                replacement = BaseObject::CloneAs<RasterImage>(object, true);
+                replacement->GetPathStyle() = style;
+            }
+        } else {
+            replacement = processRaster(raster);
+            const std::shared_ptr<SoftMaskImage> mask = replacement ? replacement->GetSoftMask() : nullptr;
+            const std::shared_ptr<ColorSpace>& space = object.GetDescriptor().colorSpace;
+            // The Matte is a colour of the source's space, whatever the
+            // replacement's is.
+            if (mask && space && mask->GetMatte().size() == size_t(space->GetComponentsNumber())) {
+                const ColorInstance matte(space, mask->GetMatte().data());
+                const ColorInstance processed = processColor(matte);
+                if (processed != matte) {
+                    auto maskCopy = BaseObject::CloneAs<SoftMaskImage>(*mask, true);
+                    maskCopy->SetMatte(processed.GetValue().components);
+                    if (replacement == raster)
+                        replacement = BaseObject::CloneAs<RasterImage>(object, true);
+                    replacement->SetSoftMask(maskCopy);
+                }
+            }
+        }
+        if (!replacement || replacement == raster)
+            return;
+        currentDesignObject = holder;
+        replaceCurrentObject(replacement);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> BaseObjectsColorProcessor::processRaster(const std::shared_ptr<RasterImage>& raster) {
+    VYT_TRY {
+        RasterImageDescriptor descriptor = raster->GetDescriptor();
+        if (!descriptor.colorSpace || descriptor.width <= 0 || descriptor.height <= 0 ||
+            descriptor.bitsPerComponent <= 0)
+            return raster;
+        const uint64_t rows = uint64_t(descriptor.height);
+        const uint64_t rowBits = uint64_t(descriptor.width) * unsigned(descriptor.colorSpace->GetComponentsNumber()) *
+                                 unsigned(descriptor.bitsPerComponent);
+        ByteColorBlock source(descriptor.colorSpace, descriptor.bitsPerComponent);
+        source.SetDecode(raster->GetDecode());
+        source.LoadSamples(raster->GetData());
+        source.GetSamples().resize(descriptor.GetCheckedDataSize(false), 0);
+        if (rowBits % 8 != 0)
+            joinRows(source.GetSamples(), rowBits, rows);
+
+        ByteColorBlock target(getTargetColorSpace(), std::min(descriptor.bitsPerComponent, 8));
+        if (!processColorBlock(source, target))
+            return raster;
+
+        descriptor.colorSpace = target.GetColorSpace();
+        descriptor.bitsPerComponent = target.GetBitsPerComponent();
+        const int components = descriptor.colorSpace ? descriptor.colorSpace->GetComponentsNumber() : 0;
+        const uint64_t targetRowBits =
+            uint64_t(descriptor.width) * unsigned(components) * unsigned(descriptor.bitsPerComponent);
+        std::vector<uint8_t> samples;
+        target.SwapSamples(samples);
+        // Exactly width x height pixels, in rows of whole bytes.
+        if (targetRowBits % 8 != 0)
+            padRows(samples, targetRowBits, rows);
+        else
+            samples.resize(size_t(targetRowBits / 8 * rows), 0);
+        std::shared_ptr<RasterImage> result = RasterImage::Create(descriptor);
+        result->SetDecode(target.GetDecode());
+        result->SetData(RasterImage::CreateSampleData(samples));
+        result->SetSoftMask(raster->GetSoftMask());
+        return result;
     }
     VYT_CATCH
 }

@@ -60,6 +60,10 @@ public:
     void Process(TextRange& object) override;
     void Process(ShadingFill& object) override;
     void Process(TextSpan& object) override;
+    // An image mask through its path style, any other raster through
+    // processRaster; a replacement goes into the design object that was
+    // current when the raster was reached.
+    void Process(RasterImage& object) override;
     void Process(ImageReference& object) override;
     void Process(Path& object) override;
     bool Enter(Design& object) override;
@@ -72,6 +76,10 @@ public:
     virtual std::shared_ptr<Pattern> processPattern(const std::shared_ptr<Pattern>& pattern);
     // A copy by default.
     virtual ColorInstance processColor(const ColorInstance& color);
+    // The whole image as one block. Rows that end inside a byte are joined
+    // before and padded again after, so each pixel stays in its row; data
+    // shorter than the image reads as zero.
+    virtual std::shared_ptr<RasterImage> processRaster(const std::shared_ptr<RasterImage>& raster);
     virtual std::shared_ptr<Shading> processMesh(const std::shared_ptr<MeshShading>& mesh);
     // A shading function whose outputs lie in the space.
     virtual std::shared_ptr<Function> processFunction(const std::shared_ptr<Function>& function,

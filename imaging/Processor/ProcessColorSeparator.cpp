@@ -9,6 +9,7 @@
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/Shading.h"
 #include "imaging/Design/DesignPage.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
 
 #include <algorithm>
 
@@ -299,6 +300,15 @@ bool ProcessColorSeparator::processColorBlock(const ByteColorBlock& source, Byte
         default:
             return false;
         }
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> ProcessColorSeparator::processRaster(const std::shared_ptr<RasterImage>& raster) {
+    VYT_TRY {
+        if (!needToProcess(raster->GetDescriptor().colorSpace.get()))
+            return raster;
+        return BaseObjectsColorProcessor::processRaster(raster);
     }
     VYT_CATCH
 }

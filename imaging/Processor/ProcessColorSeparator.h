@@ -37,6 +37,8 @@ public:
     const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
     std::shared_ptr<Shading> processShading(const std::shared_ptr<Shading>& shading) override;
     ColorInstance processColor(const ColorInstance& color) override;
+    // Only rasters with a removed colorant change.
+    std::shared_ptr<RasterImage> processRaster(const std::shared_ptr<RasterImage>& raster) override;
     bool processColorBlock(const ByteColorBlock& source, ByteColorBlock& target) override;
 
     // Whether the space holds a colorant that this separator removes.

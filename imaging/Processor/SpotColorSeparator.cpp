@@ -11,7 +11,9 @@
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/MeshShading.h"
 #include "imaging/Design/DesignPage.h"
+#include "imaging/Design/DesignObject.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
 
 #include <algorithm>
 #include <utility>
@@ -353,6 +355,27 @@ std::shared_ptr<Function> SpotColorSeparator::processSampledFunction(const std::
         const std::vector<float> decode = result->GetDecode().empty() ? result->GetRange() : result->GetDecode();
         result->SetDecode(decode);
         return result;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> SpotColorSeparator::processRaster(const std::shared_ptr<RasterImage>& raster) {
+    VYT_TRY {
+        const ColorSpace* space = raster->GetDescriptor().colorSpace.get();
+        if (isTargetColorSpace(space)) {
+            // The samples stay; reading them backwards makes full ink black.
+            auto copy = BaseObject::CloneAs<RasterImage>(*raster, true);
+            copy->SetColorSpace(getTargetColorSpace());
+            copy->SetDecode(swappedPairs(raster->GetDecode()));
+            return copy;
+        }
+        if (!whiteForOthers && !isTargetCompatibleColorSpace(space)) {
+            if (!currentDesignObject)
+                VYT_THROW("Null design object");
+            currentDesignObject->SetHidden(true);
+            return raster;
+        }
+        return BaseObjectsColorProcessor::processRaster(raster);
     }
     VYT_CATCH
 }

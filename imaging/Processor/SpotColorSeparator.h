@@ -34,6 +34,9 @@ public:
     const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
     std::shared_ptr<Shading> processShading(const std::shared_ptr<Shading>& shading) override;
     ColorInstance processColor(const ColorInstance& color) override;
+    // Rasters without the colorant are hidden rather than whitened unless
+    // whiteForOthers.
+    std::shared_ptr<RasterImage> processRaster(const std::shared_ptr<RasterImage>& raster) override;
     std::shared_ptr<Shading> processMesh(const std::shared_ptr<MeshShading>& mesh) override;
     std::shared_ptr<Function> processSampledFunction(const std::shared_ptr<SampledFunction>& function,
                                                      const std::shared_ptr<ColorSpace>& colorSpace) override;
