@@ -23,8 +23,6 @@
 #include "imaging/Objects/ShadingFill.h"
 #include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/TextSpan.h"
-#include "pdf/BaseTypes/MemoryDataSource.h"
-#include "pdf/Filters/Filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,14 +31,6 @@
 namespace ZRN {
 
 namespace {
-
-// Samples the system makes lie raw in memory; the writer compresses them.
-std::shared_ptr<PDF::MemoryDataSource> pendingFlateSource(std::vector<uint8_t>& bytes) {
-    std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
-    source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, false));
-    source->SwapData(bytes);
-    return source;
-}
 
 // A sampled function of 100 samples per input and 16 bits over `samples`
 // (n outputs per point). Each value is stored against its Range pair, so
@@ -62,7 +52,7 @@ std::shared_ptr<SampledFunction> makeSampledFunction(const std::vector<float>& d
     function->SetRange(range);
     function->SetSize(std::vector<int32_t>(domain.size() / 2, 100));
     function->SetBitsPerSample(16);
-    function->SetSamples(pendingFlateSource(bytes));
+    function->SetSamples(RasterImage::CreateSampleData(bytes));
     return function;
 }
 
@@ -580,7 +570,7 @@ std::shared_ptr<Function> BaseObjectsColorProcessor::convertSampledFunction(
         result->SetDecode(target.GetDecode());
         std::vector<uint8_t> samples;
         target.SwapSamples(samples);
-        result->SetSamples(pendingFlateSource(samples));
+        result->SetSamples(RasterImage::CreateSampleData(samples));
         m_producedSpace = target.GetColorSpace();
         return result;
     }
@@ -661,10 +651,9 @@ std::shared_ptr<Shading> BaseObjectsColorProcessor::processMesh(const std::share
         if (!changed)
             return mesh;
         auto copy = BaseObject::CloneAs<MeshShading>(*mesh, true);
-        std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
-        source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, false));
-        source->SwapWithBitStream(writer);
-        copy->SetData(source);
+        std::vector<uint8_t> written;
+        writer.assign(written);
+        copy->SetData(RasterImage::CreateSampleData(written));
         std::vector<float> decode(mesh->GetDecode().begin(),
                                   mesh->GetDecode().begin() + std::min<size_t>(4, mesh->GetDecode().size()));
         std::vector<float> colorDecode = output.colorDecode;
