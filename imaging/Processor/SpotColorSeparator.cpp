@@ -43,6 +43,13 @@ public:
         case 16:
             SampleReader::WriteWord(&m_out[2 * m_index], uint16_t(value));
             break;
+        case 1:
+        case 2:
+        case 4: {
+            const uint64_t position = uint64_t(m_index) * m_bits;
+            m_out[size_t(position / 8)] |= uint8_t((value & ((1u << m_bits) - 1)) << (8 - m_bits - position % 8));
+            break;
+        }
         default: {
             const uint64_t position = uint64_t(m_index) * m_bits;
             for (unsigned bit = 0; bit < m_bits; ++bit) {
@@ -64,7 +71,7 @@ private:
 
 // The sample at an index of packed samples of 1 to 32 bits; positions count
 // in 64 bits, so large 16-bit images stay addressable.
-uint32_t sampleAt(const uint8_t* data, uint64_t index, unsigned bits) {
+inline uint32_t sampleAt(const uint8_t* data, uint64_t index, unsigned bits) {
     switch (bits) {
     case 8:
         return data[index];
@@ -292,14 +299,28 @@ void SpotColorSeparator::convertDeviceNBlock(const ByteColorBlock& source, ByteC
                     most = std::max(most, in[index]);
                 out[p] = uint8_t(255 - most);
             }
+        } else if (components == 1 && sourceBits == targetBits && sourceBits < 8) {
+            // One narrow colorant kept at its depth: every bit inverts.
+            out.assign(source.GetSamples().begin(), source.GetSamples().end());
+            for (uint8_t& byte : out)
+                byte = uint8_t(~byte);
         } else {
             const uint32_t full = sourceBits >= 32 ? 0xFFFFFFFFu : (1u << sourceBits) - 1;
+            // The plate value of every source value, for depths a table holds.
+            std::vector<uint32_t> plate;
+            if (sourceBits <= 16) {
+                plate.resize(size_t(full) + 1);
+                for (uint32_t v = 0; v <= full; ++v)
+                    plate[v] = CommonUtils::BitStream::Rescale(full - v, unsigned(sourceBits), unsigned(targetBits));
+            }
             SampleWriter writer(out, targetBits, pixels);
             for (size_t p = 0; p < pixels; ++p) {
                 uint32_t most = 0;
                 for (size_t index : selected)
                     most = std::max(most, sampleAt(in, uint64_t(p) * components + index, unsigned(sourceBits)));
-                writer.put(CommonUtils::BitStream::Rescale(full - most, unsigned(sourceBits), unsigned(targetBits)));
+                writer.put(plate.empty() ? CommonUtils::BitStream::Rescale(full - most, unsigned(sourceBits),
+                                                                           unsigned(targetBits))
+                                         : plate[most]);
             }
         }
         target.SwapSamples(out);

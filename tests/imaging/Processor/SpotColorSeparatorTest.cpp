@@ -277,6 +277,8 @@ TEST_F(SpotBlockTest, SamplesBecomeGreyPlates) {
     // Several selected: the most ink per pixel, as fills take it.
     EXPECT_EQ((Bytes{255 - 99, 255 - 200}), convert(goldBlack, 8, {10, 99, 200, 0}, 8, {"Gold", "Black"}));
     EXPECT_EQ((Bytes{0xD6}), convert(goldBlack, 4, {0x12, 0x93}, 4, {"Black", "Gold"}));
+    EXPECT_EQ((Bytes{0x5A}), convert(f.deviceN({"Gold"}), 1, {0xA5}, 1, {"Gold"}));
+    EXPECT_EQ((Bytes{0x3F, 0xFF}), convert(f.deviceN({"Gold"}), 1, {0x80}, 2, {"Gold"}));
 }
 
 TEST_F(SpotBlockTest, WithoutTheColorantEveryBitIsWhite) {
