@@ -1,6 +1,7 @@
 #include "imaging/Processor/BaseObjectsColorProcessor.h"
 
 #include "common/Data/BitStream.h"
+#include "common/Data/Data.h"
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ByteColorBlock.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ZRN {
 
@@ -83,48 +83,6 @@ void writeBits(CommonUtils::BitStream& writer, const std::vector<uint8_t>& bytes
         else
             writer.writeValue(unsigned(bits), uint32_t(byte >> (8 - bits)));
     }
-}
-
-// Copies `count` bits from a bit position of the source into a zeroed
-// destination at another bit position, a byte at a time.
-void copyBitRange(const uint8_t* source, size_t sourceSize, uint64_t from, uint8_t* destination, uint64_t to,
-                  uint64_t count) {
-    if (from % 8 == 0 && to % 8 == 0) {
-        std::memcpy(destination + to / 8, source + from / 8, size_t(count / 8));
-        from += count / 8 * 8;
-        to += count / 8 * 8;
-        count %= 8;
-    }
-    while (count > 0) {
-        const unsigned n = unsigned(std::min<uint64_t>(count, 8 - to % 8));
-        const size_t at = size_t(from / 8);
-        const unsigned window = unsigned(source[at]) << 8 | (at + 1 < sourceSize ? source[at + 1] : 0u);
-        const unsigned bits = (window >> (16 - from % 8 - n)) & ((1u << n) - 1);
-        destination[to / 8] |= uint8_t(bits << (8 - to % 8 - n));
-        from += n;
-        to += n;
-        count -= n;
-    }
-}
-
-// Rows of `rowBits` bits, each starting on a byte boundary, become one run
-// of bits, and back.
-void joinRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows) {
-    const uint64_t rowBytes = (rowBits + 7) / 8;
-    std::vector<uint8_t> joined(size_t((rowBits * rows + 7) / 8), 0);
-    for (uint64_t r = 0; r < rows; ++r)
-        copyBitRange(data.data(), data.size(), r * rowBytes * 8, joined.data(), r * rowBits, rowBits);
-    data.swap(joined);
-}
-
-void padRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows) {
-    const uint64_t rowBytes = (rowBits + 7) / 8;
-    std::vector<uint8_t> padded(size_t(rowBytes * rows), 0);
-    const uint64_t available = uint64_t(data.size()) * 8;
-    for (uint64_t r = 0; r < rows && r * rowBits < available; ++r)
-        copyBitRange(data.data(), data.size(), r * rowBits, padded.data(), r * rowBytes * 8,
-                     std::min(rowBits, available - r * rowBits));
-    data.swap(padded);
 }
 
 // Keeps a tile walk from leaving another design object current.
@@ -295,7 +253,7 @@ std::shared_ptr<RasterImage> BaseObjectsColorProcessor::processRaster(const std:
         source.LoadSamples(raster->GetData());
         source.GetSamples().resize(descriptor.GetCheckedDataSize(false), 0);
         if (rowBits % 8 != 0)
-            joinRows(source.GetSamples(), rowBits, rows);
+            CommonUtils::Data::JoinRows(source.GetSamples(), rowBits, rows);
 
         ByteColorBlock target(getTargetColorSpace(), std::min(descriptor.bitsPerComponent, 8));
         if (!processColorBlock(source, target))
@@ -310,7 +268,7 @@ std::shared_ptr<RasterImage> BaseObjectsColorProcessor::processRaster(const std:
         target.SwapSamples(samples);
         // Exactly width x height pixels, in rows of whole bytes.
         if (targetRowBits % 8 != 0)
-            padRows(samples, targetRowBits, rows);
+            CommonUtils::Data::PadRows(samples, targetRowBits, rows);
         else
             samples.resize(size_t(targetRowBits / 8 * rows), 0);
         std::shared_ptr<RasterImage> result = RasterImage::Create(descriptor);
