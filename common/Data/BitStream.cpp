@@ -31,6 +31,7 @@ void BitStream::attach(const uint8_t* data, size_t size) {
         m_attachedSize = data ? size : 0;
         m_readPos = 0;
         m_overrun = false;
+        m_end = m_attachedSize == 0;
     }
     VYT_CATCH
 }

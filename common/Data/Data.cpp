@@ -4,11 +4,34 @@
 #include "common/Log/Log.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace CommonUtils {
 namespace Data {
 
 namespace {
+
+// Copies `count` bits from a bit position of the source into a zeroed
+// destination at another bit position, a byte at a time.
+void copyBitRange(const uint8_t* source, size_t sourceSize, uint64_t from, uint8_t* destination, uint64_t to,
+                  uint64_t count) {
+    if (from % 8 == 0 && to % 8 == 0) {
+        std::memcpy(destination + to / 8, source + from / 8, size_t(count / 8));
+        from += count / 8 * 8;
+        to += count / 8 * 8;
+        count %= 8;
+    }
+    while (count > 0) {
+        const unsigned n = unsigned(std::min<uint64_t>(count, 8 - to % 8));
+        const size_t at = size_t(from / 8);
+        const unsigned window = unsigned(source[at]) << 8 | (at + 1 < sourceSize ? source[at + 1] : 0u);
+        const unsigned bits = (window >> (16 - from % 8 - n)) & ((1u << n) - 1);
+        destination[to / 8] |= uint8_t(bits << (8 - to % 8 - n));
+        from += n;
+        to += n;
+        count -= n;
+    }
+}
 
 bool isExpandable(int bits) {
     return bits == 1 || bits == 2 || bits == 4 || bits == 12;
@@ -162,6 +185,32 @@ void ShiftLeft(std::vector<uint8_t>& data, int shift) {
         for (size_t i = 0; i + 1 < data.size(); ++i)
             data[i] = uint8_t((data[i] << shift) | (data[i + 1] >> (8 - shift)));
         data.pop_back();
+    }
+    VYT_CATCH
+}
+
+void JoinRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows) {
+    VYT_TRY {
+        const uint64_t rowBytes = (rowBits + 7) / 8;
+        std::vector<uint8_t> joined(size_t((rowBits * rows + 7) / 8), 0);
+        const uint64_t available = uint64_t(data.size()) * 8;
+        for (uint64_t r = 0; r < rows && r * rowBytes * 8 < available; ++r)
+            copyBitRange(data.data(), data.size(), r * rowBytes * 8, joined.data(), r * rowBits,
+                         std::min(rowBits, available - r * rowBytes * 8));
+        data.swap(joined);
+    }
+    VYT_CATCH
+}
+
+void PadRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows) {
+    VYT_TRY {
+        const uint64_t rowBytes = (rowBits + 7) / 8;
+        std::vector<uint8_t> padded(size_t(rowBytes * rows), 0);
+        const uint64_t available = uint64_t(data.size()) * 8;
+        for (uint64_t r = 0; r < rows && r * rowBits < available; ++r)
+            copyBitRange(data.data(), data.size(), r * rowBits, padded.data(), r * rowBytes * 8,
+                         std::min(rowBits, available - r * rowBits));
+        data.swap(padded);
     }
     VYT_CATCH
 }

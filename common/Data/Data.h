@@ -25,6 +25,12 @@ int ExpandData(std::vector<uint8_t>& data, int bitsPerSample, int rowWidth, bool
 int ExpandAndDecodeData(std::vector<uint8_t>& data, const std::vector<float>& decode,
                         int bitsPerSample, int rowWidth, bool spread);
 
+// Rows of `rowBits` bits, each starting on a byte boundary, become one run of
+// bits without padding (JoinRows), and back (PadRows): the rows of an image
+// whose rows end inside a byte, for steps that take its samples as a run.
+// The result holds exactly `rows` rows; missing input reads as zero bits.
+void JoinRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows);
+void PadRows(std::vector<uint8_t>& data, uint64_t rowBits, uint64_t rows);
 // Drops the first `shift` bits (1 to 7) of the data; the result is one byte
 // shorter. Other shifts and empty data leave it as it is.
 void ShiftLeft(std::vector<uint8_t>& data, int shift);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace PDF {
+class DataSource;
+}
 
 namespace ZRN {
 
@@ -32,6 +37,10 @@ public:
     const std::vector<float>& GetDecode() const { return m_decode; }
     void SetDecode(std::vector<float> decode) { m_decode = std::move(decode); }
 
+    // The stored bytes of a data source, every applied filter undone, become
+    // the samples; a null source leaves none. Decoding failures pass on.
+    void LoadSamples(const std::shared_ptr<PDF::DataSource>& data);
+
 protected:
     ColorBlock(std::shared_ptr<ColorSpace> colorSpace, int bitsPerComponent)
         : m_colorSpace(std::move(colorSpace)), m_bitsPerComponent(bitsPerComponent) {}
@@ -42,5 +51,8 @@ private:
     std::vector<float> m_decode;
     int m_bitsPerComponent;
 };
+
+template <>
+void ColorBlock<uint8_t>::LoadSamples(const std::shared_ptr<PDF::DataSource>& data);
 
 } // namespace ZRN

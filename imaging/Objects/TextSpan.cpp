@@ -28,4 +28,13 @@ std::shared_ptr<BaseObject> TextSpan::Clone(bool share) const {
     VYT_CATCH
 }
 
+void TextSpan::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        Object::copyContentFrom(source, share);
+        if (const TextSpan* other = dynamic_cast<const TextSpan*>(source))
+            m_style = other->m_style;
+    }
+    VYT_CATCH
+}
+
 } // namespace ZRN

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Objects/Object.h"
+#include "imaging/Objects/PathStyle.h"
 
 #include <memory>
 
@@ -13,6 +14,14 @@ public:
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
+    void copyContentFrom(const BaseObject* source, bool share) override;
+
+    // Fill and stroke of the span's glyphs.
+    PathStyle& GetPathStyle() { return m_style; }
+    const PathStyle& GetPathStyle() const { return m_style; }
+
+private:
+    PathStyle m_style;
 };
 
 } // namespace ZRN

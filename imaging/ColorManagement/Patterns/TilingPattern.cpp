@@ -44,7 +44,9 @@ void TilingPattern::copyContentFrom(const BaseObject* source, bool share) {
         m_xStep = other->m_xStep;
         m_yStep = other->m_yStep;
         m_bbox = other->m_bbox;
-        m_content = other->m_content ? BaseObject::CloneAs<DesignGroup>(*other->m_content, share) : nullptr;
+        // Processors walk a copy's tile and change its styles in place: the
+        // copy holds its own tile even when sharing was asked for.
+        m_content = other->m_content ? BaseObject::CloneAs<DesignGroup>(*other->m_content, false) : nullptr;
     }
     VYT_CATCH
 }

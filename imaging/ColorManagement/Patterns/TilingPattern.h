@@ -21,7 +21,8 @@ public:
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
-    // The content group is cloned with the flag, whatever its value.
+    // The content group is cloned deep, whatever the flag: colour
+    // processors change a copy's tile in place.
     void copyContentFrom(const BaseObject* source, bool share) override;
 
     // 1 coloured, 2 uncoloured.

@@ -171,7 +171,12 @@ TEST(BitStream, AttachReadsTheCallersBuffer) {
     BitStream stream(BitStream::Read);
     stream.attach(data, sizeof data);
     EXPECT_EQ(stream.getData(), data);
+    // Loops that read until the end start with the end flag clear.
+    EXPECT_FALSE(stream.isEnd());
     EXPECT_EQ(stream.readValue(8), 0x5Au);
+    EXPECT_TRUE(stream.isEnd());
+    stream.attach(data, 0);
+    EXPECT_TRUE(stream.isEnd());
 }
 
 TEST(BitStream, Misuse) {

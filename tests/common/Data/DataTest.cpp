@@ -248,3 +248,19 @@ TEST(ShiftLeft, IgnoresShiftsOutsideOneToSeven) {
     Data::ShiftLeft(empty, 2);
     EXPECT_TRUE(empty.empty());
 }
+
+TEST(JoinRows, RowsEndingInsideAByteJoinAndPadBack) {
+    // Two rows of 12 bits: ABC_ and DEF_ become ABCDEF.
+    std::vector<uint8_t> data = {0xAB, 0xC0, 0xDE, 0xF0};
+    Data::JoinRows(data, 12, 2);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0xAB, 0xCD, 0xEF}));
+    Data::PadRows(data, 12, 2);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0xAB, 0xC0, 0xDE, 0xF0}));
+    // Short input reads as zero; rows of 3 bits.
+    data = {0xE0};
+    Data::PadRows(data, 3, 3);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0xE0, 0x00, 0x00}));
+    data = {0xA0};
+    Data::JoinRows(data, 3, 3);
+    EXPECT_EQ(data, (std::vector<uint8_t>{0xA0, 0x00}));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "imaging/Processor/BaseObjectsColorProcessor.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ZRN {
+
+class DeviceNColorSpace;
+
+// Makes the process plate of a page copy: process colours stay as they are,
+// and a list of colorant names decides which spot colorants stay. With
+// removeListed false the listed colorants are kept and every other one
+// removed; with it true the listed ones are removed. A removed colour becomes
+// paper white or no paint (whiteForRemoved); a DeviceN colour that loses only
+// some colorants becomes a colour of a smaller DeviceN space over the kept
+// ones, in their order.
+//
+// Names are compared without regard to case, folded in ASCII: the result
+// never depends on the process locale.
+class ProcessColorSeparator : public BaseObjectsColorProcessor {
+public:
+    ProcessColorSeparator(const std::vector<std::string>& colorantNames, bool removeListed, bool whiteForRemoved,
+                          const std::shared_ptr<Design>& design, const std::shared_ptr<ColorManager>& colorManager);
+
+    using BaseObjectsColorProcessor::Enter;
+    using BaseObjectsColorProcessor::Process;
+
+    // Fails with "Can't find DeviceGray" before the page's content changes.
+    bool Enter(DesignPage& object) override;
+
+    // The manager's "DeviceGray" itself, not the default grey profile.
+    const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
+    std::shared_ptr<Shading> processShading(const std::shared_ptr<Shading>& shading) override;
+    ColorInstance processColor(const ColorInstance& color) override;
+    // Only rasters with a removed colorant change.
+    std::shared_ptr<RasterImage> processRaster(const std::shared_ptr<RasterImage>& raster) override;
+    bool processColorBlock(const ByteColorBlock& source, ByteColorBlock& target) override;
+
+    // Whether the space holds a colorant that this separator removes.
+    bool needToProcess(const ColorSpace* colorSpace) const;
+
+private:
+    bool isKept(const std::string& name) const;
+    ColorInstance removalColor() const { return whiteForRemoved ? whiteColor : emptyColor; }
+    // The DeviceN space over the kept colorants of the source, in their
+    // order, made once per set of names (case folded).
+    std::shared_ptr<ColorSpace> reducedSpace(DeviceNColorSpace& source, const std::vector<size_t>& kept);
+    // Every pixel white in DeviceGray at the preset depth.
+    bool whiteBlock(const ByteColorBlock& source, ByteColorBlock& target);
+    bool processIndexedBlock(const ByteColorBlock& source, ByteColorBlock& target);
+    bool processDeviceNBlock(const ByteColorBlock& source, ByteColorBlock& target);
+
+    std::vector<std::string> colorantNames;
+    // The listed names, case folded.
+    std::unordered_set<std::string> m_listed;
+    bool whiteForRemoved;
+    bool removeListed;
+    std::shared_ptr<ColorSpace> targetColorSpace;
+    ColorInstance whiteColor;
+    const ColorInstance emptyColor;
+    std::unordered_map<std::string, std::shared_ptr<ColorSpace>> deviceNCache;
+    std::unordered_map<std::string, std::shared_ptr<ColorSpace>> indexedCache;
+};
+
+} // namespace ZRN

@@ -1,0 +1,444 @@
+#include "imaging/Processor/SpotColorSeparator.h"
+
+#include "common/Exception.h"
+#include "imaging/ColorManagement/ByteColorBlock.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "common/Data/BitStream.h"
+#include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/IndexedColorSpace.h"
+#include "imaging/ColorManagement/SampleReader.h"
+#include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
+#include "imaging/ColorManagement/Shadings/MeshShading.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Design/DesignObject.h"
+#include "imaging/Objects/Functions/SampledFunction.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ZRN {
+
+namespace {
+
+std::vector<float> swappedPairs(std::vector<float> values, size_t from = 0) {
+    for (size_t i = from; i + 1 < values.size(); i += 2)
+        std::swap(values[i], values[i + 1]);
+    return values;
+}
+
+// Packed samples written one after the other at any depth from 1 to 16 bits.
+class SampleWriter {
+public:
+    SampleWriter(std::vector<uint8_t>& out, int bits, size_t count)
+        : m_out(out), m_bits(unsigned(bits)) {
+        out.assign(size_t((uint64_t(count) * m_bits + 7) / 8), 0);
+    }
+    void put(uint32_t value) {
+        switch (m_bits) {
+        case 8:
+            m_out[m_index] = uint8_t(value);
+            break;
+        case 16:
+            SampleReader::WriteWord(&m_out[2 * m_index], uint16_t(value));
+            break;
+        case 1:
+        case 2:
+        case 4: {
+            const uint64_t position = uint64_t(m_index) * m_bits;
+            m_out[size_t(position / 8)] |= uint8_t((value & ((1u << m_bits) - 1)) << (8 - m_bits - position % 8));
+            break;
+        }
+        default: {
+            const uint64_t position = uint64_t(m_index) * m_bits;
+            for (unsigned bit = 0; bit < m_bits; ++bit) {
+                if (value >> (m_bits - 1 - bit) & 1u) {
+                    const uint64_t at = position + bit;
+                    m_out[size_t(at / 8)] |= uint8_t(0x80u >> (at % 8));
+                }
+            }
+        }
+        }
+        ++m_index;
+    }
+
+private:
+    std::vector<uint8_t>& m_out;
+    unsigned m_bits;
+    size_t m_index = 0;
+};
+
+// The sample at an index of packed samples of 1 to 32 bits; positions count
+// in 64 bits, so large 16-bit images stay addressable.
+inline uint32_t sampleAt(const uint8_t* data, uint64_t index, unsigned bits) {
+    switch (bits) {
+    case 8:
+        return data[index];
+    case 16:
+        return SampleReader::ReadWord(data + 2 * index);
+    case 1:
+    case 2:
+    case 4: {
+        const uint64_t position = index * bits;
+        return uint32_t(data[position / 8] >> (8 - bits - position % 8)) & ((1u << bits) - 1);
+    }
+    default: {
+        uint32_t value = 0;
+        for (uint64_t at = index * bits, end = at + bits; at < end; ++at)
+            value = value << 1 | uint32_t(data[at / 8] >> (7 - at % 8) & 1u);
+        return value;
+    }
+    }
+}
+
+uint64_t sampleCount(const ByteColorBlock& block) {
+    const int bits = block.GetBitsPerComponent();
+    return bits > 0 ? uint64_t(block.GetSamples().size()) * 8 / unsigned(bits) : 0;
+}
+
+} // namespace
+
+SpotColorSeparator::SpotColorSeparator(const std::string& colorantName, bool whiteForOthers,
+                                       const std::shared_ptr<Design>& design,
+                                       const std::shared_ptr<ColorManager>& colorManager)
+    : SpotColorSeparator(std::vector<std::string>{colorantName}, whiteForOthers, design, colorManager) {}
+
+SpotColorSeparator::SpotColorSeparator(const std::vector<std::string>& colorantNames, bool whiteForOthers,
+                                       const std::shared_ptr<Design>& design,
+                                       const std::shared_ptr<ColorManager>& colorManager)
+    : BaseObjectsColorProcessor(design, colorManager),
+      colorantNames(colorantNames),
+      m_selected(colorantNames.begin(), colorantNames.end()),
+      whiteForOthers(whiteForOthers) {}
+
+bool SpotColorSeparator::Enter(DesignPage& object) {
+    VYT_TRY {
+        getTargetColorSpace();
+        return Enter(static_cast<BaseObject&>(object));
+    }
+    VYT_CATCH
+}
+
+const std::shared_ptr<ColorSpace>& SpotColorSeparator::getTargetColorSpace() {
+    VYT_TRY {
+        if (!targetColorSpace) {
+            std::shared_ptr<ColorSpace> gray = colorManager().GetColorSpace("DeviceGray", false);
+            if (!gray)
+                VYT_THROW("Can't find DeviceGray");
+            targetColorSpace = gray;
+            whiteColor = ColorInstance(targetColorSpace);
+            whiteColor.SetComponents(std::vector<float>{1.0f});
+            greyColor = ColorInstance(targetColorSpace);
+        }
+        return targetColorSpace;
+    }
+    VYT_CATCH
+}
+
+bool SpotColorSeparator::isTargetColorSpace(const ColorSpace* colorSpace) const {
+    VYT_TRY {
+        if (!colorSpace)
+            return false;
+        switch (colorSpace->GetType()) {
+        case ColorSpace::Type::Separation:
+            return isSelected(static_cast<const SeparationColorSpace*>(colorSpace)->GetColorantName());
+        case ColorSpace::Type::DesignNamed:
+            return isTargetColorSpace(
+                static_cast<const DesignNamedColorSpace*>(colorSpace)->GetColor().GetColorSpace().get());
+        default:
+            return false;
+        }
+    }
+    VYT_CATCH
+}
+
+bool SpotColorSeparator::isTargetCompatibleColorSpace(const ColorSpace* colorSpace) const {
+    VYT_TRY {
+        if (!colorSpace)
+            return false;
+        switch (colorSpace->GetType()) {
+        case ColorSpace::Type::Separation:
+            return isTargetColorSpace(colorSpace);
+        case ColorSpace::Type::DesignNamed:
+            return isTargetCompatibleColorSpace(
+                static_cast<const DesignNamedColorSpace*>(colorSpace)->GetColor().GetColorSpace().get());
+        case ColorSpace::Type::DeviceN: {
+            const auto& names = static_cast<const DeviceNColorSpace*>(colorSpace)->GetColorantNames();
+            return std::any_of(names.begin(), names.end(), [this](const std::string& name) { return isSelected(name); });
+        }
+        case ColorSpace::Type::Indexed: {
+            // Asked once per block, mesh records included: the table is
+            // looked through once per space.
+            auto known = m_indexedCompatible.find(colorSpace);
+            if (known != m_indexedCompatible.end())
+                return known->second;
+            // The table is built on first use, which changes no content.
+            auto& indexed = const_cast<IndexedColorSpace&>(static_cast<const IndexedColorSpace&>(*colorSpace));
+            bool compatible = false;
+            for (const ColorInstance& entry : indexed.GetColorTable())
+                compatible = compatible || isTargetCompatibleColorSpace(entry.GetColorSpace().get());
+            m_indexedCompatible[colorSpace] = compatible;
+            return compatible;
+        }
+        default:
+            return false;
+        }
+    }
+    VYT_CATCH
+}
+
+ColorInstance SpotColorSeparator::otherColor(const ColorInstance& color) const {
+    VYT_TRY {
+        if (whiteForOthers || color.IsWhite())
+            return whiteColor;
+        return emptyColor;
+    }
+    VYT_CATCH
+}
+
+ColorInstance SpotColorSeparator::greyOf(float value) {
+    VYT_TRY {
+        greyColor.SetComponents(std::vector<float>{value});
+        return greyColor;
+    }
+    VYT_CATCH
+}
+
+ColorInstance SpotColorSeparator::processColor(const ColorInstance& color) {
+    VYT_TRY {
+        getTargetColorSpace();
+        const std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+        if (!space)
+            return color;
+        const std::vector<float>& components = color.GetValue().components;
+        if (isTargetColorSpace(space.get()))
+            return greyOf(1.0f - (components.empty() ? 0.0f : components[0]));
+        switch (space->GetType()) {
+        case ColorSpace::Type::DeviceN: {
+            const auto& names = static_cast<const DeviceNColorSpace&>(*space).GetColorantNames();
+            float tint = 0;
+            for (size_t i = 0; i < names.size() && i < components.size(); ++i)
+                if (isSelected(names[i]))
+                    tint = std::max(tint, components[i]);
+            return tint > 0 ? greyOf(1.0f - tint) : otherColor(color);
+        }
+        case ColorSpace::Type::Indexed: {
+            const int index = components.empty() ? 0 : int(components[0]);
+            const ColorInstance entry = static_cast<IndexedColorSpace&>(*space).GetColor(index);
+            return entry.GetColorSpace() ? processColor(entry) : otherColor(color);
+        }
+        case ColorSpace::Type::DesignNamed:
+            return processColor(static_cast<const DesignNamedColorSpace&>(*space).GetTintedColor(components));
+        default:
+            return otherColor(color);
+        }
+    }
+    VYT_CATCH
+}
+
+bool SpotColorSeparator::processColorBlock(const ByteColorBlock& source, ByteColorBlock& target) {
+    VYT_TRY {
+        const std::shared_ptr<ColorSpace>& space = source.GetColorSpace();
+        if (isTargetCompatibleColorSpace(space.get())) {
+            switch (space->GetType()) {
+            case ColorSpace::Type::Separation:
+            case ColorSpace::Type::DesignNamed: {
+                // Inverting every byte inverts every packed sample, whatever
+                // its width.
+                std::vector<uint8_t> samples(source.GetSamples());
+                for (uint8_t& byte : samples)
+                    byte = uint8_t(255 - byte);
+                target.SetBitsPerComponent(source.GetBitsPerComponent());
+                target.SwapSamples(samples);
+                return true;
+            }
+            case ColorSpace::Type::DeviceN:
+                convertDeviceNBlock(source, target);
+                return true;
+            case ColorSpace::Type::Indexed:
+                convertIndexedBlock(source, target);
+                return true;
+            default:
+                return false;
+            }
+        }
+        // No selected colorant: white. DeviceGray white has every bit set
+        // at every depth, so narrow samples come out white too.
+        const int bits = source.GetBitsPerComponent();
+        const int components = space ? space->GetComponentsNumber() : 0;
+        const uint64_t pixels =
+            bits > 0 && components > 0 ? uint64_t(source.GetSamples().size()) * 8 / unsigned(bits) / unsigned(components) : 0;
+        std::vector<uint8_t> white(size_t((pixels * unsigned(target.GetBitsPerComponent()) + 7) / 8), 0xFF);
+        target.SwapSamples(white);
+        return true;
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::convertDeviceNBlock(const ByteColorBlock& source, ByteColorBlock& target) const {
+    VYT_TRY {
+        const auto& names = static_cast<const DeviceNColorSpace&>(*source.GetColorSpace()).GetColorantNames();
+        std::vector<size_t> selected;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (isSelected(names[i]))
+                selected.push_back(i);
+        const size_t components = names.size();
+        const int sourceBits = source.GetBitsPerComponent();
+        const int targetBits = target.GetBitsPerComponent();
+        const size_t pixels = size_t(sampleCount(source) / components);
+        const uint8_t* in = source.GetSamples().data();
+        std::vector<uint8_t> out;
+        if (sourceBits == 8 && targetBits == 8) {
+            // Merged plates take, per pixel, the most ink of the selected
+            // colorants, as fills do.
+            out.resize(pixels);
+            for (size_t p = 0; p < pixels; ++p, in += components) {
+                uint8_t most = 0;
+                for (size_t index : selected)
+                    most = std::max(most, in[index]);
+                out[p] = uint8_t(255 - most);
+            }
+        } else if (components == 1 && sourceBits == targetBits && sourceBits < 8) {
+            // One narrow colorant kept at its depth: every bit inverts.
+            out.assign(source.GetSamples().begin(), source.GetSamples().end());
+            for (uint8_t& byte : out)
+                byte = uint8_t(~byte);
+        } else {
+            const uint32_t full = sourceBits >= 32 ? 0xFFFFFFFFu : (1u << sourceBits) - 1;
+            // The plate value of every source value, for depths a table holds.
+            std::vector<uint32_t> plate;
+            if (sourceBits <= 16) {
+                plate.resize(size_t(full) + 1);
+                for (uint32_t v = 0; v <= full; ++v)
+                    plate[v] = CommonUtils::BitStream::Rescale(full - v, unsigned(sourceBits), unsigned(targetBits));
+            }
+            SampleWriter writer(out, targetBits, pixels);
+            for (size_t p = 0; p < pixels; ++p) {
+                uint32_t most = 0;
+                for (size_t index : selected)
+                    most = std::max(most, sampleAt(in, uint64_t(p) * components + index, unsigned(sourceBits)));
+                writer.put(plate.empty() ? CommonUtils::BitStream::Rescale(full - most, unsigned(sourceBits),
+                                                                           unsigned(targetBits))
+                                         : plate[most]);
+            }
+        }
+        target.SwapSamples(out);
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::convertIndexedBlock(const ByteColorBlock& source, ByteColorBlock& target) {
+    VYT_TRY {
+        auto& indexed = static_cast<IndexedColorSpace&>(*source.GetColorSpace());
+        const int sourceBits = source.GetBitsPerComponent();
+        const int targetBits = target.GetBitsPerComponent();
+        const uint32_t white = CommonUtils::BitStream::Rescale(0xFFFFFFFFu, 32, unsigned(targetBits));
+        // One look-up per table entry; an index without paint (no entry, or
+        // the empty colour) is white, as rasters without the colorants are.
+        std::vector<uint32_t> plate(std::min<size_t>(indexed.GetColorTable().size(), 4096), white);
+        for (size_t index = 0; index < plate.size(); ++index) {
+            const ColorInstance result = processColor(indexed.GetColor(int(index)));
+            if (result.GetColorSpace() && !result.GetValue().components.empty()) {
+                const double fraction = std::min(1.0, std::max(0.0, double(result.GetValue().components[0])));
+                plate[index] = CommonUtils::BitStream::Rescale(uint32_t(fraction * 4294967295.0), 32,
+                                                               unsigned(targetBits));
+            }
+        }
+        const size_t count = size_t(sampleCount(source));
+        const uint8_t* in = source.GetSamples().data();
+        std::vector<uint8_t> out;
+        SampleWriter writer(out, targetBits, count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t index = sampleAt(in, i, unsigned(sourceBits));
+            writer.put(index < plate.size() ? plate[index] : white);
+        }
+        target.SwapSamples(out);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Function> SpotColorSeparator::processSampledFunction(const std::shared_ptr<SampledFunction>& function,
+                                                                     const std::shared_ptr<ColorSpace>& colorSpace) {
+    VYT_TRY {
+        const std::vector<float>& own = function->GetDecode().empty() ? function->GetRange() : function->GetDecode();
+        if (isTargetColorSpace(colorSpace.get())) {
+            auto copy = BaseObject::CloneAs<SampledFunction>(*function, true);
+            copy->SetDecode(swappedPairs(own));
+            return copy;
+        }
+        // Every space without the colorant turns white, a one-component
+        // device space included.
+        std::shared_ptr<Function> converted = convertSampledFunction(function, colorSpace);
+        std::shared_ptr<SampledFunction> result =
+            converted == function ? BaseObject::CloneAs<SampledFunction>(*function, true)
+                                  : std::static_pointer_cast<SampledFunction>(converted);
+        const std::vector<float> decode = result->GetDecode().empty() ? result->GetRange() : result->GetDecode();
+        result->SetDecode(decode);
+        return result;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> SpotColorSeparator::processRaster(const std::shared_ptr<RasterImage>& raster) {
+    VYT_TRY {
+        const ColorSpace* space = raster->GetDescriptor().colorSpace.get();
+        if (isTargetColorSpace(space)) {
+            // The samples stay; reading them backwards makes full ink black.
+            auto copy = BaseObject::CloneAs<RasterImage>(*raster, true);
+            copy->SetColorSpace(getTargetColorSpace());
+            copy->SetDecode(swappedPairs(raster->GetDecode()));
+            return copy;
+        }
+        if (!whiteForOthers && !isTargetCompatibleColorSpace(space)) {
+            if (!currentDesignObject)
+                VYT_THROW("Null design object");
+            currentDesignObject->SetHidden(true);
+            return raster;
+        }
+        return BaseObjectsColorProcessor::processRaster(raster);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Shading> SpotColorSeparator::processShading(const std::shared_ptr<Shading>& shading) {
+    VYT_TRY {
+        const std::shared_ptr<ColorSpace>& space = shading->GetColorSpace();
+        if (!space || whiteForOthers || isTargetCompatibleColorSpace(space.get()))
+            return BaseObjectsColorProcessor::processShading(shading);
+        const std::string id = shading->GetGlobalResourceID();
+        auto found = shadingMap.find(id);
+        if (found != shadingMap.end())
+            return found->second;
+        // A shading without colour space paints nothing.
+        auto copy = BaseObject::CloneAs<Shading>(*shading, true);
+        copy->SetColorSpace(std::shared_ptr<ColorSpace>());
+        std::shared_ptr<Shading> result = registerShading(copy);
+        shadingMap[id] = result;
+        return result;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Shading> SpotColorSeparator::processMesh(const std::shared_ptr<MeshShading>& mesh) {
+    VYT_TRY {
+        if (!isTargetColorSpace(mesh->GetColorSpace().get()))
+            return BaseObjectsColorProcessor::processMesh(mesh);
+        auto copy = BaseObject::CloneAs<MeshShading>(*mesh, true);
+        copy->SetColorSpace(getTargetColorSpace());
+        copy->SetDecode(swappedPairs(mesh->GetDecode(), 4));
+        std::shared_ptr<Shading> result = copy;
+        if (!colorManager().AddShading(copy)) {
+            std::shared_ptr<Shading> existing = colorManager().GetShading(copy->GetGlobalResourceID());
+            if (existing && !std::dynamic_pointer_cast<MeshShading>(existing))
+                VYT_THROW("Shadings types mismatched");
+            if (existing)
+                result = existing;
+        }
+        shadingMap[mesh->GetGlobalResourceID()] = result;
+        return result;
+    }
+    VYT_CATCH
+}
+
+} // namespace ZRN
