@@ -2,12 +2,18 @@
 
 #include "imaging/Objects/Object.h"
 
+#include <unicode/unistr.h>
+
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace ZRN {
 
+class PathStyle;
 class TextSpan;
+class TextStyle;
 
 // Flat text as PDF content holds it: spans in drawing order, each in one text
 // state. The text owns its spans.
@@ -21,6 +27,24 @@ public:
 
     std::list<std::shared_ptr<TextSpan>>& GetSpans() { return m_spans; }
     const std::list<std::shared_ptr<TextSpan>>& GetSpans() const { return m_spans; }
+
+    // The span that takes the next text or state: the last one, or a new one
+    // when there is none or, with newIfUsed, when the last already holds text
+    // or codes.
+    std::shared_ptr<TextSpan> GetCurrentSpan(bool newIfUsed);
+    // Appends an empty span.
+    std::shared_ptr<TextSpan> AddSpan();
+
+    // Append to the current span; a null text throws "Null text".
+    void AppendText(const icu::UnicodeString* text, const std::vector<uint8_t>& codes, float offset);
+    void AppendText(const icu::UnicodeString* text, float offset);
+
+    // A state change after text opens a span. With continues, the new span
+    // starts where the previous one ended; either way it keeps the painting.
+    void SetTextStyle(const TextStyle& style, bool continues);
+    // A painting change after text opens a span that keeps the text state
+    // and continues where the previous one ended.
+    void SetPathStyle(const PathStyle& pathStyle);
 
 private:
     std::list<std::shared_ptr<TextSpan>> m_spans;

@@ -464,4 +464,49 @@ void TextRange::DistributeToLetters(float extra) {
     VYT_CATCH
 }
 
+TextStyle& TextRange::FillTextStyle(TextStyle& out, bool flipY) const {
+    VYT_TRY {
+        out = TextStyle();
+        out.font = m_params.font;
+        out.fontSize = m_params.fontSize;
+
+        float sy = flipY ? -1.0f : 1.0f;
+        float hScale = m_params.horizontalScale;
+        float vScale = m_params.verticalScale;
+        // Without a vertical scale, Tz carries the horizontal one; with one,
+        // both go into the matrix.
+        if (vScale == 1.0f) {
+            out.matrix = Matrix(1, 0, 0, sy, m_x, m_y);
+            if (hScale != 1.0f)
+                out.horizontalScaling = hScale * 100.0f;
+        } else {
+            out.matrix = Matrix(hScale, 0, 0, sy * vScale, m_x, m_y);
+        }
+        out.continuesPrevious = false;
+
+        const PathStyle& paint = m_params.pathStyle;
+        bool fill = !paint.fillColor.IsEmpty();
+        bool stroke = !paint.strokeColor.IsEmpty();
+        if (m_params.hidden)
+            out.renderMode = 3;
+        else if (paint.clip)
+            out.renderMode = 7;
+        else if (fill && stroke)
+            out.renderMode = 2;
+        else if (fill)
+            out.renderMode = 0;
+        else if (stroke)
+            out.renderMode = 1;
+        else
+            out.renderMode = 3;
+
+        if (m_params.letterSpacing != 0)
+            out.charSpacing = m_params.letterSpacing * m_params.fontSize;
+        if (m_params.wordSpacing != 0)
+            out.wordSpacing = m_params.wordSpacing * m_params.fontSize;
+        return out;
+    }
+    VYT_CATCH
+}
+
 } // namespace ZRN

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Objects/PathStyle.h"
+#include "imaging/Objects/TextStyle.h"
 #include "imaging/Objects/Text/TextStyleParameters.h"
 #include "imaging/Objects/Text/TextUnit.h"
 
@@ -97,6 +98,10 @@ public:
     void DistributeToSpaces(float extra);
     // Adds to the letter spacing so that the gaps take extra more room.
     void DistributeToLetters(float extra);
+
+    // The flat-text state that draws this range at its position: out starts
+    // from the defaults. flipY turns glyphs upright in a y-down frame.
+    TextStyle& FillTextStyle(TextStyle& out, bool flipY) const;
 
 protected:
     // The font at the range's size; without a font logs the text and throws

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "imaging/FontManagement/Font.h"
+#include "imaging/Objects/TextStyle.h"
 
 #include <cmath>
 
@@ -163,6 +164,32 @@ float TextStyleParameters::GetSpaceWidth() const {
         return font->GetCharWidth(u' ');
     }
     VYT_CATCH
+}
+
+void TextStyleParameters::SetFromTextStyle(const TextStyle& style, const PathStyle& paint) {
+    font = style.font;
+    sourceFont.reset();
+    fontSize = style.fontSize;
+    pathStyle = paint;
+    switch (style.renderMode) {
+    case 0:
+        pathStyle.strokeColor = ColorInstance();
+        break;
+    case 1:
+        pathStyle.fillColor = ColorInstance();
+        break;
+    case 2:
+        break;
+    case 7:
+        pathStyle.clip = true;
+        break;
+    default:
+        // Invisible, and the modes that paint and clip at once, which a range
+        // cannot hold.
+        pathStyle.fillColor = ColorInstance();
+        pathStyle.strokeColor = ColorInstance();
+        break;
+    }
 }
 
 } // namespace ZRN

@@ -12,6 +12,7 @@
 namespace ZRN {
 
 class Font;
+class TextStyle;
 
 // The complete character style of a text range. Lengths in "em" are
 // multiples of fontSize.
@@ -35,6 +36,9 @@ public:
     bool HasSameAppearance(const TextStyleParameters& other) const;
     // The width of U+0020 at fontSize; 0 without a font or a size.
     float GetSpaceWidth() const;
+    // The font, size and painting of a flat-text run; the render mode decides
+    // which colours remain and whether the glyphs clip.
+    void SetFromTextStyle(const TextStyle& style, const PathStyle& paint);
 
     PathStyle pathStyle;
     // The painting taken when the range became hidden.

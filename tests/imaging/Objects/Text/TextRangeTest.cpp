@@ -2,6 +2,7 @@
 #include "TextTestFont.h"
 
 #include "common/Exception.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceColorSpace.h"
 #include "imaging/Objects/Text/TextLine.h"
 #include "imaging/Objects/Text/TextRange.h"
 
@@ -414,5 +415,114 @@ TEST_F(TextRangeFixture, BadInput) {
         }
         EXPECT_EQ(font->requests, 0);
         EXPECT_TRUE(std::isfinite(bad->GetWidth()));
+    }
+}
+
+TEST_F(TextRangeFixture, FlatTextStateMatrixAndSpacing) {
+    struct Case {
+        const char* name;
+        float hScale;
+        float vScale;
+        bool flipY;
+        Matrix matrix;
+        float horizontalScaling;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"plain", 1, 1, false, Matrix(1, 0, 0, 1, 30, 40), 100},
+             {"y down", 1, 1, true, Matrix(1, 0, 0, -1, 30, 40), 100},
+             {"horizontal scale goes to Tz", 0.8f, 1, true, Matrix(1, 0, 0, -1, 30, 40), 80},
+             {"vertical scale: both in the matrix", 0.8f, 1.5f, false, Matrix(0.8f, 0, 0, 1.5f, 30, 40), 100},
+             {"vertical scale, y down", 2, 0.5f, true, Matrix(2, 0, 0, -0.5f, 30, 40), 100},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto r = range(u"ab", 10);
+        r->SetPosition(30, 40);
+        r->GetStyleParameters().horizontalScale = c.hScale;
+        r->GetStyleParameters().verticalScale = c.vScale;
+
+        TextStyle out;
+        out.leading = 5;
+        out.rise = 2;
+        out.charSpacing = 7;
+        out.continuesPrevious = true;
+        TextStyle& result = r->FillTextStyle(out, c.flipY);
+        EXPECT_EQ(&result, &out);
+        EXPECT_EQ(out.matrix, c.matrix);
+        EXPECT_FLOAT_EQ(out.horizontalScaling, c.horizontalScaling);
+        EXPECT_EQ(out.font, m_font);
+        EXPECT_EQ(out.fontSize, 10.0f);
+        // Everything else starts from the defaults.
+        EXPECT_EQ(out.leading, 0.0f);
+        EXPECT_EQ(out.rise, 0.0f);
+        EXPECT_EQ(out.charSpacing, 0.0f);
+        EXPECT_EQ(out.wordSpacing, 0.0f);
+        EXPECT_FALSE(out.continuesPrevious);
+    }
+
+    // Spacing in em becomes spacing in text space units.
+    auto spaced = range(u"a b", 12);
+    spaced->GetStyleParameters().letterSpacing = 0.25f;
+    spaced->GetStyleParameters().wordSpacing = -0.5f;
+    TextStyle out;
+    spaced->FillTextStyle(out, false);
+    EXPECT_FLOAT_EQ(out.charSpacing, 3.0f);
+    EXPECT_FLOAT_EQ(out.wordSpacing, -6.0f);
+}
+
+TEST_F(TextRangeFixture, FlatTextRenderModeFromPainting) {
+    auto gray = DeviceColorSpace::Create(DeviceColorSpace::Kind::Gray);
+    ColorInstance ink(gray);
+    ink.SetComponents(std::vector<float>{0.5f});
+
+    struct Case {
+        const char* name;
+        bool fill;
+        bool stroke;
+        bool clip;
+        bool hidden;
+        int32_t mode;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"fill", true, false, false, false, 0},
+             {"stroke", false, true, false, false, 1},
+             {"fill and stroke", true, true, false, false, 2},
+             {"no colour", false, false, false, false, 3},
+             {"clip wins over colours", true, true, true, false, 7},
+             {"hidden wins over colours", true, true, false, true, 3},
+             {"hidden wins over clip", true, false, true, true, 3},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto r = range(u"a");
+        TextStyleParameters& params = r->GetStyleParameters();
+        if (c.fill)
+            params.pathStyle.fillColor = ink;
+        if (c.stroke)
+            params.pathStyle.strokeColor = ink;
+        params.pathStyle.clip = c.clip;
+        params.hidden = c.hidden;
+        TextStyle out;
+        EXPECT_EQ(r->FillTextStyle(out, false).renderMode, c.mode);
+    }
+}
+
+TEST_F(TextRangeFixture, FlatTextRoundTripThroughTheStyleRecord) {
+    // A flat-text run read into a range and written back keeps its mode.
+    auto gray = DeviceColorSpace::Create(DeviceColorSpace::Kind::Gray);
+    PathStyle paint;
+    paint.fillColor = ColorInstance(gray);
+    paint.strokeColor = ColorInstance(gray);
+    for (int32_t mode : {0, 1, 2, 3, 7}) {
+        SCOPED_TRACE(mode);
+        TextStyle flat;
+        flat.font = m_font;
+        flat.fontSize = 9;
+        flat.renderMode = mode;
+        auto r = TextRange::Create();
+        r->GetStyleParameters().SetFromTextStyle(flat, paint);
+        TextStyle back;
+        r->FillTextStyle(back, false);
+        EXPECT_EQ(back.renderMode, mode);
+        EXPECT_EQ(back.font, m_font);
+        EXPECT_EQ(back.fontSize, 9.0f);
     }
 }

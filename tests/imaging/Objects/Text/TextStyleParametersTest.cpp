@@ -3,6 +3,7 @@
 #include "imaging/ColorManagement/ColorSpaces/DeviceColorSpace.h"
 #include "imaging/Objects/Text/TextStyleParameters.h"
 #include "imaging/Objects/Text/TextStyleParametersMask.h"
+#include "imaging/Objects/TextStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -265,4 +266,56 @@ TEST(TextStyleParametersMask, ClearOnBreakKeepsTheLineBreakGroups) {
     mask.Clear();
     for (size_t flag = 0; flag < M::FlagCount; ++flag)
         EXPECT_FALSE(mask[flag]);
+}
+
+TEST_F(TextStyleParametersFixture, FromFlatTextStyleByRenderMode) {
+    PathStyle paint;
+    paint.fillColor = color(0.25f);
+    paint.strokeColor = color(0.75f);
+    paint.lineWidth = 3;
+    auto font = VytTest::TextTestFont::Create();
+
+    struct Case {
+        int32_t mode;
+        bool fill;
+        bool stroke;
+        bool clip;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, true, false, false},
+             {1, false, true, false},
+             {2, true, true, false},
+             {3, false, false, false},
+             {4, false, false, false},
+             {5, false, false, false},
+             {6, false, false, false},
+             {7, true, true, true},
+             {-1, false, false, false},
+             {8, false, false, false},
+         }) {
+        SCOPED_TRACE(c.mode);
+        TextStyle style;
+        style.font = font;
+        style.fontSize = 11;
+        style.charSpacing = 4;
+        style.renderMode = c.mode;
+
+        TextStyleParameters params;
+        params.sourceFont = VytTest::TextTestFont::Create();
+        params.letterSpacing = 0.5f;
+        params.SetFromTextStyle(style, paint);
+        EXPECT_EQ(params.font, font);
+        EXPECT_FALSE(params.sourceFont);
+        EXPECT_EQ(params.fontSize, 11.0f);
+        // Only font, size and painting come over.
+        EXPECT_EQ(params.letterSpacing, 0.5f);
+        EXPECT_EQ(params.pathStyle.lineWidth, 3.0f);
+        EXPECT_EQ(!params.pathStyle.fillColor.IsEmpty(), c.fill);
+        EXPECT_EQ(!params.pathStyle.strokeColor.IsEmpty(), c.stroke);
+        if (c.fill)
+            EXPECT_EQ(params.pathStyle.fillColor, paint.fillColor);
+        if (c.stroke)
+            EXPECT_EQ(params.pathStyle.strokeColor, paint.strokeColor);
+        EXPECT_EQ(params.pathStyle.clip, c.clip);
+    }
 }

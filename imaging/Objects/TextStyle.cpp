@@ -1,0 +1,10 @@
+#include "imaging/Objects/TextStyle.h"
+
+namespace ZRN {
+
+void TextStyle::ResetMatrix() {
+    matrix.SetIdentity();
+    continuesPrevious = false;
+}
+
+} // namespace ZRN
