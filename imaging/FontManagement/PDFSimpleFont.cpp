@@ -238,7 +238,8 @@ void PDFSimpleFont::ApplyDifferences(EncodingTable& table, const std::shared_ptr
             if (auto number = PDF::ObjectCast<PDF::Integer>(element)) {
                 code = static_cast<uint8_t>(number->GetValue() & 0xFF);
             } else if (auto name = PDF::ObjectCast<PDF::Name>(element)) {
-                table.SetDifference(code, name->GetValue());
+                // Glyph names are looked up as written, so "#xx" escapes go.
+                table.SetDifference(code, ConverterFromPDF::Utils::DecodeName(name->GetValue()));
                 code = static_cast<uint8_t>(code + 1);
             }
         }
@@ -260,8 +261,14 @@ icu::UnicodeString PDFSimpleFont::Decode(const std::vector<uint8_t>& bytes) {
 void PDFSimpleFont::Encode(const icu::UnicodeString& text, std::vector<uint8_t>& bytes) {
     VYT_TRY {
         bytes.clear();
-        if (m_encoding)
-            m_encoding->Encode(text, bytes);
+        if (!m_encoding)
+            return;
+        m_encoding->Encode(text, bytes);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == 0)
+                LOG_ERROR("Can't obtain glyph of %x from [%s]", static_cast<unsigned>(text.charAt(static_cast<int32_t>(i))),
+                          m_name.c_str());
+        }
     }
     VYT_CATCH
 }

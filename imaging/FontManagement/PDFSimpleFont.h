@@ -33,7 +33,8 @@ public:
     // Through the charmap chosen: with a Unicode charmap the character, with
     // an Adobe charmap the code the encoding gives it. 0 without a face.
     int32_t GetGlyphIndex(char16_t ch) override;
-    // One byte per unit through the encoding (0 for a unit it can't encode).
+    // One byte per unit through the encoding; a unit it can't encode is
+    // logged and gets 0.
     void Encode(const icu::UnicodeString& text, std::vector<uint8_t>& bytes) override;
     // Through the ToUnicode map when there is one, else the encoding.
     icu::UnicodeString Decode(const std::vector<uint8_t>& bytes) override;

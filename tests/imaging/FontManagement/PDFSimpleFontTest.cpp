@@ -45,6 +45,10 @@ TEST_F(PDFSimpleFontTest, EncodingsComeFromBuiltInTablesAndDifferences) {
     EXPECT_EQ("y", table->GetDifferences().at(255));
     EXPECT_EQ("z", table->GetDifferences().at(0));
 
+    // Escapes in glyph names are decoded.
+    PDFSimpleFont::ApplyDifferences(*table, PdfArray({PdfInt(66), PdfName("A#42")}));
+    EXPECT_EQ("AB", table->GetDifferences().at(66));
+
     // A thousand names wrap round the codes without trouble.
     auto many = PDF::Array::Create();
     for (int i = 0; i < 1000; ++i)
@@ -122,8 +126,9 @@ TEST_F(PDFSimpleFontTest, TheToUnicodeMapWinsOverTheEncoding) {
     ASSERT_TRUE(font->GetToUnicodeMap());
     EXPECT_EQ(u"B B", U16(font->Decode({0x41, 0x00, 0x41})));
     std::vector<uint8_t> bytes;
-    font->Encode(icu::UnicodeString(u"A"), bytes);
-    EXPECT_EQ(std::vector<uint8_t>{0x41}, bytes);
+    font->Encode(icu::UnicodeString(u"A\u4E00"), bytes);
+    EXPECT_EQ((std::vector<uint8_t>{0x41, 0}), bytes);
+    EXPECT_NE(std::string::npos, LogText().find("Can't obtain glyph of 4e00 from [FNT_"));
 
     // A map that breaks off keeps what it read, and the font is made.
     std::string broken = "1 beginbfchar\n<41> <0043>\nendbfchar\n2 beginbfchar\n<42> (";
