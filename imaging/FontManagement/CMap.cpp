@@ -190,32 +190,44 @@ void CMap::buildIndex() {
     m_indexed = true;
 }
 
+template <class Visit>
+void CMap::forEachCode(const uint8_t* bytes, size_t count, Visit visit) {
+    if (!m_indexed)
+        buildIndex();
+    size_t i = 0;
+    while (i < count) {
+        uint32_t code = 0;
+        int found = 0;
+        for (int length = 1; length <= 4 && i + length <= count; ++length) {
+            code = (code << 8) | bytes[i + length - 1];
+            for (const CodeRange& space : m_spacesByLength[length]) {
+                if (space.first <= code && code <= space.second) {
+                    found = length;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+        if (!found) {
+            ++i;
+            continue;
+        }
+        visit(code, found);
+        i += static_cast<size_t>(found);
+    }
+}
+
 void CMap::Decode(const uint8_t* bytes, size_t count, std::vector<uint16_t>& cids) {
     VYT_TRY {
-        if (!m_indexed)
-            buildIndex();
-        size_t i = 0;
-        while (i < count) {
-            uint32_t code = 0;
-            int found = 0;
-            for (int length = 1; length <= 4 && i + length <= count; ++length) {
-                code = (code << 8) | bytes[i + length - 1];
-                for (const CodeRange& space : m_spacesByLength[length]) {
-                    if (space.first <= code && code <= space.second) {
-                        found = length;
-                        break;
-                    }
-                }
-                if (found)
-                    break;
-            }
-            if (!found) {
-                ++i;
-                continue;
-            }
-            cids.push_back(GetCID(code));
-            i += static_cast<size_t>(found);
-        }
+        forEachCode(bytes, count, [&](uint32_t code, int) { cids.push_back(GetCID(code)); });
+    }
+    VYT_CATCH
+}
+
+void CMap::SplitCodes(const uint8_t* bytes, size_t count, std::vector<Code>& codes) {
+    VYT_TRY {
+        forEachCode(bytes, count, [&](uint32_t code, int length) { codes.push_back(Code{code, length}); });
     }
     VYT_CATCH
 }

@@ -26,6 +26,11 @@ public:
         int length;
     };
     using CodeRange = std::pair<uint32_t, uint32_t>;
+    // A code read from a string and its length in bytes.
+    struct Code {
+        uint32_t value;
+        int length;
+    };
     static constexpr uint16_t NoCID = 0xFFFF;
 
     static std::shared_ptr<CMap> Create();
@@ -42,6 +47,8 @@ public:
     // nothing.
     void Decode(const uint8_t* bytes, size_t count, std::vector<uint16_t>& cids);
     void Decode(const std::vector<uint8_t>& bytes, std::vector<uint16_t>& cids);
+    // The codes Decode would find in the bytes, before they become CIDs.
+    void SplitCodes(const uint8_t* bytes, size_t count, std::vector<Code>& codes);
     // The single code's CID, else that of the first range in (low, high)
     // order that holds the code, else NoCID.
     uint16_t GetCID(uint32_t code);
@@ -59,6 +66,8 @@ private:
     class Reader;
 
     void buildIndex();
+    template <class Visit>
+    void forEachCode(const uint8_t* bytes, size_t count, Visit visit);
 
     std::vector<CodeSpaceRange> m_codeSpaceRanges;
     std::map<uint32_t, uint16_t> m_cidChars;

@@ -2,12 +2,66 @@
 
 #include "imaging/FontManagement/PDFFont.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace PDF {
+class Array;
+class Object;
+} // namespace PDF
+
 namespace ZRN {
 
-// A simple font (Type 1, TrueType, Type 3) taken over from a PDF file.
+class EncodingTable;
+class ToUnicodeMap;
+
+// A simple font (Type 1, TrueType, Type 3) taken over from a PDF file: one
+// byte per character code, an encoding built from a built-in table and the
+// font's Differences, widths from FirstChar on, and a ToUnicode map that wins
+// over the encoding when decoding.
 class PDFSimpleFont : public PDFFont {
 public:
+    // Not initialised (PDFFont::Create does that).
+    static std::shared_ptr<PDFSimpleFont> Create(const std::shared_ptr<PDF::Dictionary>& dictionary);
+    ~PDFSimpleFont() override;
+
     void Apply(BaseObjectsProcessor& processor) override;
+    // Widths[code - FirstChar] for the code the encoding gives, else
+    // MissingWidth; 0 without an encoding.
+    float GetCharWidth(char16_t ch) override;
+    // Through the charmap chosen: with a Unicode charmap the character, with
+    // an Adobe charmap the code the encoding gives it. 0 without a face.
+    int32_t GetGlyphIndex(char16_t ch) override;
+    // One byte per unit through the encoding; a unit it can't encode is
+    // logged and gets 0.
+    void Encode(const icu::UnicodeString& text, std::vector<uint8_t>& bytes) override;
+    // Through the ToUnicode map when there is one, else the encoding.
+    icu::UnicodeString Decode(const std::vector<uint8_t>& bytes) override;
+    void InitializeInternalData() override;
+
+    const std::shared_ptr<EncodingTable>& GetEncoding() const { return m_encoding; }
+    const ToUnicodeMap* GetToUnicodeMap() const { return m_toUnicodeMap.get(); }
+
+    // Steps of InitializeInternalData.
+    void LoadFace();
+    void ParseInputEncoding(const std::shared_ptr<PDF::Object>& encoding);
+    static void ApplyDifferences(EncodingTable& table, const std::shared_ptr<PDF::Array>& differences);
+
+protected:
+    explicit PDFSimpleFont(const std::shared_ptr<PDF::Dictionary>& dictionary);
+
+private:
+    void selectCharmap();
+
+    std::unique_ptr<ToUnicodeMap> m_toUnicodeMap;
+    std::shared_ptr<EncodingTable> m_encoding;
+    uint8_t m_firstChar = 0;
+    std::vector<float> m_widths;
+    float m_missingWidth = 0;
+    // The charmap chosen gives byte codes (Adobe custom or standard), not
+    // characters.
+    bool m_codeCharmap = false;
 };
 
 } // namespace ZRN

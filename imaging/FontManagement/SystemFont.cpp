@@ -4,6 +4,7 @@
 #include "common/File/File.h"
 #include "common/Log/Log.h"
 #include "common/MD5.h"
+#include "imaging/FontManagement/FaceGlyph.h"
 #include "imaging/FontManagement/LayoutManager.h"
 #include "imaging/FontManagement/SystemCompositeFont.h"
 #include "imaging/FontManagement/SystemSimpleFont.h"
@@ -31,7 +32,6 @@ namespace {
 const float kFixedLineHeight = 1.195f;
 
 using FaceHolder = std::unique_ptr<FT_FaceRec_, FT_Error (*)(FT_Face)>;
-using GlyphHolder = std::unique_ptr<FT_GlyphRec_, void (*)(FT_Glyph)>;
 
 std::string lowered(const char* text) {
     std::string result = text ? text : "";
@@ -47,28 +47,6 @@ long fileSize(const std::string& path) {
     if (path.empty() || stat(path.c_str(), &status) != 0)
         return -1;
     return static_cast<long>(status.st_size);
-}
-
-int moveTo(const FT_Vector* to, void* user) {
-    static_cast<IPathAccumulator*>(user)->MoveTo(to->x / 64.0f, to->y / 64.0f);
-    return 0;
-}
-
-int lineTo(const FT_Vector* to, void* user) {
-    static_cast<IPathAccumulator*>(user)->LineTo(to->x / 64.0f, to->y / 64.0f);
-    return 0;
-}
-
-int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-    static_cast<IPathAccumulator*>(user)->QuadraticTo(control->x / 64.0f, control->y / 64.0f, to->x / 64.0f,
-                                                      to->y / 64.0f);
-    return 0;
-}
-
-int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
-    static_cast<IPathAccumulator*>(user)->CubicTo(control1->x / 64.0f, control1->y / 64.0f, control2->x / 64.0f,
-                                                  control2->y / 64.0f, to->x / 64.0f, to->y / 64.0f);
-    return 0;
 }
 
 } // namespace
@@ -415,33 +393,7 @@ Rect SystemFont::GetFontBBox() {
 void SystemFont::GetCharAscentDescent(char16_t ch, float& ascent, float& descent) {
     VYT_TRY {
         LoadFace();
-        int32_t index = GetGlyphIndex(ch);
-        unsigned code = static_cast<unsigned>(ch);
-        char low = static_cast<char>(code & 0xFF);
-        if (index <= 0) {
-            LOG_ERROR("Can't find glyph for %i", code);
-            return;
-        }
-        FT_Error error = FT_Load_Glyph(m_face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING);
-        if (error != 0) {
-            LOG_ERROR("Can't load glyph %i for symbol %i(%c) font '%s' err %i", index, code, low, m_name.c_str(),
-                      error);
-            return;
-        }
-        FT_Glyph glyph = nullptr;
-        error = FT_Get_Glyph(m_face->glyph, &glyph);
-        if (error != 0) {
-            LOG_ERROR("Can't get glyph %i for symbol %i(%c) font '%s' err %i", index, code, low, m_name.c_str(),
-                      error);
-            return;
-        }
-        GlyphHolder held(glyph, FT_Done_Glyph);
-        FT_BBox box;
-        FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_UNSCALED, &box);
-        if (box.yMax > 0)
-            ascent = box.yMax / 64.0f;
-        if (box.yMin < 0)
-            descent = -box.yMin / 64.0f;
+        FaceGlyph::AscentDescent(m_face, GetGlyphIndex(ch), ch, m_name, ascent, descent);
     }
     VYT_CATCH
 }
@@ -449,22 +401,7 @@ void SystemFont::GetCharAscentDescent(char16_t ch, float& ascent, float& descent
 void SystemFont::GetGlyphOutline(char16_t ch, IPathAccumulator& accumulator) {
     VYT_TRY {
         LoadFace();
-        if (!loadGlyph(ch, FT_LOAD_FORCE_AUTOHINT))
-            return;
-        FT_Glyph glyph = nullptr;
-        if (FT_Get_Glyph(m_face->glyph, &glyph) != 0)
-            return;
-        GlyphHolder held(glyph, FT_Done_Glyph);
-        if (glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-            return;
-        FT_Outline_Funcs funcs = {};
-        funcs.move_to = moveTo;
-        funcs.line_to = lineTo;
-        funcs.conic_to = conicTo;
-        funcs.cubic_to = cubicTo;
-        funcs.shift = 0;
-        funcs.delta = 0;
-        FT_Outline_Decompose(&reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, &funcs, &accumulator);
+        FaceGlyph::Outline(m_face, GetGlyphIndex(ch), accumulator);
     }
     VYT_CATCH
 }

@@ -7,7 +7,10 @@
 #include "common/FakeSystemService.h"
 #include "imaging/FontManagement/Font.h"
 #include "imaging/FontManagement/GlyphList.h"
+#include "imaging/FontManagement/PDFCompositeFont.h"
+#include "imaging/FontManagement/PDFSimpleFont.h"
 #include "imaging/FontManagement/SystemFont.h"
+#include "pdf/BaseTypes/Dictionary.h"
 
 #include <fstream>
 #include <memory>
@@ -42,10 +45,26 @@ inline bool EnsureProcessGlyphList() {
     return loaded;
 }
 
+// How a stub reaches its base: PDF fonts need a font dictionary.
+template <class Base>
+class StubFontBase : public Base {};
+
+template <>
+class StubFontBase<ZRN::PDFSimpleFont> : public ZRN::PDFSimpleFont {
+public:
+    StubFontBase() : ZRN::PDFSimpleFont(PDF::Dictionary::Create()) {}
+};
+
+template <>
+class StubFontBase<ZRN::PDFCompositeFont> : public ZRN::PDFCompositeFont {
+public:
+    StubFontBase() : ZRN::PDFCompositeFont(PDF::Dictionary::Create()) {}
+};
+
 // Every abstract operation of a font answered plainly: for tests of what the
 // base classes do themselves.
 template <class Base>
-class StubFont : public Base {
+class StubFont : public StubFontBase<Base> {
 public:
     std::shared_ptr<ZRN::BaseObject> Clone(bool share) const override {
         auto copy = std::make_shared<StubFont>();
