@@ -12,7 +12,6 @@ namespace ZRN {
 class LocalResolveContext : public ITextResolveContext {
 public:
     explicit LocalResolveContext(const std::shared_ptr<FontManager>& fontManager);
-    virtual ~LocalResolveContext() = default;
 
     bool IsPrintable() override;
     bool ResolveVariables() override;
@@ -23,6 +22,7 @@ public:
     std::shared_ptr<FontManager> GetFontManager() override;
     ColorInstance GetColorByIndex(int index) override;
     ColorInstance GetColorByName(const std::string& name) override;
+    virtual ~LocalResolveContext() = default;
 
 private:
     std::shared_ptr<FontManager> fontManager;
