@@ -1,0 +1,168 @@
+// Tagged text through the tag parser and the text resolver, on DejaVu Sans.
+//
+// ResolveJustify: N tagged paragraphs (every tag kind, nested D values) in one
+// frame, resolved and justified; N = 2,500 and 5,000 (about 1 MB), so the
+// ratio of the two times shows whether the work is linear.
+// ParseHostile: 0.5 MB and 1 MB of each hostile text ('{', '<', 'a{b',
+// '{Q}'), parsed; they must stay literal and grow linearly.
+#include "common/Log/Log.h"
+#include "common/String/String.h"
+#include "imaging/FontManagement/FontManager.h"
+#include "imaging/FontManagement/SystemFont.h"
+#include "imaging/Objects/Text/ITextResolveContext.h"
+#include "imaging/Objects/Text/TextDiv.h"
+#include "imaging/Objects/Text/TextLine.h"
+#include "imaging/Objects/Text/TextParagraph.h"
+#include "imaging/Objects/Text/TextRange.h"
+#include "imaging/Objects/Text/TextResolver.h"
+#include "imaging/Objects/Text/TextTagsParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/filesystem.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const Dir = "/usr/share/fonts/truetype/dejavu/";
+
+// A system font whose identifier is its file name: no file hashing needed.
+class BenchFont : public ZRN::SystemFont {
+public:
+    explicit BenchFont(const std::string& file) : SystemFont({std::string(Dir) + file}), m_id(file) {}
+    std::shared_ptr<ZRN::BaseObject> Clone(bool) const override { return nullptr; }
+    void Encode(const icu::UnicodeString&, std::vector<uint8_t>&) override {}
+    icu::UnicodeString Decode(const std::vector<uint8_t>&) override { return icu::UnicodeString(); }
+
+protected:
+    void CalcGlobalResourceID() override { m_globalResourceID = m_id; }
+
+private:
+    std::string m_id;
+};
+
+class BenchContext : public ZRN::ITextResolveContext {
+public:
+    BenchContext() : fonts(ZRN::FontManager::Create()) {
+        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                 "DejaVuSans-BoldOblique.ttf"}) {
+            auto font = std::make_shared<BenchFont>(file);
+            fonts->AddFont(font);
+            byStyle[file] = font;
+        }
+    }
+    bool IsPrintable() override { return false; }
+    bool ResolveVariables() override { return true; }
+    icu::UnicodeString GetVariableValue(const icu::UnicodeString& name) override {
+        if (name == icu::UnicodeString(u"outer"))
+            return u"{B}{D inner}{/B} and {D inner}";
+        if (name == icu::UnicodeString(u"inner"))
+            return u"{I}value{/I}";
+        return icu::UnicodeString();
+    }
+    std::string GetFontName(const std::string& family, bool italic, bool bold, bool, bool) override {
+        if (!boost::iequals(family, "DejaVu Sans"))
+            return std::string();
+        // Identifiers carry the leading "_" of every resource identifier.
+        return bold ? (italic ? "_DejaVuSans-BoldOblique.ttf" : "_DejaVuSans-Bold.ttf")
+                    : (italic ? "_DejaVuSans-Oblique.ttf" : "_DejaVuSans.ttf");
+    }
+    std::shared_ptr<ZRN::ColorManager> GetColorManager() override { return nullptr; }
+    std::shared_ptr<ZRN::FontManager> GetFontManager() override { return fonts; }
+    ZRN::ColorInstance GetColorByIndex(int) override { return ZRN::ColorInstance(); }
+    ZRN::ColorInstance GetColorByName(const std::string&) override { return ZRN::ColorInstance(); }
+
+    std::shared_ptr<ZRN::FontManager> fonts;
+    std::map<std::string, std::shared_ptr<ZRN::Font>> byStyle;
+};
+
+bool Ready(benchmark::State& state) {
+    if (access((std::string(Dir) + "DejaVuSans-Oblique.ttf").c_str(), R_OK) != 0) {
+        state.SkipWithError("fonts-dejavu-core/-extra not installed");
+        return false;
+    }
+    if (!CommonUtils::Log::IsInitialized())
+        CommonUtils::Log::Init(boost::filesystem::temp_directory_path().string(), "text-frame-bench.log");
+    return true;
+}
+
+// About 200 characters with every tag kind but images and CMYK (no colour
+// manager here), and nested D values.
+const char16_t* const Paragraph =
+    u"{S 11}Total: {B}{D outer}{/B} {I}italic{/I} {U:1:0.5}under{/U} {A}caps{/A} {C}Small{/C} "
+    u"{T 20}wide{K 10}r {WS 10}words {W 90}narrow{/W} {X 2}up {L 10}{N}hid{/N}{TB 1p6}{TM1}"
+    u"{IF outer|yes|no} {B -|one|{D none}|two}{J}{LC .}end{R}{F DejaVu Sans}{/F}{/S}{LJ}";
+
+std::shared_ptr<ZRN::TextDiv> MakeFrame(BenchContext& context, int paragraphs) {
+    auto div = ZRN::TextDiv::Create();
+    div->SetJustifyWidth(400);
+    for (int i = 0; i < paragraphs; ++i) {
+        auto paragraph = ZRN::TextParagraph::Create();
+        auto line = ZRN::TextLine::Create();
+        auto range = ZRN::TextRange::Create();
+        range->SetText(Paragraph);
+        range->GetStyleParameters().font = context.byStyle["DejaVuSans.ttf"];
+        range->GetStyleParameters().fontSize = 10;
+        line->AddChild(range);
+        paragraph->AddChild(line);
+        div->AddChild(paragraph);
+    }
+    return div;
+}
+
+void ResolveJustify(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    BenchContext context;
+    auto frame = MakeFrame(context, static_cast<int>(state.range(0)));
+    size_t ranges = 0;
+    for (auto _ : state) {
+        ZRN::TextResolver resolver(&context);
+        auto result = resolver.Resolve(*frame, true);
+        ranges = 0;
+        for (const auto& paragraph : result->GetChildren())
+            for (const auto& line : paragraph->GetChildren())
+                ranges += line->GetChildren().size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["units"] = static_cast<double>(ranges);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
+                            icu::UnicodeString(Paragraph).length() * 2);
+}
+BENCHMARK(ResolveJustify)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+const char16_t* const Hostile[] = {u"{", u"<", u"a{b", u"{Q}"};
+
+void ParseHostile(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const std::u16string unit = Hostile[state.range(0)];
+    std::u16string text;
+    // ASCII: one character, one byte.
+    const size_t bytes = static_cast<size_t>(state.range(1));
+    while (text.size() < bytes)
+        text += unit;
+    icu::UnicodeString input(text.data(), static_cast<int32_t>(text.size()));
+    BenchContext context;
+    for (auto _ : state) {
+        ZRN::TextTagsParser::Parser parser(&context);
+        auto root = parser.Parse(input);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetLabel(CommonUtils::String::UTF16ToUTF8(unit));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+BENCHMARK(ParseHostile)
+    ->ArgsProduct({{0, 1, 2, 3}, {512 * 1024, 1024 * 1024}})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
