@@ -11,6 +11,7 @@
 // 1 with one line when the file can't be read. The harness of bench/run and
 // of the PdfFonts checks.
 
+#include "bench/RunLog.h"
 #include "common/Log/Log.h"
 #include "imaging/FontManagement/FontManager.h"
 #include "imaging/FontManagement/PDFCompositeFont.h"
@@ -36,17 +37,14 @@
 #include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
-#include <boost/filesystem.hpp>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -243,23 +241,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pdf-fonts IN.pdf [--tables DIR] [--text]\n");
         return 2;
     }
-    const char* base = std::getenv("TMPDIR");
-    std::string folder = std::string(base && *base ? base : "/tmp") + "/pdf-fonts-XXXXXX";
-    if (!mkdtemp(&folder[0])) {
-        std::printf("failed: can't make a log folder\n");
-        return 1;
-    }
     int status = 1;
     try {
-        CommonUtils::Log::Init(folder, "pdf-fonts.log");
-        ZRN::FontManager::Create()->InitTables(tables);
-        status = run(path, text);
+        VytBench::RunLog log("pdf-fonts");
+        try {
+            log.Init();
+            ZRN::FontManager::Create()->InitTables(tables);
+            status = run(path, text);
+        } catch (const std::exception& error) {
+            std::string message = error.what();
+            std::printf("failed: %s\n", message.substr(0, message.find('\n')).c_str());
+        }
     } catch (const std::exception& error) {
-        std::string message = error.what();
-        std::printf("failed: %s\n", message.substr(0, message.find('\n')).c_str());
+        std::printf("failed: %s\n", error.what());
     }
-    CommonUtils::Log::Shutdown();
-    boost::system::error_code ignored;
-    boost::filesystem::remove_all(folder, ignored);
     return status;
 }

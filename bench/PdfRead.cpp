@@ -10,6 +10,7 @@
 // the end unless --keep-log is given (its path then goes to stderr). The
 // harness of bench/run and a quick way to try a file by hand.
 
+#include "bench/RunLog.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/DataSource.h"
@@ -31,18 +32,15 @@
 #include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
-#include <boost/filesystem.hpp>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -222,27 +220,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pdf-read IN.pdf [--password P] [--keep-log]\n");
         return 2;
     }
-    const char* base = std::getenv("TMPDIR");
-    std::string folder = std::string(base && *base ? base : "/tmp") + "/pdf-read-XXXXXX";
-    if (!mkdtemp(&folder[0])) {
-        std::printf("failed: can't make a log folder in %s\n", base && *base ? base : "/tmp");
-        return 1;
-    }
-    logPath = folder + "/pdf-read.log";
     int status = 1;
     try {
-        CommonUtils::Log::Init(folder, "pdf-read.log");
-        status = read(path, hasPassword ? &password : nullptr);
+        VytBench::RunLog log("pdf-read");
+        logPath = log.GetPath();
+        if (keepLog)
+            log.Keep();
+        try {
+            log.Init();
+            status = read(path, hasPassword ? &password : nullptr);
+        } catch (const std::exception& error) {
+            std::string text = error.what();
+            std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());
+        }
+        if (keepLog)
+            std::fprintf(stderr, "log: %s\n", logPath.c_str());
     } catch (const std::exception& error) {
-        std::string text = error.what();
-        std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());
-    }
-    CommonUtils::Log::Shutdown();
-    if (keepLog) {
-        std::fprintf(stderr, "log: %s\n", logPath.c_str());
-    } else {
-        boost::system::error_code ignored;
-        boost::filesystem::remove_all(folder, ignored);
+        std::printf("failed: %s\n", error.what());
     }
     return status;
 }

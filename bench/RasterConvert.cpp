@@ -6,6 +6,7 @@
 // or "error: ..." with exit status 1. Our code reads and writes the files'
 // bytes; the library sees memory only.
 
+#include "bench/RunLog.h"
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -16,8 +17,6 @@
 #include "imaging/Objects/RasterImage/RasterImageWriter.h"
 
 #include <Magick++.h>
-#include <boost/filesystem.hpp>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,20 +80,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The log goes to a folder of this run, removed at the end.
-    const char* base = std::getenv("TMPDIR");
-    const std::string logFolder =
-        std::string(base && *base ? base : "/tmp") + "/raster-convert-" + std::to_string(getpid());
-    struct RemoveLog {
-        std::string folder;
-        ~RemoveLog() {
-            CommonUtils::Log::Shutdown();
-            boost::system::error_code error;
-            boost::filesystem::remove_all(folder, error);
-        }
-    } removeLog{logFolder};
     try {
-        CommonUtils::Log::Init(logFolder, "raster-convert.log");
+        VytBench::RunLog log("raster-convert");
+        log.Init();
         ZRN::MagickLibrary::Initialize();
         std::vector<char> bytes;
         {

@@ -9,6 +9,7 @@
 // --alpha the soft mask's decoded samples, --stream the stored bytes. On
 // failure it prints "error: ..." and exits with 1.
 
+#include "bench/RunLog.h"
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -21,8 +22,6 @@
 #include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Filters/Filter.h"
 
-#include <boost/filesystem.hpp>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,20 +88,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The log goes to a folder of this run, removed at the end.
-    const char* base = std::getenv("TMPDIR");
-    const std::string logFolder =
-        std::string(base && *base ? base : "/tmp") + "/raster-read-" + std::to_string(getpid());
-    struct RemoveLog {
-        std::string folder;
-        ~RemoveLog() {
-            CommonUtils::Log::Shutdown();
-            boost::system::error_code error;
-            boost::filesystem::remove_all(folder, error);
-        }
-    } removeLog{logFolder};
     try {
-        CommonUtils::Log::Init(logFolder, "raster-read.log");
+        VytBench::RunLog log("raster-read");
+        log.Init();
         auto manager = ZRN::ColorManager::Create();
         using Kind = ZRN::DeviceColorSpace::Kind;
         for (Kind kind : {Kind::Gray, Kind::RGB, Kind::CMYK})

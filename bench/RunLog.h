@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/Log/Log.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include <stdlib.h>
+
+namespace VytBench {
+
+// The log of one run of a bench program: a fresh folder of its own under
+// TMPDIR (or /tmp), closed and removed at the end unless kept.
+class RunLog {
+public:
+    // Makes the folder; throws when it cannot.
+    explicit RunLog(const std::string& program) : m_program(program) {
+        const char* base = std::getenv("TMPDIR");
+        const std::string parent = base && *base ? base : "/tmp";
+        m_folder = parent + "/" + program + "-XXXXXX";
+        if (!mkdtemp(&m_folder[0]))
+            throw std::runtime_error("can't make a log folder in " + parent);
+    }
+    ~RunLog() {
+        CommonUtils::Log::Shutdown();
+        if (!m_keep) {
+            boost::system::error_code ignored;
+            boost::filesystem::remove_all(m_folder, ignored);
+        }
+    }
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
+    // Opens the log file, "<program>.log", in the folder.
+    void Init() { CommonUtils::Log::Init(m_folder, m_program + ".log"); }
+    std::string GetPath() const { return m_folder + "/" + m_program + ".log"; }
+    // Leaves the folder in place at the end.
+    void Keep() { m_keep = true; }
+
+private:
+    std::string m_program;
+    std::string m_folder;
+    bool m_keep = false;
+};
+
+} // namespace VytBench
