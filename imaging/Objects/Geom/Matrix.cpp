@@ -161,11 +161,15 @@ Matrix& Matrix::PreMultiply(const Matrix& m) {
     return *this;
 }
 
+bool Matrix::IsInvertible() const {
+    return a * d - b * c != 0;
+}
+
 Matrix& Matrix::Invert() {
     VYT_TRY {
-        float det = a * d - b * c;
-        if (det == 0)
+        if (!IsInvertible())
             VYT_THROW("Matrix can't be inverted");
+        float det = a * d - b * c;
         Set(d / det, -b / det, -c / det, a / det, (f * c - e * d) / det, (e * b - f * a) / det);
         return *this;
     }

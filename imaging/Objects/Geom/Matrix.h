@@ -47,6 +47,8 @@ public:
     bool operator!=(const Matrix& other) const { return !(*this == other); }
     bool IsIdentity() const;
     bool IsNull() const;
+    // False exactly when Invert would throw: a*d - b*c is 0.
+    bool IsInvertible() const;
 
     // this = this x m: the receiver applies first, then m.
     Matrix& Multiply(const Matrix& m);

@@ -86,6 +86,7 @@ TEST(Matrix, IdentityIsNeutralBothWays) {
 
 TEST(Matrix, Inversion) {
     Matrix m(2, 0, 0, 4, 10, 20);
+    EXPECT_TRUE(m.IsInvertible());
     m.Invert();
     expectMatrix(m, {0.5f, 0, 0, 0.25f, -5, -5});
 
@@ -97,6 +98,7 @@ TEST(Matrix, Inversion) {
 
     for (Matrix singular : {Matrix(1, 2, 2, 4, 0, 0), Matrix(0, 0, 0, 0, 0, 0)}) {
         Matrix before = singular;
+        EXPECT_FALSE(singular.IsInvertible());
         EXPECT_EQ(failureOf([&] { singular.Invert(); }), "Matrix can't be inverted");
         EXPECT_EQ(singular, before);
     }
