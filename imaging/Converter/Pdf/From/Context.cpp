@@ -1,0 +1,118 @@
+#include "imaging/Converter/Pdf/From/Context.h"
+
+#include "common/Exception.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Objects/Text.h"
+#include "pdf/Document/IResourceProvider.h"
+
+namespace ZRN {
+namespace ConverterFromPDF {
+
+void Context::SetCurrentText(const std::shared_ptr<Text>& text) {
+    m_currentText = text;
+    m_inText = text != nullptr;
+}
+
+std::shared_ptr<PDF::Object> Context::GetResource(const std::string& name, const std::string& category) const {
+    VYT_TRY {
+        if (name.empty())
+            VYT_THROW("Null or empty resource name");
+        if (!m_resourceProvider)
+            VYT_THROW("Null resource provider");
+        return m_resourceProvider->GetResource(name, category);
+    }
+    VYT_CATCH
+}
+
+void Context::RegisterFont(const std::shared_ptr<PDF::Object>& fontDictionary, const std::shared_ptr<Font>& font) {
+    if (font)
+        m_fonts[fontDictionary] = font;
+}
+
+std::shared_ptr<Font> Context::GetFont(const std::shared_ptr<PDF::Object>& fontDictionary) const {
+    auto found = m_fonts.find(fontDictionary);
+    return found == m_fonts.end() ? nullptr : found->second;
+}
+
+void Context::SaveGraphicsState() {
+    m_graphicsStates.push_back(m_graphicsState);
+}
+
+void Context::RestoreGraphicsState() {
+    VYT_TRY {
+        if (m_graphicsStates.empty())
+            VYT_THROW("Restore empty graphics stack");
+        m_graphicsState = m_graphicsStates.back();
+        m_graphicsStates.pop_back();
+    }
+    VYT_CATCH
+}
+
+void Context::PushGraphicsState() {
+    VYT_TRY {
+        std::shared_ptr<DesignGroup> target = m_graphicsState.GetTargetGroup();
+        if (!target)
+            VYT_THROW("Null current group");
+        // Inside a group whose matrix collapses the plane nothing can be
+        // seen, whatever the nested group's matrix; identity keeps the
+        // import going where an inverse does not exist.
+        Matrix matrix;
+        Matrix chain = GetGroupsMatrix();
+        if (chain.IsInvertible())
+            matrix = m_graphicsState.GetMatrix().Multiply(chain.Invert());
+        std::shared_ptr<DesignGroup> group = DesignGroup::Create(0);
+        group->GetPathStyle() = m_graphicsState.GetPathStyle();
+        group->SetMatrix(matrix);
+
+        SaveGraphicsState();
+        target->AddObject(group);
+        m_graphicsState.SetTargetGroup(group);
+        PushGroup(group);
+    }
+    VYT_CATCH
+}
+
+void Context::PopGraphicsState() {
+    VYT_TRY {
+        RestoreGraphicsState();
+        PopGroup();
+    }
+    VYT_CATCH
+}
+
+void Context::PushGroup(const std::shared_ptr<DesignGroup>& group) {
+    m_groups.push_back(group);
+}
+
+void Context::PopGroup() {
+    if (!m_groups.empty())
+        m_groups.pop_back();
+}
+
+Matrix Context::GetGroupsMatrix() const {
+    Matrix result;
+    for (const std::shared_ptr<DesignGroup>& group : m_groups)
+        result.PreMultiply(group->GetMatrix());
+    return result;
+}
+
+void Context::PushMarkedContent(const MarkedContent& record) {
+    m_markedContents.push_back(record);
+}
+
+MarkedContent& Context::GetMarkedContent() {
+    VYT_TRY {
+        if (m_markedContents.empty())
+            VYT_THROW("There are no marked contents entered");
+        return m_markedContents.back();
+    }
+    VYT_CATCH
+}
+
+void Context::PopMarkedContent() {
+    if (!m_markedContents.empty())
+        m_markedContents.pop_back();
+}
+
+} // namespace ConverterFromPDF
+} // namespace ZRN

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "imaging/Converter/Pdf/From/GraphicsState.h"
+#include "imaging/Converter/Pdf/From/MarkedContent.h"
+
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace PDF {
+class Document;
+class IResourceProvider;
+class Object;
+} // namespace PDF
+
+namespace ZRN {
+
+class ColorManager;
+class Design;
+class DesignGroup;
+class Font;
+class FontManager;
+class Path;
+class Text;
+
+namespace ConverterFromPDF {
+
+// What every converter of one PDF import shares: the design being filled,
+// the managers, the source document, and the interpretation state of the
+// content stream at hand (graphics state with its save stack, the chain of
+// nested groups, marked content, the open path and text).
+class Context {
+public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    virtual ~Context() = default;
+
+    std::shared_ptr<Design> GetDesign() const { return m_design; }
+    void SetDesign(const std::shared_ptr<Design>& design) { m_design = design; }
+    // Either manager may stay empty.
+    std::shared_ptr<ColorManager> GetColorManager() const { return m_colorManager; }
+    void SetColorManager(const std::shared_ptr<ColorManager>& manager) { m_colorManager = manager; }
+    std::shared_ptr<FontManager> GetFontManager() const { return m_fontManager; }
+    void SetFontManager(const std::shared_ptr<FontManager>& manager) { m_fontManager = manager; }
+    std::shared_ptr<PDF::Document> GetDocument() const { return m_document; }
+    void SetDocument(const std::shared_ptr<PDF::Document>& document) { m_document = document; }
+
+    // Empty outside path construction.
+    std::shared_ptr<Path> GetCurrentPath() const { return m_currentPath; }
+    void SetCurrentPath(const std::shared_ptr<Path>& path) { m_currentPath = path; }
+    // Empty outside a text object; setting one also says whether we are in
+    // text.
+    std::shared_ptr<Text> GetCurrentText() const { return m_currentText; }
+    void SetCurrentText(const std::shared_ptr<Text>& text);
+    bool IsInText() const { return m_inText; }
+
+    // Operators change it in place.
+    GraphicsState& GetGraphicsState() { return m_graphicsState; }
+    // The resources of the content being interpreted; not owned.
+    void SetResourceProvider(PDF::IResourceProvider* provider) { m_resourceProvider = provider; }
+    int GetAlternatesMode() const { return m_alternatesMode; }
+    // Whether finished texts are merged into text frames.
+    bool IsConvertTextToDivs() const { return m_convertTextToDivs; }
+    void SetConvertTextToDivs(bool convert) { m_convertTextToDivs = convert; }
+
+    // The named resource of the category from the current provider, or
+    // empty. Throws "Null or empty resource name" and "Null resource
+    // provider".
+    std::shared_ptr<PDF::Object> GetResource(const std::string& name, const std::string& category) const;
+
+    // Fonts are found by the identity of the font dictionary they were made
+    // from, never by an equal copy. Registering again under the same
+    // dictionary replaces; an empty font is ignored.
+    void RegisterFont(const std::shared_ptr<PDF::Object>& fontDictionary, const std::shared_ptr<Font>& font);
+    std::shared_ptr<Font> GetFont(const std::shared_ptr<PDF::Object>& fontDictionary) const;
+
+    void SaveGraphicsState();
+    // Throws "Restore empty graphics stack".
+    void RestoreGraphicsState();
+    // q: saves the state and opens a nested group in the target group that
+    // receives everything up to the matching Q. Throws "Null current group".
+    void PushGraphicsState();
+    // Q: restores the state saved by the matching q and leaves its group.
+    void PopGraphicsState();
+
+    // The chain runs from the content group of the page (or form, or
+    // pattern) down to the current target group.
+    void PushGroup(const std::shared_ptr<DesignGroup>& group);
+    // An empty chain is left alone.
+    void PopGroup();
+    // Maps the innermost group's space to the space of the chain's first
+    // group.
+    Matrix GetGroupsMatrix() const;
+
+    void PushMarkedContent(const MarkedContent& record);
+    // The innermost record; throws "There are no marked contents entered".
+    MarkedContent& GetMarkedContent();
+    // An empty stack is left alone.
+    void PopMarkedContent();
+    bool HasMarkedContent() const { return !m_markedContents.empty(); }
+
+private:
+    std::shared_ptr<Design> m_design;
+    GraphicsState m_graphicsState;
+    std::shared_ptr<Path> m_currentPath;
+    std::shared_ptr<Text> m_currentText;
+    bool m_inText = false;
+    std::map<std::shared_ptr<PDF::Object>, std::shared_ptr<Font>> m_fonts;
+    std::shared_ptr<ColorManager> m_colorManager;
+    std::shared_ptr<FontManager> m_fontManager;
+    std::shared_ptr<PDF::Document> m_document;
+    PDF::IResourceProvider* m_resourceProvider = nullptr;
+    std::deque<GraphicsState> m_graphicsStates;
+    std::deque<MarkedContent> m_markedContents;
+    std::list<std::shared_ptr<DesignGroup>> m_groups;
+    int m_alternatesMode = 1;
+    bool m_convertTextToDivs = false;
+};
+
+} // namespace ConverterFromPDF
+} // namespace ZRN
