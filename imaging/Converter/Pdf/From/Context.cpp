@@ -92,7 +92,8 @@ void Context::PopGroup() {
 Matrix Context::GetGroupsMatrix() const {
     Matrix result;
     for (const std::shared_ptr<DesignGroup>& group : m_groups)
-        result.PreMultiply(group->GetMatrix());
+        if (group)
+            result.PreMultiply(group->GetMatrix());
     return result;
 }
 

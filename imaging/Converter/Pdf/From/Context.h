@@ -92,7 +92,7 @@ public:
     // An empty chain is left alone.
     void PopGroup();
     // Maps the innermost group's space to the space of the chain's first
-    // group.
+    // group; an empty entry counts as identity.
     Matrix GetGroupsMatrix() const;
 
     void PushMarkedContent(const MarkedContent& record);

@@ -187,12 +187,14 @@ TEST(PdfImportContext, GroupsMatrixMapsTheInnermostGroupToTheFirst) {
     auto inner = DesignGroup::Create(0);
     inner->SetMatrix(Matrix(1, 0, 0, 1, 5, 0));
     context.PushGroup(outer);
+    context.PushGroup(nullptr);
     context.PushGroup(inner);
     float x = 0, y = 0;
     context.GetGroupsMatrix().Transform(1, 1, x, y);
     EXPECT_FLOAT_EQ(12, x);
     EXPECT_FLOAT_EQ(2, y);
 
+    context.PopGroup();
     context.PopGroup();
     expectMatrix(Matrix(2, 0, 0, 2, 0, 0), context.GetGroupsMatrix());
     context.PopGroup();
