@@ -17,19 +17,9 @@ public:
     Reader(CMap& cmap, std::istream& stream) : m_cmap(cmap), m_tokens(stream) {}
 
     void Read() {
-        std::string token;
-        while (m_tokens.Next(token)) {
-            if (token == "<")
-                m_tokens.SkipHexString(); // its digits are no count
-            else if (CMapTokenReader::IsDecimal(token))
-                (void)boost::lexical_cast<int32_t>(token); // a count: entries run to the end keyword
-            else if (token == "begincodespacerange")
-                m_tokens.ReadSection("endcodespacerange", [this] { readCodeSpaceRange(); });
-            else if (token == "begincidchar")
-                m_tokens.ReadSection("endcidchar", [this] { readCIDChar(); });
-            else if (token == "begincidrange")
-                m_tokens.ReadSection("endcidrange", [this] { readCIDRange(); });
-        }
+        m_tokens.ReadSections({{"codespacerange", [this] { readCodeSpaceRange(); }},
+                               {"cidchar", [this] { readCIDChar(); }},
+                               {"cidrange", [this] { readCIDRange(); }}});
     }
 
 private:

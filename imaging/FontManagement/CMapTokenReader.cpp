@@ -4,6 +4,8 @@
 #include "common/String/String.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include <boost/lexical_cast.hpp>
+
 #include <istream>
 
 namespace ZRN {
@@ -73,6 +75,24 @@ uint32_t CMapTokenReader::HexValue(const std::string& digits) {
     for (char c : digits)
         value = (value << 4) | static_cast<uint32_t>(CommonUtils::String::HexDigitValue(static_cast<unsigned char>(c)));
     return value;
+}
+
+void CMapTokenReader::ReadSections(std::initializer_list<Section> sections) {
+    std::string token;
+    while (Next(token)) {
+        if (token == "<") {
+            SkipHexString();
+        } else if (IsDecimal(token)) {
+            (void)boost::lexical_cast<int32_t>(token);
+        } else if (token.compare(0, 5, "begin") == 0) {
+            for (const Section& section : sections) {
+                if (token.compare(5, std::string::npos, section.name) == 0) {
+                    ReadSection((std::string("end") + section.name).c_str(), section.readEntry);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void CMapTokenReader::SkipHexString() {

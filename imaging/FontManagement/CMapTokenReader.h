@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -28,6 +30,16 @@ public:
     // may stand between them. Invalid when a token before ">" holds anything
     // but hexadecimal digits; End when the text ends first.
     HexResult ReadHexDigits(std::string& digits);
+    // A section of entries between "begin<name>" and "end<name>".
+    struct Section {
+        const char* name;
+        std::function<void()> readEntry;
+    };
+    // Reads the text to its end: each section's entries through its reader.
+    // Outside the sections a hexadecimal string is passed over whole (its
+    // digits are no count) and a count must be a 32-bit number (entries run
+    // to the end keyword, whatever it says); anything else is passed over.
+    void ReadSections(std::initializer_list<Section> sections);
     // Passes over the digits of a hexadecimal string and its ">"; anything
     // else (the "<" of a dictionary) stays for the caller.
     void SkipHexString();

@@ -24,17 +24,7 @@ public:
     Reader(ToUnicodeMap& map, std::istream& stream) : m_map(map), m_tokens(stream) {}
 
     void Read() {
-        std::string token;
-        while (m_tokens.Next(token)) {
-            if (token == "<")
-                m_tokens.SkipHexString(); // its digits are no count
-            else if (CMapTokenReader::IsDecimal(token))
-                (void)boost::lexical_cast<int32_t>(token); // a count: entries run to the end keyword
-            else if (token == "beginbfchar")
-                m_tokens.ReadSection("endbfchar", [this] { readBFChar(); });
-            else if (token == "beginbfrange")
-                m_tokens.ReadSection("endbfrange", [this] { readBFRange(); });
-        }
+        m_tokens.ReadSections({{"bfchar", [this] { readBFChar(); }}, {"bfrange", [this] { readBFRange(); }}});
     }
 
 private:
