@@ -95,7 +95,7 @@ struct PageSpec {
 // "100 0 R" and so on). Catalog entries may be added.
 inline std::string SmallPdf(const std::vector<PageSpec>& pages, const std::vector<std::string>& objects = {},
                             const std::string& catalogEntries = "", const std::string& rootEntries = "",
-                            const std::string& header = "%PDF-1.4\n") {
+                            const std::string& header = "%PDF-1.4\n", const std::string& trailerEntries = "") {
     ReaderTest::FileBuilder file(header);
     std::vector<int> numbers = {1, 2};
     std::string kids;
@@ -119,7 +119,7 @@ inline std::string SmallPdf(const std::vector<PageSpec>& pages, const std::vecto
         file.Object(number, objects[i]);
         numbers.push_back(number);
     }
-    const int64_t table = file.Table(numbers, "/Size " + std::to_string(100 + objects.size()) + " /Root 1 0 R");
+    const int64_t table = file.Table(numbers, "/Size " + std::to_string(100 + objects.size()) + " /Root 1 0 R " + trailerEntries);
     file.StartXRef(table);
     return file.Bytes();
 }
