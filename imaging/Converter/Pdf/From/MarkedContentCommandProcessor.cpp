@@ -60,7 +60,7 @@ void MarkedContentCommandProcessor::beginTagged(const PDF::Operation& operation)
     std::string tag;
     if (decoded.compare(0, TagPrefix.size(), TagPrefix) == 0)
         tag = decoded.substr(TagPrefix.size());
-    m_context->PushMarkedContent(MarkedContent(tag));
+    push(MarkedContent(tag));
 }
 
 void MarkedContentCommandProcessor::beginWithProperties(const PDF::Operation& operation) {
@@ -78,7 +78,15 @@ void MarkedContentCommandProcessor::beginWithProperties(const PDF::Operation& op
     int visibility = 1;
     if (Utils::DecodeName(tagName->GetValue()) == "OC")
         visibility = visibilityOf(properties);
-    m_context->PushMarkedContent(MarkedContent(visibility));
+    push(MarkedContent(visibility));
+}
+
+void MarkedContentCommandProcessor::push(MarkedContent record) {
+    // Marked content nested in hidden content is hidden too, whatever it
+    // says itself.
+    if (m_context->HasMarkedContent() && m_context->GetMarkedContent().visibility == 0)
+        record.visibility = 0;
+    m_context->PushMarkedContent(record);
 }
 
 int MarkedContentCommandProcessor::visibilityOf(const std::shared_ptr<PDF::Object>& properties) const {

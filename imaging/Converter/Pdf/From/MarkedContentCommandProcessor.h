@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Converter/Pdf/From/CommandProcessor.h"
+#include "imaging/Converter/Pdf/From/MarkedContent.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +16,8 @@ namespace ConverterFromPDF {
 // Keeps the context's marked-content stack for BMC, BDC and EMC. A BMC
 // named "XXQvtdTag" and a tag carries that tag to the objects inside; a BDC
 // tagged OC is optional content and is hidden when the document's default
-// configuration turns its group off; any other marked content is visible.
+// configuration turns its group off; any other marked content is visible,
+// unless it lies inside hidden content.
 // MP and DP change nothing.
 class MarkedContentCommandProcessor : public CommandProcessor {
 public:
@@ -33,6 +35,7 @@ public:
 private:
     void beginTagged(const PDF::Operation& operation);
     void beginWithProperties(const PDF::Operation& operation);
+    void push(MarkedContent record);
     // 1 when the optional-content group or membership dictionary is on in
     // the default configuration, else 0.
     int visibilityOf(const std::shared_ptr<PDF::Object>& properties) const;

@@ -169,3 +169,12 @@ TEST_F(PdfImportMarkedContent, ATagWrittenByTheProjectsWriterReadsBack) {
     run(text.substr(0, text.find("EMC")));
     EXPECT_EQ("A B", context.GetMarkedContent().tag);
 }
+
+TEST_F(PdfImportMarkedContent, MarkedContentInsideHiddenContentStaysHidden) {
+    configure("", {}, {"oc1"});
+    run("/OC /oc1 BDC /Span /span BDC /XXQvtdTagT BMC");
+    EXPECT_EQ(0, context.GetMarkedContent().visibility);
+    EXPECT_EQ("T", context.GetMarkedContent().tag);
+    run("EMC EMC EMC /OC /oc2 BDC /Span /span BDC");
+    EXPECT_EQ(1, context.GetMarkedContent().visibility);
+}
