@@ -19,6 +19,7 @@
 #include "pdf/Document/Page.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ZRN {
@@ -26,13 +27,19 @@ namespace ConverterFromPDF {
 
 namespace {
 
-// An absent box stays empty; a present one must hold four numbers.
+// An absent box stays empty; a present one must hold four numbers. PDF
+// names a box by any two opposite corners; the layout keeps the lower left
+// one first.
 bool readBox(const std::shared_ptr<PDF::Array>& array, const Matrix& rotation, Rect& box) {
     if (!array)
         return false;
     std::vector<float> values;
     Utils::ConvertToFloatArray(array, values);
     box = Rect(values);
+    if (box.x0 > box.x1)
+        std::swap(box.x0, box.x1);
+    if (box.y0 > box.y1)
+        std::swap(box.y0, box.y1);
     if (!rotation.IsIdentity())
         rotation.TransformRect(box);
     return true;

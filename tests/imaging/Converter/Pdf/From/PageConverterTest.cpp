@@ -147,3 +147,12 @@ TEST(PdfImportPage, BadPagesEndTheImport) {
     ASSERT_TRUE(document);
     EXPECT_TRUE(mentions(thrown([&] { DesignConverter().Convert(document); }), "Empty or null pade dict"));
 }
+
+TEST(PdfImportPage, BoxesGivenByOtherCornersAreNormalised) {
+    auto design = importPages({{"/MediaBox [200 100 0 0] /TrimBox [190 10 10 90] /Rotate 90", ""}});
+    const auto& layout = design->GetPages()[0]->GetLayout();
+    EXPECT_EQ("0.00 0.00 100.00 200.00", ImportTest::RectText(layout->GetMediaBox()));
+    EXPECT_EQ("10.00 10.00 90.00 190.00", ImportTest::RectText(layout->GetTrimBox()));
+    EXPECT_EQ("[0.00 -1.00 1.00 0.00 0.00 200.00]",
+              ImportTest::MatrixText(contentGroupOf(*design->GetPages()[0])->GetMatrix()));
+}
