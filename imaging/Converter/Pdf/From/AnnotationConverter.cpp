@@ -32,7 +32,8 @@ std::shared_ptr<PDFAnnotation> AnnotationConverter::ConvertGenericPDF(
         auto subtype = annotation ? PDF::ObjectCast<PDF::Name>(annotation->Get("Subtype", true, false)) : nullptr;
         if (!subtype)
             VYT_THROW("Unknown annotation subtype");
-        std::shared_ptr<PDFAnnotation> result = PDFAnnotation::Create(m_context->GetDesign().get(), subtype->GetValue());
+        std::shared_ptr<PDFAnnotation> result =
+            PDFAnnotation::Create(m_context->GetDesign().get(), subtype->GetValue());
 
         if (auto rect = PDF::ObjectCast<PDF::Array>(annotation->Get("Rect", true, false))) {
             std::vector<float> values;

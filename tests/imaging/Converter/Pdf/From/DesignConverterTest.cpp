@@ -20,7 +20,7 @@
 #include <map>
 
 using ImportTest::mentions;
-using ImportTest::PageSpec;
+using ImportTest::PageEntry;
 using ImportTest::thrown;
 using ZRN::ConverterFromPDF::DesignConverter;
 
@@ -29,8 +29,8 @@ namespace {
 const std::string corpus = "../shared/corpus/";
 
 // Pages told apart by the width of their MediaBox: 100, 101, ...
-std::vector<PageSpec> numberedPages(int count, const std::string& content = "") {
-    std::vector<PageSpec> pages;
+std::vector<PageEntry> numberedPages(int count, const std::string& content = "") {
+    std::vector<PageEntry> pages;
     for (int i = 0; i < count; ++i)
         pages.push_back({"/MediaBox [0 0 " + std::to_string(100 + i) + " 50]", content});
     return pages;

@@ -84,7 +84,7 @@ inline std::shared_ptr<PDF::Content> ParseContent(const std::string& text,
 
 // One page of a file made by SmallPdf: entries of its dictionary (without
 // "<<", ">>", Type, Parent and Contents) and its content, if any.
-struct PageSpec {
+struct PageEntry {
     std::string entries;
     std::string content;
     bool hasContent = true;
@@ -93,7 +93,7 @@ struct PageSpec {
 // A file with a page tree of the pages given, below the root node, and the
 // objects given (numbered from 100 up, to be named by the entries as
 // "100 0 R" and so on). Catalog entries may be added.
-inline std::string SmallPdf(const std::vector<PageSpec>& pages, const std::vector<std::string>& objects = {},
+inline std::string SmallPdf(const std::vector<PageEntry>& pages, const std::vector<std::string>& objects = {},
                             const std::string& catalogEntries = "", const std::string& rootEntries = "",
                             const std::string& header = "%PDF-1.4\n", const std::string& trailerEntries = "") {
     ReaderTest::FileBuilder file(header);
@@ -119,7 +119,8 @@ inline std::string SmallPdf(const std::vector<PageSpec>& pages, const std::vecto
         file.Object(number, objects[i]);
         numbers.push_back(number);
     }
-    const int64_t table = file.Table(numbers, "/Size " + std::to_string(100 + objects.size()) + " /Root 1 0 R " + trailerEntries);
+    const int64_t table =
+        file.Table(numbers, "/Size " + std::to_string(100 + objects.size()) + " /Root 1 0 R " + trailerEntries);
     file.StartXRef(table);
     return file.Bytes();
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using ImportTest::mentions;
-using ImportTest::PageSpec;
+using ImportTest::PageEntry;
 using ImportTest::thrown;
 using ZRN::Matrix;
 using ZRN::Rect;
@@ -16,7 +16,7 @@ using ZRN::ConverterFromPDF::PageConverter;
 namespace {
 
 // The design of a file made of the pages given.
-std::shared_ptr<ZRN::Design> importPages(const std::vector<PageSpec>& pages,
+std::shared_ptr<ZRN::Design> importPages(const std::vector<PageEntry>& pages,
                                          const std::vector<std::string>& objects = {},
                                          const std::string& rootEntries = "") {
     auto document = ImportTest::ReadPdf(ImportTest::SmallPdf(pages, objects, "", rootEntries));
@@ -24,7 +24,7 @@ std::shared_ptr<ZRN::Design> importPages(const std::vector<PageSpec>& pages,
     return DesignConverter().Convert(document);
 }
 
-std::string importError(const std::vector<PageSpec>& pages, const std::vector<std::string>& objects = {}) {
+std::string importError(const std::vector<PageEntry>& pages, const std::vector<std::string>& objects = {}) {
     return thrown([&] { importPages(pages, objects); });
 }
 
@@ -89,7 +89,7 @@ TEST(PdfImportPage, BoxesFallBackAndTurnWithThePage) {
 }
 
 TEST(PdfImportPage, BoxesAndRotationAreInherited) {
-    PageSpec withoutContent{"", "", false};
+    PageEntry withoutContent{"", "", false};
     auto design = importPages({withoutContent}, {}, "/MediaBox [0 0 300 400] /TrimBox [10 10 290 390] /Rotate 180");
     EXPECT_EQ("page 0\n  media 0.00 0.00 300.00 400.00\n  trim 10.00 10.00 290.00 390.00\n"
               "  bleed 10.00 10.00 290.00 390.00\n  crop 0.00 0.00 0.00 0.00\n  art 10.00 10.00 290.00 390.00\n"
