@@ -94,26 +94,31 @@ TEST_F(PdfImportColorSpace, CIEBasedFamilies) {
 }
 
 TEST_F(PdfImportColorSpace, ICCBasedTakesItsAlternateOrTheDeviceSpaceOfN) {
+    using ResourceImportTest::CorpusBytes;
+    // Profiles of their own: spaces over equal profile bytes are one
+    // resource.
     struct Case {
         std::string stream;
         const char* alternate;
     } cases[] = {
-        {"stream:/N 1|gray profile", "DeviceGray"},
-        {"stream:/N 3|rgb profile", "DeviceRGB"},
-        {"stream:/N 4|cmyk profile", "DeviceCMYK"},
-        {"stream:/N 3 /Alternate /DeviceCMYK|odd profile", "DeviceCMYK"},
+        {"stream:/N 1|" + CorpusBytes("icc/debian__Gray.icc"), "DeviceGray"},
+        {"stream:/N 3|" + CorpusBytes("icc/debian__compatibleWithAdobeRGB1998.icc"), "DeviceRGB"},
+        {"stream:/N 4|" + CorpusBytes("icc/gs__ps_cmyk.icc"), "DeviceCMYK"},
+        {"stream:/N 3 /Alternate /DeviceCMYK|" + CorpusBytes("icc/debian__sRGB.icc"), "DeviceCMYK"},
     };
     for (const Case& c : cases) {
         auto space = as<ICCBasedColorSpace>(ConvertFirst({"[/ICCBased 6 0 R]", c.stream}));
-        ASSERT_TRUE(space) << c.stream;
-        EXPECT_EQ(Device(c.alternate), space->GetAlternateColorSpace()) << c.stream;
+        ASSERT_TRUE(space) << c.alternate;
+        EXPECT_EQ(Device(c.alternate), space->GetAlternateColorSpace()) << c.alternate;
         ASSERT_TRUE(space->GetProfile() && space->GetProfile()->GetData());
         std::vector<uint8_t> scratch;
         const std::vector<uint8_t>& bytes = space->GetProfile()->GetData()->ReadBytes(scratch);
-        EXPECT_EQ(c.stream.substr(c.stream.find('|') + 1), std::string(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == c.stream.substr(c.stream.find('|') + 1))
+            << c.alternate;
     }
     auto ranged = as<ICCBasedColorSpace>(
-        ConvertFirst({"[/ICCBased 6 0 R]", "stream:/N 3 /Range [0 1 -1 1 0 2] /Alternate [/CalRGB <</WhitePoint [1 1 1]>>]|p"}));
+        ConvertFirst({"[/ICCBased 6 0 R]", "stream:/N 3 /Range [0 1 -1 1 0 2] /Alternate [/CalRGB <</WhitePoint [1 1 1]>>]|" +
+                                           ResourceImportTest::CorpusBytes("icc/gs__srgb.icc")}));
     ASSERT_TRUE(ranged);
     EXPECT_EQ(3, ranged->GetComponentsNumber());
     EXPECT_EQ((std::vector<float>{0, 1, -1, 1, 0, 2}), ranged->GetRange());
@@ -134,7 +139,7 @@ TEST_F(PdfImportColorSpace, IndexedLookups) {
 
     auto stream = as<IndexedColorSpace>(ConvertFirst({"[/Indexed [/ICCBased 7 0 R] 0 6 0 R]",
                                                       "stream:/Filter /ASCIIHexDecode|FF0000>",
-                                                      "stream:/N 3|profile"}));
+                                                      "stream:/N 3|" + ResourceImportTest::CorpusBytes("icc/gs__srgb.icc")}));
     ASSERT_TRUE(stream && stream->GetLookup());
     EXPECT_FALSE(stream->GetLookupString());
     EXPECT_EQ(1u, stream->GetLookup()->GetFilters().size());
@@ -310,8 +315,8 @@ TEST_F(PdfImportColorSpace, EachResourceIsConvertedOnce) {
     // A resource whose id is set is not looked at again.
     ConvertResource(ResourceOf(5));
     EXPECT_EQ(id, ResourceOf(5)->GetId());
-    std::shared_ptr<PDF::ColorSpace> bad = ResourceOf(8);
-    ASSERT_TRUE(bad);
+    // Not a family the reader types: a resource made here.
+    std::shared_ptr<PDF::ColorSpace> bad = PDF::ColorSpace::Create(m_document.get(), Object(8));
     EXPECT_EQ("Invalid color space name", thrown([&] { ColorSpaceConverter(&m_context).Convert(bad); }));
     EXPECT_TRUE(bad->GetId().empty());
     bad->SetId(id);
@@ -418,7 +423,7 @@ TEST_F(PdfImportColorSpace, CorpusFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ReadCorpus(c.file);
+        ASSERT_NO_FATAL_FAILURE(ReadCorpus(c.file));
         for (const auto& resource : m_document->GetColorSpaces())
             ColorSpaceConverter(&m_context).Convert(resource);
         std::set<std::string> found;
@@ -436,4 +441,21 @@ TEST_F(PdfImportColorSpace, CorpusFiles) {
         EXPECT_EQ(c.spaces.size(), ids.size());
         m_file.close();
     }
+}
+
+// An image's DeviceN of 3277 colorants: the space is made with every name,
+// and nothing evaluates its tint transform here.
+TEST_F(PdfImportColorSpace, CorpusDeviceNOfThousandsOfColorants) {
+    ASSERT_NO_FATAL_FAILURE(ReadCorpus("spot/pdfium__bug_555784.pdf"));
+    auto image = DictionaryOf(7);
+    ASSERT_TRUE(image);
+    std::shared_ptr<ColorSpace> space;
+    const std::string failure =
+        thrown([&] { space = ColorSpaceConverter(&m_context).GetColorSpace(image->Get("ColorSpace", true, false), false); });
+    ASSERT_EQ("no exception", failure);
+    auto deviceN = as<DeviceNColorSpace>(space);
+    ASSERT_TRUE(deviceN);
+    EXPECT_EQ(3277, deviceN->GetComponentsNumber());
+    EXPECT_EQ("accc", deviceN->GetColorantNames().back());
+    EXPECT_EQ(Device("DeviceRGB"), deviceN->GetAlternateColorSpace());
 }

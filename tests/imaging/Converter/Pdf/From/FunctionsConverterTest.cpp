@@ -194,7 +194,8 @@ TEST_F(PdfImportFunction, StitchingLevelsNamingTheirChildTwiceConvertOncePerLeve
         level = stitching->GetFunctions()[0];
     }
     EXPECT_TRUE(std::dynamic_pointer_cast<ExponentialFunction>(level));
-    EXPECT_NEAR(0.5f, evaluate(*top, {0.5f})[0], 1e-5);
+    EXPECT_NEAR(0.25f, evaluate(*top, {0.25f})[0], 1e-5);
+    EXPECT_NEAR(0.75f, evaluate(*top, {1.0f})[0], 1e-5);
     EXPECT_FALSE(top->GetGlobalResourceID().empty());
 }
 

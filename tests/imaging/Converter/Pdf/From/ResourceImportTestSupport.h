@@ -5,6 +5,7 @@
 // holding the device spaces), and PDF documents read by the project's reader
 // from small files assembled in memory or from the corpus.
 
+#include "common/Exception.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Design/Design.h"
@@ -16,12 +17,14 @@
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include "TestSupport.h"
+#include "common/FakeSystemService.h"
 
 #include <gtest/gtest.h>
 
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,11 +35,21 @@ template <class Call>
 std::string thrown(Call call) {
     try {
         call();
+    } catch (const CommonUtils::Exception& e) {
+        return e.getMessageUtf8();
     } catch (const std::exception& e) {
         std::string text = e.what();
         return text.substr(0, text.find('\n'));
     }
     return "no exception";
+}
+
+// The bytes of a file of the corpus, by its path under ../shared/corpus/.
+inline std::string CorpusBytes(const std::string& path) {
+    std::ifstream input("../shared/corpus/" + path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << input.rdbuf();
+    return bytes.str();
 }
 
 // A one-page PDF file: the page's resources hold `resources` (dictionary
@@ -72,6 +85,8 @@ class ImportFixture : public ::testing::Test {
 protected:
     ImportFixture() {
         VytTest::EnsureLog();
+        // Stream data left in corpus files is read through the service.
+        VytTest::FakeSystemService::Install();
         m_global = ZRN::ColorManager::Create();
         m_global->Initialize("", "", "");
         m_manager = ZRN::ColorManager::Create(m_global);

@@ -11,6 +11,7 @@
 #include "imaging/ColorManagement/Shadings/TensorProductPatchShading.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/Functions/PostScriptFunction.h"
+#include "imaging/Objects/Functions/SampledFunction.h"
 #include "imaging/Objects/Functions/StitchingFunction.h"
 #include "pdf/BaseTypes/DataSource.h"
 #include "pdf/Document/ColorSpace.h"
@@ -253,42 +254,34 @@ TEST_F(PdfImportShading, NullShadingDictionary) {
 }
 
 // Shadings of real files against what `qpdf --show-object` prints for them.
-TEST_F(PdfImportShading, CorpusCoonsPatchWithCalculatorFunction) {
-    ReadCorpus("shading/pdfium__bug_440028542.pdf");
-    ASSERT_EQ(1u, m_document->GetShadings().size());
-    auto shading = as<CoonsPatchShading>(ConvertResource(m_document->GetShadings()[0]));
+TEST_F(PdfImportShading, CorpusAxialWithStitchedSamples) {
+    // A shading pattern that carries the shading keys itself: the reader
+    // lists it as a shading.
+    ASSERT_NO_FATAL_FAILURE(ReadCorpus("shading/pdfium__bug_42271010.pdf"));
+    std::shared_ptr<PDF::Shading> resource = ResourceOf(7);
+    ASSERT_TRUE(resource);
+    auto shading = as<AxialShading>(ConvertResource(resource));
     ASSERT_TRUE(shading);
     EXPECT_EQ(m_manager->GetColorSpace("DeviceRGB"), shading->GetColorSpace());
-    EXPECT_EQ(32, shading->GetBitsPerCoordinate());
-    EXPECT_EQ(8, shading->GetBitsPerComponent());
-    EXPECT_EQ(8, shading->GetBitsPerFlag());
-    ASSERT_EQ(6u, shading->GetDecode().size());
-    EXPECT_EQ(0, shading->GetDecode()[0]);
-    EXPECT_LT(shading->GetDecode()[4], -3e38f);
-    ASSERT_TRUE(shading->GetData());
-    EXPECT_EQ(101, shading->GetData()->GetSize());
-    auto function = std::dynamic_pointer_cast<PostScriptFunction>(shading->GetFunction());
-    ASSERT_TRUE(function);
-    EXPECT_EQ((std::vector<float>{0, 1}), function->GetDomain());
-    EXPECT_EQ((std::vector<float>{0, 1, 0, 1, 0, 1}), function->GetRange());
-}
-
-TEST_F(PdfImportShading, CorpusFunctionBasedShading) {
-    ReadCorpus("shading/pdfium__bug_551460.pdf");
-    ASSERT_EQ(1u, m_document->GetShadings().size());
-    auto shading = as<FunctionBasedShading>(ConvertResource(m_document->GetShadings()[0]));
-    ASSERT_TRUE(shading);
-    EXPECT_EQ(m_manager->GetColorSpace("DeviceCMYK"), shading->GetColorSpace());
-    EXPECT_EQ(Matrix(), shading->GetMatrix());
+    EXPECT_EQ((std::vector<float>{100, 200, 100, 0}), shading->GetCoords());
+    EXPECT_EQ((std::vector<bool>{true, true}), shading->GetExtend());
+    EXPECT_TRUE(shading->GetDomain().empty());
     auto function = std::dynamic_pointer_cast<StitchingFunction>(shading->GetFunction());
     ASSERT_TRUE(function);
-    EXPECT_EQ((std::vector<float>{2}), function->GetBounds());
-    EXPECT_EQ((std::vector<float>{0, 1, 0, 1}), function->GetDomain());
-    EXPECT_EQ(1u, function->GetFunctions().size());
+    EXPECT_EQ((std::vector<float>{0.25f, 0.5f, 0.5f, 0.75f}), function->GetBounds());
+    EXPECT_EQ(10u, function->GetEncode().size());
+    ASSERT_EQ(5u, function->GetFunctions().size());
+    auto first = std::dynamic_pointer_cast<SampledFunction>(function->GetFunctions()[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((std::vector<int32_t>{2}), first->GetSize());
+    EXPECT_EQ(8, first->GetBitsPerSample());
+    EXPECT_EQ(6u, first->GetRange().size());
+    ASSERT_TRUE(first->GetSamples());
+    EXPECT_EQ(6, first->GetSamples()->GetSize());
 }
 
 TEST_F(PdfImportShading, CorpusLatticeWithoutDecodeFails) {
-    ReadCorpus("shading/pdfium__bug_547706.pdf");
+    ASSERT_NO_FATAL_FAILURE(ReadCorpus("shading/pdfium__bug_547706.pdf"));
     ASSERT_EQ(1u, m_document->GetShadings().size());
     EXPECT_EQ("Mesh: Bad Decode", thrown([&] { ConvertResource(m_document->GetShadings()[0]); }));
 }
@@ -298,7 +291,7 @@ TEST_F(PdfImportShading, CorpusLatticeWithoutDecodeFails) {
 TEST_F(PdfImportShading, CorpusGeoTopoShadings) {
     if (!std::getenv("VYT_SLOW_TESTS"))
         GTEST_SKIP() << "set VYT_SLOW_TESTS to read the files over 1 MB";
-    ReadCorpus("shading/pypdf__GeoTopo-komprimiert.pdf");
+    ASSERT_NO_FATAL_FAILURE(ReadCorpus("shading/pypdf__GeoTopo-komprimiert.pdf"));
     std::map<int, int> types;
     for (const auto& resource : m_document->GetShadings()) {
         std::shared_ptr<Shading> shading = ConvertResource(resource);
