@@ -420,6 +420,19 @@ TEST_F(PdfImportColorSpace, CorpusFiles) {
         // Two Separation arrays of one name and equal transforms: one space.
         {"spot/verapdf__veraPDF_test_suite_6-2-4-4-t03-pass-a.pdf", {"Separation Red alt DeviceRGB"}},
         {"icc/verapdf__veraPDF_test_suite_6-2-4-2-t02-pass-b.pdf", {"ICCBased N 4 alt DeviceCMYK"}},
+        // Names with escaped blanks, decoded.
+        {"spot/gs__named_colors.pdf",
+         {"NChannel PANTONE 7466 C Artifex Green PANTONE DS 43-1 C alt DeviceCMYK"
+          " colorants Artifex Green PANTONE 7466 C PANTONE DS 43-1 C",
+          "NChannel Yellow Artifex Green alt DeviceCMYK colorants Artifex Green"
+          " process DeviceCMYK Cyan Magenta Yellow Black",
+          "NChannel Yellow PANTONE 7466 C alt DeviceCMYK colorants PANTONE 7466 C"
+          " process DeviceCMYK Cyan Magenta Yellow Black",
+          "Separation Artifex Green alt DeviceCMYK", "Separation PANTONE 7466 C alt DeviceCMYK",
+          "Separation PANTONE DS 43-1 C alt DeviceCMYK"}},
+        // Attributes without a Subtype: plain DeviceN.
+        {"spot/verapdf__veraPDF_test_suite_6-2-4-4-t01-pass-c.pdf",
+         {"DeviceN Red Green Blue alt DeviceRGB colorants Blue Green Red"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
