@@ -43,6 +43,9 @@ namespace {
 // Colour-space resources that name other resources by name end somewhere;
 // a chain longer than this leads round in a circle.
 const int MaxNameChain = 16;
+// Real spaces nest a few deep (a DeviceN's colorant, its alternate, that
+// one's alternate); deeper nesting only comes from hostile files.
+const size_t MaxNesting = 32;
 
 // The element with references and indirect objects followed.
 std::shared_ptr<PDF::Object> elementOf(const std::shared_ptr<PDF::Array>& array, int index) {
@@ -124,7 +127,7 @@ void ColorSpaceConverter::Convert(const std::shared_ptr<PDF::ColorSpace>& colorS
             VYT_THROW("Null color space array");
         if (array->IsEmpty())
             VYT_THROW("Bad color space array");
-        if (!m_converting.insert(array.get()).second)
+        if (m_converting.size() >= MaxNesting || !m_converting.insert(array.get()).second)
             VYT_THROW("ColorSpace: Can't convert internal color space");
         struct Leave {
             std::unordered_set<const PDF::Array*>& converting;
@@ -204,14 +207,14 @@ std::string ColorSpaceConverter::convertArray(const std::shared_ptr<PDF::Array>&
         Convert(listed);
         return listed->GetId();
     }
-    auto known = m_unlisted.find(array.get());
+    auto known = m_unlisted.find(array);
     if (known != m_unlisted.end())
         return known->second;
     // An array the document does not list gets a resource of its own that
     // never enters the list.
     std::shared_ptr<PDF::ColorSpace> resource = PDF::ColorSpace::Create(document.get(), array);
     Convert(resource);
-    m_unlisted[array.get()] = resource->GetId();
+    m_unlisted[array] = resource->GetId();
     return resource->GetId();
 }
 

@@ -72,12 +72,13 @@ private:
     ColorManager& colorManager() const;
 
     Context* m_context;
-    // Within one call: arrays under conversion, so that a space that
-    // contains itself fails instead of recursing without end, and the
-    // identifiers of arrays the document does not list, so that one shared
-    // many times is converted once.
+    // Arrays under conversion, so that a space that contains itself, or
+    // spaces nested deeper than any real one, fail instead of exhausting the
+    // stack.
     std::unordered_set<const PDF::Array*> m_converting;
-    std::unordered_map<const PDF::Array*, std::string> m_unlisted;
+    // The identifiers of arrays the document does not list, so that one
+    // shared many times is converted once by this converter.
+    std::unordered_map<std::shared_ptr<PDF::Array>, std::string> m_unlisted;
 };
 
 } // namespace ConverterFromPDF

@@ -288,6 +288,20 @@ TEST_F(PdfImportColorSpace, BadArraysFailWithTheirMessages) {
         EXPECT_EQ(c.message, FailureOf(c.objects)) << c.objects[0];
 }
 
+TEST_F(PdfImportColorSpace, NestingEndsBeforeTheStack) {
+    // Each Indexed space is the base of the one before; a real space never
+    // nests this deep.
+    auto chain = [](int spaces) {
+        std::vector<std::string> objects;
+        for (int i = 0; i < spaces - 1; ++i)
+            objects.push_back("[/Indexed " + std::to_string(6 + i) + " 0 R 0 <00>]");
+        objects.push_back("[/Indexed /DeviceGray 0 <00>]");
+        return objects;
+    };
+    EXPECT_EQ("no exception", FailureOf(chain(8)));
+    EXPECT_EQ("ColorSpace: Can't convert internal color space", FailureOf(chain(5000)));
+}
+
 TEST_F(PdfImportColorSpace, InvalidFamilyNameIsTracedFirst) {
     ReaderTest::LogWatch log;
     EXPECT_EQ("Invalid color space name", FailureOf({"[/DeviceRGB]"}));
