@@ -116,9 +116,9 @@ TEST_F(PdfImportColorSpace, ICCBasedTakesItsAlternateOrTheDeviceSpaceOfN) {
         EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == c.stream.substr(c.stream.find('|') + 1))
             << c.alternate;
     }
-    auto ranged = as<ICCBasedColorSpace>(
-        ConvertFirst({"[/ICCBased 6 0 R]", "stream:/N 3 /Range [0 1 -1 1 0 2] /Alternate [/CalRGB <</WhitePoint [1 1 1]>>]|" +
-                                           ResourceImportTest::CorpusBytes("icc/gs__srgb.icc")}));
+    auto ranged = as<ICCBasedColorSpace>(ConvertFirst(
+        {"[/ICCBased 6 0 R]", "stream:/N 3 /Range [0 1 -1 1 0 2] /Alternate [/CalRGB <</WhitePoint [1 1 1]>>]|" +
+                                  ResourceImportTest::CorpusBytes("icc/gs__srgb.icc")}));
     ASSERT_TRUE(ranged);
     EXPECT_EQ(3, ranged->GetComponentsNumber());
     EXPECT_EQ((std::vector<float>{0, 1, -1, 1, 0, 2}), ranged->GetRange());
@@ -137,9 +137,9 @@ TEST_F(PdfImportColorSpace, IndexedLookups) {
     ASSERT_TRUE(literal && literal->GetLookupString());
     EXPECT_EQ("abc", literal->GetLookupString()->GetBytes());
 
-    auto stream = as<IndexedColorSpace>(ConvertFirst({"[/Indexed [/ICCBased 7 0 R] 0 6 0 R]",
-                                                      "stream:/Filter /ASCIIHexDecode|FF0000>",
-                                                      "stream:/N 3|" + ResourceImportTest::CorpusBytes("icc/gs__srgb.icc")}));
+    auto stream = as<IndexedColorSpace>(
+        ConvertFirst({"[/Indexed [/ICCBased 7 0 R] 0 6 0 R]", "stream:/Filter /ASCIIHexDecode|FF0000>",
+                      "stream:/N 3|" + ResourceImportTest::CorpusBytes("icc/gs__srgb.icc")}));
     ASSERT_TRUE(stream && stream->GetLookup());
     EXPECT_FALSE(stream->GetLookupString());
     EXPECT_EQ(1u, stream->GetLookup()->GetFilters().size());
@@ -174,7 +174,8 @@ TEST_F(PdfImportColorSpace, SeparationAndItsAlternate) {
     EXPECT_TRUE(as<CalGrayColorSpace>(separation->GetAlternateColorSpace()));
     // An alternate written inline goes through a resource of its own that
     // never enters the document's list.
-    ConvertFirst({"[/Separation /B [/CalGray <</WhitePoint [1 1 1]>>] 6 0 R]", "<</FunctionType 2 /Domain [0 1] /N 1>>"});
+    ConvertFirst(
+        {"[/Separation /B [/CalGray <</WhitePoint [1 1 1]>>] 6 0 R]", "<</FunctionType 2 /Domain [0 1] /N 1>>"});
     EXPECT_EQ(listed - 1, m_document->GetColorSpaces().size());
 }
 
@@ -477,8 +478,8 @@ TEST_F(PdfImportColorSpace, CorpusDeviceNOfThousandsOfColorants) {
     auto image = DictionaryOf(7);
     ASSERT_TRUE(image);
     std::shared_ptr<ColorSpace> space;
-    const std::string failure =
-        thrown([&] { space = ColorSpaceConverter(&m_context).GetColorSpace(image->Get("ColorSpace", true, false), false); });
+    const std::string failure = thrown(
+        [&] { space = ColorSpaceConverter(&m_context).GetColorSpace(image->Get("ColorSpace", true, false), false); });
     ASSERT_EQ("no exception", failure);
     auto deviceN = as<DeviceNColorSpace>(space);
     ASSERT_TRUE(deviceN);

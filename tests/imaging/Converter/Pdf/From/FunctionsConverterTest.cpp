@@ -165,7 +165,8 @@ TEST_F(PdfImportFunction, OneObjectBecomesOneFunctionPerImport) {
         "<</FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [6 0 R 6 0 R]>>",
         "<</FunctionType 2 /Domain [0 1] /N 1>>",
     });
-    auto stitching = std::dynamic_pointer_cast<StitchingFunction>(FunctionsConverter(&m_context).Convert(DictionaryOf(5)));
+    auto stitching =
+        std::dynamic_pointer_cast<StitchingFunction>(FunctionsConverter(&m_context).Convert(DictionaryOf(5)));
     ASSERT_TRUE(stitching);
     ASSERT_EQ(2u, stitching->GetFunctions().size());
     EXPECT_EQ(stitching->GetFunctions()[0], stitching->GetFunctions()[1]);

@@ -228,7 +228,8 @@ TEST_F(PdfImportShading, EachShadingIsConvertedOnceWithItsColorSpace) {
     EXPECT_EQ(first->GetGlobalResourceID(), id);
 
     // The shading colour space that stands for it.
-    std::shared_ptr<ColorSpace> space = m_manager->GetColorSpace(ShadingColorSpace::Create(first)->GetGlobalResourceID());
+    std::shared_ptr<ColorSpace> space =
+        m_manager->GetColorSpace(ShadingColorSpace::Create(first)->GetGlobalResourceID());
     auto shadingSpace = std::dynamic_pointer_cast<ShadingColorSpace>(space);
     ASSERT_TRUE(shadingSpace);
     EXPECT_EQ(first, shadingSpace->GetShading());
@@ -249,8 +250,9 @@ TEST_F(PdfImportShading, EachShadingIsConvertedOnceWithItsColorSpace) {
 
 TEST_F(PdfImportShading, NullShadingDictionary) {
     ReadPage("", {"[1 2]"});
-    EXPECT_EQ("Null shading dictionary",
-              thrown([&] { ShadingsConverter(&m_context).Convert(PDF::Shading::Create(m_document.get(), Object(5))); }));
+    EXPECT_EQ("Null shading dictionary", thrown([&] {
+                  ShadingsConverter(&m_context).Convert(PDF::Shading::Create(m_document.get(), Object(5)));
+              }));
 }
 
 // Shadings of real files against what `qpdf --show-object` prints for them.
