@@ -788,14 +788,15 @@ void DivToTextConverter::createRangeShadow(TextRange& range, float ulPos, float 
             font.GetGlyphOutline(glyph.ch, accumulator);
             x += glyph.spaceBefore;
             if (!accumulator.GetDrawingList().empty()) {
-                canvas->Clear().AddPath(accumulator.GetDrawingList());
-                canvas->SetMatrix(Matrix(hScale, 0, 0, -vScale, x * ppu, baseline)).Draw();
+                // The transform applies to the shapes queued after it.
+                canvas->Clear().SetMatrix(Matrix(hScale, 0, 0, -vScale, x * ppu, baseline));
+                canvas->AddPath(accumulator.GetDrawingList()).Draw();
             }
             if (params.underline && ulThick > 0) {
                 // The advance already holds the horizontal scale.
-                canvas->Clear().AddRectangle(
-                    Rect(0, -ppu * ulThick / 2, glyph.advance / hScale * ppu, ppu * ulThick / 2));
-                canvas->SetMatrix(Matrix(hScale, 0, 0, -vScale, x * ppu, baseline - ulPos * ppu)).Draw();
+                canvas->Clear().SetMatrix(Matrix(hScale, 0, 0, -vScale, x * ppu, baseline - ulPos * ppu));
+                canvas->AddRectangle(Rect(0, -ppu * ulThick / 2, glyph.advance / hScale * ppu, ppu * ulThick / 2))
+                    .Draw();
             }
             x += glyph.advance;
         }
@@ -844,7 +845,7 @@ void DivToTextConverter::createRangeOnPathShadow(TextRange& range) {
             std::shared_ptr<RasterImage> image;
             {
                 std::unique_ptr<Canvas> canvas = makeCanvas(*colorManager, widthPx, heightPx, s.dpi);
-                canvas->AddPath(accumulator.GetDrawingList()).SetMatrix(glyphMatrix).Draw();
+                canvas->SetMatrix(glyphMatrix).AddPath(accumulator.GetDrawingList()).Draw();
                 image = createShadowImage(*canvas, s.sigma);
             }
             addShadow(image, product({Matrix(widthPx / ppu, 0, 0, -heightPx / ppu, 0, d + pad),
@@ -913,8 +914,8 @@ void DivToTextConverter::createSymbolShadow(SymbolSpan& span, float ulPos, float
             // The symbol stands on the baseline, as the frame draws it.
             canvas->AddImage(pad * ppu, baseline - hS * ppu, wS * ppu, hS * ppu, *raster).Draw();
             if (params.underline && ulThick > 0) {
-                canvas->Clear().AddRectangle(Rect(pad * ppu, -ppu * ulThick / 2, (wS + pad) * ppu, ppu * ulThick / 2));
-                canvas->SetMatrix(Matrix(1, 0, 0, -1, 0, baseline - ulPos * ppu)).Draw();
+                canvas->Clear().SetMatrix(Matrix(1, 0, 0, -1, 0, baseline - ulPos * ppu));
+                canvas->AddRectangle(Rect(pad * ppu, -ppu * ulThick / 2, (wS + pad) * ppu, ppu * ulThick / 2)).Draw();
             }
             image = createShadowImage(*canvas, s.sigma);
         }

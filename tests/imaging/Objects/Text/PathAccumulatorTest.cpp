@@ -119,7 +119,8 @@ Glyph contoursOf(const Path& path) {
     return glyph;
 }
 
-// fontTools' pen output of every printable ASCII glyph, scaled to size 100,
+// fontTools' pen output of every printable ASCII glyph (by the font's own
+// mapping), scaled to size 100,
 // quadratics raised to cubics from the current point, a closing line where a
 // contour ends away from its start: "G code", then "M x y", "L x y" and
 // "C x1 y1 x2 y2 x y" lines.
@@ -154,10 +155,15 @@ class Pen(BasePen):
         if p is not None and self.start is not None and p != self.start:
             self.out('L', self.start)
     _endPath = _closePath
+# CFF programs map ASCII through Adobe's standard encoding, as the font
+# layer does ("'" is quoteright there).
+from fontTools.encodings.StandardEncoding import StandardEncoding
+standard = 'CFF ' in font
 for code in range(33, 127):
-    if code in cmap:
+    name = StandardEncoding[code] if standard and StandardEncoding[code] in glyphs else cmap.get(code)
+    if name:
         print('G', code)
-        glyphs[cmap[code]].draw(Pen(glyphs))
+        glyphs[name].draw(Pen(glyphs))
 )PY";
 
 std::map<int, Glyph> fontToolsGlyphs(const std::string& fontPath) {
@@ -199,6 +205,17 @@ std::map<int, Glyph> fontToolsGlyphs(const std::string& fontPath) {
     return glyphs;
 }
 
+std::string describe(const Contour& contour) {
+    std::ostringstream out;
+    for (const Segment& segment : contour) {
+        out << segment.type;
+        for (float v : segment.points)
+            out << ' ' << v;
+        out << "; ";
+    }
+    return out.str();
+}
+
 // The largest point distance of the two contours when `ours` starts at
 // segment `shift`; infinity when the segment kinds differ.
 float contourDistance(const Contour& ours, const Contour& theirs, size_t shift) {
@@ -229,7 +246,12 @@ void expectOutlinesMatchFontTools(const std::string& fontPath) {
         const Glyph& theirs = entry.second;
         ASSERT_EQ(ours.size(), theirs.size()) << "glyph '" << char(ch) << "'";
         for (size_t c = 0; c < theirs.size(); ++c) {
-            ASSERT_EQ(ours[c].size(), theirs[c].size()) << "glyph '" << char(ch) << "' contour " << c;
+            ASSERT_EQ(ours[c].size(), theirs[c].size())
+                << "glyph '" << char(ch) << "' contour " << c << "\nours:   " << describe(ours[c])
+                << "\ntheirs: " << describe(theirs[c]);
+            // A contour of one point draws nothing either way.
+            if (theirs[c].empty())
+                continue;
             float best = INFINITY;
             for (size_t shift = 0; shift < ours[c].size(); ++shift)
                 best = std::min(best, contourDistance(ours[c], theirs[c], shift));

@@ -217,6 +217,16 @@ TEST_F(TextShadowTest, ShadowLandsOnTheTextMovedByTheOffsetInPageUnits) {
             ASSERT_TRUE(s.group);
             double x, y;
             inkCentre(s, toPage, x, y);
+            // VYT_DUMP_SHADOW=<prefix> keeps the first mask as a PGM to look at.
+            if (getenv("VYT_DUMP_SHADOW")) {
+                auto image = imageOf(s.objects[0]);
+                Bytes alpha = decoded(image->GetSoftMask()->GetData());
+                FILE* out = fopen((std::string(getenv("VYT_DUMP_SHADOW")) + std::to_string(int(scale)) +
+                                   std::to_string(int(blur)) + ".pgm").c_str(), "wb");
+                fprintf(out, "P5 %d %d 255\n", image->GetDescriptor().width, image->GetDescriptor().height);
+                fwrite(alpha.data(), 1, alpha.size(), out);
+                fclose(out);
+            }
             // The outlines' box, in page space: the glyphs are symmetric.
             auto outlines = std::dynamic_pointer_cast<CompositePath>(
                 std::dynamic_pointer_cast<DesignObject>(s.output->GetChildren().at(1))->GetObject());
