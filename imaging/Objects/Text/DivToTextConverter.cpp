@@ -37,6 +37,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace ZRN {
 
@@ -207,6 +208,8 @@ void DivToTextConverter::convertLine(TextLine& line) {
 
         const std::vector<std::shared_ptr<TextUnit>>& children = line.GetChildren();
         TextRange* previous = nullptr;
+        // Leaders live as long as the line: a later fill point may clone one.
+        std::vector<std::shared_ptr<TextRange>> leaders;
         for (size_t i = 0; i < children.size(); ++i) {
             TextUnit* child = children[i].get();
             if (auto* symbol = dynamic_cast<SymbolSpan*>(child)) {
@@ -237,6 +240,7 @@ void DivToTextConverter::convertLine(TextLine& line) {
                 if (!leader->FillWith(service->GetFillChar(), room))
                     continue;
                 leader->SetPosition(start + (room - leader->GetWidth()) / 2, previous->GetY());
+                leaders.push_back(leader);
                 previous = leader.get();
                 convertRange(*leader, ulPos, ulThick);
                 continue;
@@ -283,10 +287,6 @@ void DivToTextConverter::convertRange(TextRange& range, float ulPos, float ulThi
                 else
                     createRangeShadow(*part, ulPos, ulThick);
             }
-            // Parts and leaders are temporary: their outlines must not be
-            // found again under a later range's address.
-            m_glyphPaths.clear();
-            m_glyphRange = nullptr;
         }
     }
     VYT_CATCH
@@ -446,23 +446,52 @@ void DivToTextConverter::convertNonSmallCapitalsRangeText(TextRange& range, floa
     VYT_CATCH
 }
 
+bool DivToTextConverter::GlyphKey::operator<(const GlyphKey& other) const {
+    return std::tie(font, size, ch, painting) < std::tie(other.font, other.size, other.ch, other.painting);
+}
+
+namespace {
+
+bool samePainting(const PathStyle& a, const PathStyle& b) {
+    return a.clipRule == b.clipRule && a.fillRule == b.fillRule && a.fillColor == b.fillColor &&
+           a.strokeColor == b.strokeColor && a.clip == b.clip && a.lineWidth == b.lineWidth &&
+           a.miterLimit == b.miterLimit && a.dashPhase == b.dashPhase && a.lineCap == b.lineCap &&
+           a.lineJoin == b.lineJoin && a.dashArray == b.dashArray && a.overprintMode == b.overprintMode &&
+           a.fillOverprint == b.fillOverprint && a.strokeOverprint == b.strokeOverprint &&
+           a.strokeAlpha == b.strokeAlpha && a.fillAlpha == b.fillAlpha && a.alphaIsShape == b.alphaIsShape &&
+           a.blendMode == b.blendMode && a.flatness == b.flatness && a.renderingIntent == b.renderingIntent &&
+           a.transferFunction == b.transferFunction && a.halftone == b.halftone &&
+           a.softMaskKind == b.softMaskKind && a.softMask == b.softMask;
+}
+
+} // namespace
+
 std::shared_ptr<Path> DivToTextConverter::glyphPath(TextRange& range, char16_t ch, float size) {
     VYT_TRY {
-        if (m_glyphRange != &range) {
-            m_glyphPaths.clear();
-            m_glyphRange = &range;
+        const TextStyleParameters& params = range.GetStyleParameters();
+        const PathStyle& painting = params.pathStyle;
+        // Glyphs of one range follow each other: the last painting first.
+        size_t index = m_lastPainting;
+        if (index >= m_paintings.size() || !samePainting(m_paintings[index], painting)) {
+            index = 0;
+            while (index < m_paintings.size() && !samePainting(m_paintings[index], painting))
+                ++index;
+            if (index == m_paintings.size())
+                m_paintings.push_back(painting);
+            m_lastPainting = index;
         }
-        auto found = m_glyphPaths.find(ch);
+        const GlyphKey key{params.font.get(), size, ch, index};
+        auto found = m_glyphPaths.find(key);
         if (found != m_glyphPaths.end())
             return found->second;
-        Font& font = *range.GetStyleParameters().font;
+        Font& font = *params.font;
         font.SetSize(size);
         PathAccumulator accumulator;
         accumulator.Begin();
         font.GetGlyphOutline(ch, accumulator);
         std::shared_ptr<Path> path = accumulator.GetPath();
-        path->GetPathStyle() = range.GetPathStyle();
-        m_glyphPaths.emplace(ch, path);
+        path->GetPathStyle() = painting;
+        m_glyphPaths.emplace(key, path);
         return path;
     }
     VYT_CATCH

@@ -2,6 +2,7 @@
 
 #include "imaging/FontManagement/FontSerializationProperties.h"
 #include "imaging/Objects/Geom/Matrix.h"
+#include "imaging/Objects/PathStyle.h"
 
 #include <unicode/unistr.h>
 
@@ -15,6 +16,7 @@ class Canvas;
 class ColorManager;
 class CompositePath;
 class DesignGroup;
+class Font;
 class Path;
 class RasterImage;
 class SymbolSpan;
@@ -116,7 +118,8 @@ private:
     Text& checkTextCreated();
     CompositePath& checkOutlineCreated();
     CompositePath& checkDecorationCreated();
-    // The glyph outline at size S, shared by the placements of one range.
+    // The glyph outline at the size in the range's painting, shared by every
+    // placement of that glyph in the frame.
     std::shared_ptr<Path> glyphPath(TextRange& range, char16_t ch, float size);
 
     const TextDiv* frame = nullptr;
@@ -130,9 +133,18 @@ private:
     FontSerializationProperties properties;
     ColorManager* colorManager;
 
-    // Glyph outlines of the range being drawn, by character.
-    const TextRange* m_glyphRange = nullptr;
-    std::map<char16_t, std::shared_ptr<Path>> m_glyphPaths;
+    // Glyph outlines drawn so far, by font, size, character and painting
+    // (an index into m_paintings, the distinct paintings met).
+    struct GlyphKey {
+        const Font* font;
+        float size;
+        char16_t ch;
+        size_t painting;
+        bool operator<(const GlyphKey& other) const;
+    };
+    std::map<GlyphKey, std::shared_ptr<Path>> m_glyphPaths;
+    std::vector<PathStyle> m_paintings;
+    size_t m_lastPainting = 0;
 };
 
 } // namespace ZRN

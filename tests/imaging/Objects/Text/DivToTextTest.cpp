@@ -248,6 +248,17 @@ TEST_F(DivToTextTest, SmallOutlinesComeFromSize100Glyphs) {
     // DejaVu's H is 72.9 units of 100 tall.
     EXPECT_NEAR(paths[0]->CalcBoundingBox().y1, 72.9f, 1.0f);
 
+    // Ranges of one painting share their glyphs; another painting gets its own.
+    auto same = range(u"H", 6, font);
+    auto other = range(u"H", 6, font);
+    other->GetStyleParameters().pathStyle.lineWidth = 3;
+    Output shared(*convert(*frame({line({r}), line({same, other})}), true));
+    const auto& all = shared.outlines.at(0)->GetPaths();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2], all[0]);
+    EXPECT_NE(all[3], all[0]);
+    EXPECT_EQ(all[3]->GetPathStyle().lineWidth, 3);
+
     // A frame whose y axis points down turns the glyphs upright.
     r->GetStyleParameters().yDown = true;
     Output flipped(*convert(*frame({line({r})}), true));
