@@ -29,11 +29,15 @@
 #include "imaging/Objects/Text/TextServiceSpan.h"
 #include "imaging/Objects/TextStyle.h"
 #include "imaging/Processor/Thresholder.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/Filters/DataSourceEncoder.h"
+#include "pdf/Filters/Filter.h"
 
 #include <unicode/locid.h>
 
 #include <algorithm>
 #include <initializer_list>
+#include <sstream>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -128,6 +132,22 @@ std::vector<uint8_t> shadowPixel(const ColorInstance& color, std::shared_ptr<Col
     if (pixel.size() != static_cast<size_t>(std::max(0, space->GetComponentsNumber())))
         pixel.clear();
     return pixel;
+}
+
+// The samples Flate-compressed now rather than when the file is written:
+// a frame keeps all its shadow images until export, and their solid colour
+// and mostly empty masks shrink to almost nothing.
+std::shared_ptr<PDF::DataSource> compressedSamples(std::vector<uint8_t>& samples) {
+    std::shared_ptr<PDF::DataSource> raw = RasterImage::CreateSampleData(samples);
+    std::ostringstream encoded;
+    PDF::DataSourceEncoder().Encode(raw, encoded);
+    raw.reset();
+    const std::string bytes = encoded.str();
+    std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
+    source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, true));
+    source->SwapData(data);
+    return source;
 }
 
 std::vector<uint8_t> grayBytes(RasterImage& image, const ColorManager& manager) {
@@ -741,7 +761,7 @@ std::shared_ptr<RasterImage> DivToTextConverter::createShadowImage(Canvas& canva
         const size_t count = size_t(descriptor.width) * size_t(descriptor.height);
         silhouette.resize(count, 0);
         std::shared_ptr<SoftMaskImage> mask = SoftMaskImage::Create(descriptor);
-        mask->SetData(RasterImage::CreateSampleData(silhouette));
+        mask->SetData(compressedSamples(silhouette));
 
         std::shared_ptr<ColorSpace> space;
         const ColorInstance color = frame ? frame->GetShadowColor() : ColorInstance();
@@ -759,7 +779,7 @@ std::shared_ptr<RasterImage> DivToTextConverter::createShadowImage(Canvas& canva
         for (size_t i = 0; i < count; ++i)
             std::copy(pixel.begin(), pixel.end(), samples.begin() + std::ptrdiff_t(i * pixel.size()));
         std::shared_ptr<RasterImage> image = RasterImage::Create(colorDescriptor);
-        image->SetData(RasterImage::CreateSampleData(samples));
+        image->SetData(compressedSamples(samples));
         image->SetSoftMask(mask);
         return image;
     }
