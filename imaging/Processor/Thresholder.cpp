@@ -58,7 +58,8 @@ ColorInstance Thresholder::processColor(const ColorInstance& color) {
         std::shared_ptr<ColorSpace> resultSpace = result.GetColorSpace();
         const std::shared_ptr<ColorSpace>& target = getTargetColorSpace();
         if (isDeviceGray(resultSpace.get())) {
-            ColorInstance relabelled(target, result.GetValue().components.data());
+            ColorInstance relabelled(target);
+            relabelled.SetComponents(result.GetValue().components);
             return relabelled;
         }
         ColorInstance converted;
