@@ -373,6 +373,46 @@ TEST_F(TextShadowSymbolTest, RasterSymbolKeepsItsSoftMaskInTheFrame) {
     EXPECT_EQ(prepared->GetData(), raster->GetData());
 }
 
+TEST_F(TextShadowSymbolTest, SymbolShadowsStraightUnderlinedAndOnAPath) {
+    const std::string file = "../shared/corpus/images/gs__minisblack-2c-8b-alpha.tiff";
+    SymbolCase plain = symbol(u"a.tif", DesignObject::Create(RasterImageReader::ReadFile(file, f.manager, 0, true)));
+    SymbolCase lined = symbol(u"a.tif", plain.span->GetSymbol());
+    lined.span->GetStyleParameters().underline = true;
+    // The line's underline comes from its text: a deep one.
+    auto text = range(u"x");
+    text->GetStyleParameters().underline = true;
+    text->GetStyleParameters().hasUnderlinePosition = true;
+    text->GetStyleParameters().underlinePosition = 15;
+    text->GetStyleParameters().hasUnderlineThickness = true;
+    text->GetStyleParameters().underlineThickness = 2;
+    auto plainImage = imageOf(convert(*frame({plain.span}, 1)).objects.at(0));
+    auto linedImage = imageOf(convert(*frame({lined.span, text}, 1)).objects.at(0));
+    EXPECT_EQ(linedImage->GetDescriptor().width, plainImage->GetDescriptor().width);
+    EXPECT_GT(linedImage->GetDescriptor().height, plainImage->GetDescriptor().height);
+
+    auto path = Path::Create();
+    path->AddSegment(PathSegment(PathSegmentMoveTo, 0, 0));
+    path->AddSegment(PathSegment(PathSegmentLineTo, 500, 0));
+    auto iterator = TextOnPathIterator::Create();
+    iterator->SetPath(*path);
+    auto fr = frame({plain.span}, 1);
+    fr->SetTextOnPathIterator(iterator);
+    fr->CalcSize();
+    Shadows s = convert(*fr);
+    ASSERT_EQ(s.objects.size(), 1u);
+    EXPECT_EQ(imageOf(s.objects[0])->GetDescriptor().width, plainImage->GetDescriptor().width);
+}
+
+TEST_F(TextShadowSymbolTest, SymbolShadowNeedsAnIccGrey) {
+    std::shared_ptr<ColorManager> bare = ColorManager::Create();
+    bare->Initialize("", "", "");
+    const std::string file = "../shared/corpus/images/gs__minisblack-2c-8b-alpha.tiff";
+    SymbolCase c = symbol(u"a.tif", DesignObject::Create(RasterImageReader::ReadFile(file, bare, 0, true)));
+    DivToTextConverter converter(bare.get(), FontSerializationProperties());
+    auto fr = frame({c.span}, 1);
+    EXPECT_EQ(messageOf([&] { converter.Convert(*fr); }), "Can't find destination Gray");
+}
+
 TEST_F(TextShadowSymbolTest, SymbolContentThatCannotBeRasterised) {
     auto pathContent = DesignObject::Create(Path::Create());
     auto formGroup = DesignGroup::Create(3);
