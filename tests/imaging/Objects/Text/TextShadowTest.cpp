@@ -403,6 +403,40 @@ TEST_F(TextShadowSymbolTest, SymbolShadowsStraightUnderlinedAndOnAPath) {
     EXPECT_EQ(imageOf(s.objects[0])->GetDescriptor().width, plainImage->GetDescriptor().width);
 }
 
+TEST_F(TextShadowSymbolTest, SymbolShadowLandsOnTheSymbol) {
+    RasterImageDescriptor descriptor;
+    descriptor.width = 8;
+    descriptor.height = 8;
+    descriptor.bitsPerComponent = 8;
+    descriptor.colorSpace = f.gray();
+    auto black = RasterImage::Create(descriptor);
+    black->SetData(memoryOf(Bytes(64, 0)));
+    for (bool underlined : {false, true}) {
+        SymbolCase c = symbol(u"black.png", DesignObject::Create(black));
+        auto text = range(u"x");
+        text->SetPosition(60, 30);
+        text->GetStyleParameters().underline = underlined;
+        text->GetStyleParameters().hasUnderlinePosition = true;
+        text->GetStyleParameters().underlinePosition = 15;
+        Shadows s = convert(*frame({c.span, text}));
+        ASSERT_GE(s.objects.size(), 1u);
+        // The symbol's shadow alone.
+        s.objects.resize(1);
+        double x, y;
+        inkCentre(s, Matrix(), x, y);
+        std::shared_ptr<DesignGroup> drawn;
+        for (const auto& child : s.output->GetChildren())
+            if (auto group = std::dynamic_pointer_cast<DesignGroup>(child))
+                if (group != s.group)
+                    drawn = group;
+        ASSERT_TRUE(drawn);
+        Rect box(0, 0, 1, 1);
+        drawn->GetMatrix().TransformRect(box);
+        EXPECT_NEAR(x, (box.x0 + box.x1) / 2 + 3, 0.5) << underlined;
+        EXPECT_NEAR(y, (box.y0 + box.y1) / 2 - 4, 0.5) << underlined;
+    }
+}
+
 TEST_F(TextShadowSymbolTest, SymbolShadowNeedsAnIccGrey) {
     std::shared_ptr<ColorManager> bare = ColorManager::Create();
     bare->Initialize("", "", "");
