@@ -256,13 +256,17 @@ void UsedResourcesCollector::Process(DesignGroup& object) {
 
 bool UsedResourcesCollector::Enter(DesignGroup& object) {
     VYT_TRY {
-        if (!BaseDesignObjectsProcessor::Enter(object))
+        if (object.GetKind() != 3)
+            return BaseDesignObjectsProcessor::Enter(object);
+        if (!firstUseOnPage(&object))
             return false;
-        if (object.GetKind() == 3 && !firstUseOnPage(&object)) {
-            BaseDesignObjectsProcessor::Leave(object);
+        // A form is written whether or not it shows, so the forms and
+        // resources of a hidden one are needed too.
+        if (!isVisible(object)) {
+            collectChildren(object);
             return false;
         }
-        return true;
+        return BaseDesignObjectsProcessor::Enter(object);
     }
     VYT_CATCH
 }

@@ -44,7 +44,8 @@ public:
     void Process(ImageReference& object) override;
     void Process(Path& object) override;
     // A form's content is walked at its first placement on a page only:
-    // what it uses is recorded by then.
+    // what it uses is recorded by then. A hidden form's content is walked
+    // too, as the form is written all the same.
     bool Enter(DesignGroup& object) override;
 
 private:

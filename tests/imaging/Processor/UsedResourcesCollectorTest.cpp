@@ -97,15 +97,19 @@ TEST(PdfExportUsedResources, HiddenGroupsHideTheirContentButAFormStillCounts) {
     EXPECT_TRUE(plain.IsEmpty());
     EXPECT_FALSE(plain.UsesCMYK());
 
+    // A hidden form is written all the same, and so are the forms and
+    // resources it uses.
     Collected g;
     auto form = DesignGroup::Create(3);
     form->SetHidden(true);
     g.page->GetGroup()->AddObject(form);
-    g.addPath(colorOf(g.cmyk(), {0, 0, 0, 1}), ColorInstance(), form);
+    auto inner = DesignGroup::Create(3);
+    form->AddObject(inner);
+    g.addPath(colorOf(g.cmyk(), {0, 0, 0, 1}), ColorInstance(), inner);
     UsedDesignResources& record = g.wholeDesign();
     EXPECT_FALSE(record.IsEmpty());
-    EXPECT_EQ(1u, record.GetAllForms().size());
-    EXPECT_FALSE(record.UsesCMYK());
+    EXPECT_EQ(2u, record.GetAllForms().size());
+    EXPECT_TRUE(record.UsesCMYK());
 }
 
 TEST(PdfExportUsedResources, PatternContentIsCollectedOncePerPage) {

@@ -191,6 +191,19 @@ TEST(PdfExportDesign, NestedFormsAreWrittenInPassesAndOnce) {
     EXPECT_EQ(2, forms);
 }
 
+TEST(PdfExportDesign, AHiddenFormHoldingAFormIsWritten) {
+    Pages f(1);
+    auto outer = DesignGroup::Create(3);
+    outer->SetHidden(true);
+    auto inner = DesignGroup::Create(3);
+    f.square(Matrix(), inner);
+    outer->AddObject(inner);
+    f.page->GetGroup()->AddObject(outer);
+    auto document = DesignConverter(1).Convert(*f.design);
+    // Hidden: the page does not paint it.
+    EXPECT_EQ(0u, pagesOf(document).at(0)->GetResources("XObject").size());
+}
+
 TEST(PdfExportDesign, AFormThatNeverWritesEndsTheConversion) {
     Pages f(1);
     auto form = DesignGroup::Create(3);
