@@ -7,7 +7,7 @@
 #include "imaging/Converter/Pdf/ToNew/Colors/OutputIntentsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Colors/PatternsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Colors/ShadingsConverter.h"
-#include "imaging/Converter/Pdf/ToNew/FontSerializationProperties.h"
+#include "imaging/FontManagement/FontSerializationProperties.h"
 #include "imaging/Converter/Pdf/ToNew/Fonts/FontsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/FormsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/LayerConverter.h"
