@@ -3,6 +3,7 @@
 #include "imaging/Converter/Pdf/From/GraphicsState.h"
 #include "imaging/Converter/Pdf/From/MarkedContent.h"
 
+#include <cstddef>
 #include <deque>
 #include <list>
 #include <map>
@@ -80,6 +81,9 @@ public:
     void SaveGraphicsState();
     // Throws "Restore empty graphics stack".
     void RestoreGraphicsState();
+    // How many states are saved; a content stream restores only those it
+    // saved itself.
+    size_t GetGraphicsStateDepth() const { return m_graphicsStates.size(); }
     // q: saves the state and opens a nested group in the target group that
     // receives everything up to the matching Q. Throws "Null current group".
     void PushGraphicsState();
@@ -101,6 +105,8 @@ public:
     // An empty stack is left alone.
     void PopMarkedContent();
     bool HasMarkedContent() const { return !m_markedContents.empty(); }
+    size_t GetMarkedContentDepth() const { return m_markedContents.size(); }
+    size_t GetGroupChainDepth() const { return m_groups.size(); }
 
 private:
     std::shared_ptr<Design> m_design;

@@ -1,0 +1,244 @@
+#include "imaging/Converter/Pdf/From/ContentConverter.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "imaging/Converter/Pdf/From/CommandCategory.h"
+#include "imaging/Converter/Pdf/From/CommandProcessors.h"
+#include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignObject.h"
+#include "imaging/Objects/Path.h"
+#include "imaging/Objects/Text.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/Operation.h"
+
+#include <string>
+
+namespace ZRN {
+namespace ConverterFromPDF {
+
+// The interpretation state of one stream.
+struct ContentConverter::Stream {
+    std::shared_ptr<DesignGroup> target;
+    // Wrapped when the path is started, placed when it is painted or clips.
+    std::shared_ptr<DesignObject> pendingPath;
+    // Wrapped at BT, placed at ET.
+    std::shared_ptr<DesignObject> pendingText;
+    // What the stream found when it began; it closes everything beyond.
+    size_t savedStates = 0;
+    size_t markedContents = 0;
+    std::shared_ptr<Path> path;
+    std::shared_ptr<Text> text;
+    bool warnedUnmatchedRestore = false;
+    bool warnedSingularMatrix = false;
+};
+
+void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content) {
+    VYT_TRY {
+        CommandProcessors processors = CommandProcessors::CreateAll(m_context);
+        Convert(content, processors);
+    }
+    VYT_CATCH
+}
+
+void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, CommandProcessors& processors) {
+    VYT_TRY {
+        GraphicsState& state = m_context->GetGraphicsState();
+        Stream stream;
+        stream.target = state.GetTargetGroup();
+        if (!stream.target)
+            VYT_THROW("Null target");
+        stream.savedStates = m_context->GetGraphicsStateDepth();
+        stream.markedContents = m_context->GetMarkedContentDepth();
+        stream.path = m_context->GetCurrentPath();
+        stream.text = m_context->GetCurrentText();
+
+        if (content) {
+            for (const std::shared_ptr<PDF::Operation>& entry : content->GetOperations()) {
+                if (!entry)
+                    continue;
+                const PDF::Operation& operation = *entry;
+                const std::string name = operation.GetName();
+                const CommandCategory category = CategoryOfOperator(name);
+                CommandProcessor* processor = processors.Get(category);
+                if (!processor)
+                    continue;
+                switch (category) {
+                case CommandCategory::GraphicsState:
+                    if (name == "Q" && m_context->GetGraphicsStateDepth() <= stream.savedStates) {
+                        // Restoring would take a state that an enclosing
+                        // page, form or pattern saved.
+                        if (!stream.warnedUnmatchedRestore)
+                            LOG_WARNING("Q without a q of its own content is skipped");
+                        stream.warnedUnmatchedRestore = true;
+                        break;
+                    }
+                    processor->ProcessCommand(operation);
+                    onTargetChange(stream);
+                    break;
+                case CommandCategory::Path:
+                    if (!isVisible())
+                        break;
+                    if (processor->ProcessCommand(operation).begun)
+                        stream.pendingPath = wrap(stream, m_context->GetCurrentPath());
+                    break;
+                case CommandCategory::Text:
+                case CommandCategory::TextState: {
+                    // Text state set in hidden content stays in force for
+                    // what follows; only building and showing are skipped.
+                    const bool visible = isVisible();
+                    if (!visible && category == CommandCategory::Text)
+                        break;
+                    if (processor->ProcessCommand(operation).begun)
+                        stream.pendingText = wrap(stream, m_context->GetCurrentText());
+                    else if (visible && !m_context->GetCurrentText() && stream.pendingText)
+                        finishText(stream);
+                    break;
+                }
+                case CommandCategory::PathPaint:
+                case CommandCategory::ClipPath:
+                    if (!isVisible())
+                        break;
+                    processor->ProcessCommand(operation);
+                    if (stream.pendingPath)
+                        stream.target->AddObject(stream.pendingPath);
+                    stream.pendingPath.reset();
+                    break;
+                case CommandCategory::Color:
+                    // Colours set in hidden content stay in force too.
+                    processor->ProcessCommand(operation);
+                    break;
+                case CommandCategory::XObject: {
+                    Matrix matrix;
+                    if (!isVisible() || !objectMatrix(stream, matrix))
+                        break;
+                    std::shared_ptr<BaseDesignObject> object =
+                        std::dynamic_pointer_cast<BaseDesignObject>(processor->ProcessCommand(operation).object);
+                    if (!object)
+                        VYT_THROW("Can't process XObject");
+                    object->SetMatrix(matrix);
+                    tag(object);
+                    stream.target->AddObject(object);
+                    break;
+                }
+                case CommandCategory::Shading: {
+                    if (!isVisible())
+                        break;
+                    Matrix matrix;
+                    if (!objectMatrix(stream, matrix))
+                        break;
+                    std::shared_ptr<Object> fill = processor->ProcessCommand(operation).object;
+                    if (!fill)
+                        break;
+                    std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
+                    object->SetMatrix(matrix);
+                    tag(object);
+                    stream.target->AddObject(object);
+                    break;
+                }
+                case CommandCategory::MarkedContent:
+                    // An EMC never leaves marked content that the stream did
+                    // not enter itself.
+                    if (name == "EMC" && m_context->GetMarkedContentDepth() <= stream.markedContents)
+                        break;
+                    processor->ProcessCommand(operation);
+                    break;
+                case CommandCategory::None:
+                    break;
+                }
+            }
+        }
+        closeStream(stream);
+    }
+    VYT_CATCH
+}
+
+Matrix ContentConverter::getCurrentMatrixForObject() const {
+    VYT_TRY {
+        Matrix chain = m_context->GetGroupsMatrix();
+        chain.Invert();
+        Matrix matrix = m_context->GetGraphicsState().GetMatrix();
+        matrix.Multiply(chain);
+        return matrix;
+    }
+    VYT_CATCH
+}
+
+bool ContentConverter::objectMatrix(Stream& stream, Matrix& matrix) const {
+    // PDF readers draw nothing under such a matrix; an object with it would
+    // come out as if it had none.
+    if (!m_context->GetGroupsMatrix().IsInvertible() || !m_context->GetGraphicsState().GetMatrix().IsInvertible()) {
+        if (!stream.warnedSingularMatrix)
+            LOG_WARNING("Objects under a singular transformation matrix are not drawn");
+        stream.warnedSingularMatrix = true;
+        return false;
+    }
+    matrix = getCurrentMatrixForObject();
+    return true;
+}
+
+bool ContentConverter::isVisible() const {
+    return !m_context->HasMarkedContent() || m_context->GetMarkedContent().visibility != 0;
+}
+
+void ContentConverter::tag(const std::shared_ptr<BaseDesignObject>& object) const {
+    if (!m_context->HasMarkedContent())
+        return;
+    const MarkedContent& record = m_context->GetMarkedContent();
+    if (!record.tag.empty() && record.taggedGroupCount <= 0)
+        object->SetTag(record.tag);
+}
+
+std::shared_ptr<DesignObject> ContentConverter::wrap(Stream& stream, const std::shared_ptr<Object>& content) const {
+    Matrix matrix;
+    if (!objectMatrix(stream, matrix))
+        return nullptr;
+    std::shared_ptr<DesignObject> object = DesignObject::Create(content);
+    tag(object);
+    object->SetMatrix(matrix);
+    return object;
+}
+
+void ContentConverter::onTargetChange(Stream& stream) {
+    std::shared_ptr<DesignGroup> target = m_context->GetGraphicsState().GetTargetGroup();
+    if (!target)
+        VYT_THROW("Null target");
+    if (target == stream.target)
+        return;
+    std::shared_ptr<DesignGroup> previous = stream.target;
+    stream.target = target;
+    if (!m_context->HasMarkedContent())
+        return;
+    // The first group opened inside tagged marked content takes the tag for
+    // everything in it; from then on nothing of that marked content is
+    // tagged on its own.
+    MarkedContent& record = m_context->GetMarkedContent();
+    if (record.tag.empty())
+        return;
+    if (record.taggedGroupCount <= 0) {
+        target->SetTag(record.tag);
+        ++record.taggedGroupCount;
+    } else if (previous && previous->GetTag() == record.tag) {
+        ++record.taggedGroupCount;
+    }
+}
+
+void ContentConverter::finishText(Stream& stream) {
+    stream.target->AddObject(stream.pendingText);
+    stream.pendingText.reset();
+}
+
+void ContentConverter::closeStream(Stream& stream) {
+    while (m_context->GetGraphicsStateDepth() > stream.savedStates)
+        m_context->PopGraphicsState();
+    while (m_context->GetMarkedContentDepth() > stream.markedContents)
+        m_context->PopMarkedContent();
+    // An unfinished text or unpainted path of this stream is dropped.
+    if (m_context->GetCurrentText() != stream.text)
+        m_context->SetCurrentText(stream.text);
+    if (m_context->GetCurrentPath() != stream.path)
+        m_context->SetCurrentPath(stream.path);
+}
+
+} // namespace ConverterFromPDF
+} // namespace ZRN

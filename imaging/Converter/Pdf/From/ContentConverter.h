@@ -1,0 +1,69 @@
+#pragma once
+
+#include "imaging/Objects/Geom/Matrix.h"
+
+#include <memory>
+
+namespace PDF {
+class Content;
+} // namespace PDF
+
+namespace ZRN {
+
+class BaseDesignObject;
+class DesignGroup;
+class DesignObject;
+class Object;
+
+namespace ConverterFromPDF {
+
+class CommandProcessors;
+class Context;
+
+// Interprets one parsed content stream of a page, form or tiling pattern
+// into the target group of the current graphics state: operators go to the
+// processor of their category, and what the processors build is wrapped,
+// given its matrix and tag, and placed, as far as marked content leaves it
+// visible.
+//
+// The caller prepares the context first (resource provider, target group,
+// reset graphics state, group chain). Whatever the stream leaves open is
+// closed at its end, so nothing of it reaches the next stream: states it
+// saved are restored (their groups keep their objects), its marked content
+// is left, an unfinished text or unpainted path is dropped. A Q without a q
+// of the same stream is skipped, and so is an EMC without its own BMC or
+// BDC. Objects under a matrix that collapses the plane are not placed.
+class ContentConverter {
+public:
+    explicit ContentConverter(Context* context) : m_context(context) {}
+
+    // With every processor import has. Throws "Null target" when the
+    // graphics state has no target group.
+    void Convert(const std::shared_ptr<PDF::Content>& content);
+    // With the given processors.
+    void Convert(const std::shared_ptr<PDF::Content>& content, CommandProcessors& processors);
+
+    // The matrix that places a new object inside the target group where the
+    // current transformation puts it on the page. Throws "Matrix can't be
+    // inverted" when the group chain collapses the plane.
+    Matrix getCurrentMatrixForObject() const;
+
+private:
+    struct Stream;
+
+    // The object's matrix, false when the object would be drawn invisibly:
+    // the chain or the current transformation is singular. Warns once per
+    // stream.
+    bool objectMatrix(Stream& stream, Matrix& matrix) const;
+    void tag(const std::shared_ptr<BaseDesignObject>& object) const;
+    std::shared_ptr<DesignObject> wrap(Stream& stream, const std::shared_ptr<Object>& content) const;
+    void onTargetChange(Stream& stream);
+    void finishText(Stream& stream);
+    void closeStream(Stream& stream);
+    bool isVisible() const;
+
+    Context* m_context;
+};
+
+} // namespace ConverterFromPDF
+} // namespace ZRN

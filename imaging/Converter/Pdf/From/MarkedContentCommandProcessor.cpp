@@ -1,0 +1,113 @@
+#include "imaging/Converter/Pdf/From/MarkedContentCommandProcessor.h"
+
+#include "common/Exception.h"
+#include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Converter/Pdf/From/MarkedContent.h"
+#include "imaging/Converter/Pdf/From/Utils.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/Document/Catalog.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/DocumentObject.h"
+#include "pdf/Document/Operation.h"
+
+namespace ZRN {
+namespace ConverterFromPDF {
+
+const std::string MarkedContentCommandProcessor::TagPrefix = "XXQvtdTag";
+
+namespace {
+
+// Whether the array (references followed) holds this very object.
+bool listed(const std::shared_ptr<PDF::Object>& value, const PDF::Object* object) {
+    auto array = PDF::ObjectCast<PDF::Array>(PDF::DocumentObject::Resolve(value));
+    if (!array)
+        return false;
+    for (int i = 0; i < array->GetSize(); ++i)
+        if (array->Get(i, true).get() == object)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CommandResult MarkedContentCommandProcessor::ProcessCommand(const PDF::Operation& operation) {
+    VYT_TRY {
+        const std::string name = operation.GetName();
+        if (name == "BMC")
+            beginTagged(operation);
+        else if (name == "BDC")
+            beginWithProperties(operation);
+        else if (name == "EMC")
+            m_context->PopMarkedContent();
+        return CommandResult();
+    }
+    VYT_CATCH
+}
+
+void MarkedContentCommandProcessor::beginTagged(const PDF::Operation& operation) {
+    const auto& operands = operation.GetOperands();
+    if (operands.size() != 1)
+        VYT_THROW("Invalid BMC parameters");
+    auto tagName = PDF::ObjectCast<PDF::Name>(operands[0]);
+    if (!tagName)
+        VYT_THROW("Invalid BMC tag parameter");
+    // Names keep their #xx escapes in the PDF layer: the writer escapes
+    // blanks and other bytes of a tag.
+    const std::string decoded = Utils::DecodeName(tagName->GetValue());
+    std::string tag;
+    if (decoded.compare(0, TagPrefix.size(), TagPrefix) == 0)
+        tag = decoded.substr(TagPrefix.size());
+    push(MarkedContent(tag));
+}
+
+void MarkedContentCommandProcessor::beginWithProperties(const PDF::Operation& operation) {
+    const auto& operands = operation.GetOperands();
+    if (operands.size() != 2)
+        VYT_THROW("Invalid BDC parameters");
+    auto tagName = PDF::ObjectCast<PDF::Name>(operands[0]);
+    if (!tagName)
+        VYT_THROW("Invalid BDC tag parameter");
+    std::shared_ptr<PDF::Object> properties = PDF::DocumentObject::Resolve(operands[1]);
+    if (!PDF::ObjectCast<PDF::Dictionary>(properties))
+        VYT_THROW("Invalid BDC properties parameter");
+    // Only optional content can hide what it brackets; structure tags (Span,
+    // Artifact, P with MCID) never do.
+    int visibility = 1;
+    if (Utils::DecodeName(tagName->GetValue()) == "OC")
+        visibility = visibilityOf(properties);
+    push(MarkedContent(visibility));
+}
+
+void MarkedContentCommandProcessor::push(MarkedContent record) {
+    // Marked content nested in hidden content is hidden too, whatever it
+    // says itself.
+    if (m_context->HasMarkedContent() && m_context->GetMarkedContent().visibility == 0)
+        record.visibility = 0;
+    m_context->PushMarkedContent(record);
+}
+
+int MarkedContentCommandProcessor::visibilityOf(const std::shared_ptr<PDF::Object>& properties) const {
+    std::shared_ptr<PDF::Document> document = m_context->GetDocument();
+    std::shared_ptr<PDF::Catalog> catalog = document ? document->GetCatalog() : nullptr;
+    if (!catalog)
+        VYT_THROW("PDF catalog is absent");
+    if (!catalog->GetDictionary())
+        VYT_THROW("PDF catalog dictionary is null");
+    auto ocProperties =
+        PDF::ObjectCast<PDF::Dictionary>(catalog->GetDictionary()->Get("OCProperties", true, false));
+    auto configuration = ocProperties ? PDF::ObjectCast<PDF::Dictionary>(ocProperties->Get("D", true, false)) : nullptr;
+    if (!configuration)
+        return 1;
+    // The base state says what a group not listed is; under OFF the ON
+    // array lists the groups shown, otherwise the OFF array those hidden.
+    auto baseState = PDF::ObjectCast<PDF::Name>(configuration->Get("BaseState", true, false));
+    if (baseState && baseState->GetValue() == "OFF")
+        return listed(configuration->Get("ON", true, false), properties.get()) ? 1 : 0;
+    return listed(configuration->Get("OFF", true, false), properties.get()) ? 0 : 1;
+}
+
+} // namespace ConverterFromPDF
+} // namespace ZRN

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "imaging/Converter/Pdf/From/CommandProcessor.h"
+#include "imaging/Converter/Pdf/From/MarkedContent.h"
+
+#include <memory>
+#include <string>
+
+namespace PDF {
+class Object;
+} // namespace PDF
+
+namespace ZRN {
+namespace ConverterFromPDF {
+
+// Keeps the context's marked-content stack for BMC, BDC and EMC. A BMC
+// named "XXQvtdTag" and a tag carries that tag to the objects inside; a BDC
+// tagged OC is optional content and is hidden when the document's default
+// configuration turns its group off; any other marked content is visible,
+// unless it lies inside hidden content.
+// MP and DP change nothing.
+class MarkedContentCommandProcessor : public CommandProcessor {
+public:
+    using CommandProcessor::CommandProcessor;
+
+    // "Invalid BMC parameters", "Invalid BMC tag parameter", "Invalid BDC
+    // parameters", "Invalid BDC tag parameter", "Invalid BDC properties
+    // parameter"; for optional content also "PDF catalog is absent" and
+    // "PDF catalog dictionary is null". A failed BMC or BDC pushes nothing.
+    CommandResult ProcessCommand(const PDF::Operation& operation) override;
+
+    // The prefix of the marked-content names that carry design tags.
+    static const std::string TagPrefix;
+
+private:
+    void beginTagged(const PDF::Operation& operation);
+    void beginWithProperties(const PDF::Operation& operation);
+    void push(MarkedContent record);
+    // 1 when the optional-content group or membership dictionary is on in
+    // the default configuration, else 0.
+    int visibilityOf(const std::shared_ptr<PDF::Object>& properties) const;
+};
+
+} // namespace ConverterFromPDF
+} // namespace ZRN
