@@ -3,6 +3,7 @@
 // ResolveJustify: N tagged paragraphs (every tag kind, nested D values) in one
 // frame, resolved and justified; N = 2,500 and 5,000 (about 1 MB), so the
 // ratio of the two times shows whether the work is linear.
+// Output: that frame turned into output objects (see Output below).
 // ParseHostile: 0.5 MB and 1 MB of each hostile text ('{', '<', 'a{b',
 // '{Q}'), parsed; they must stay literal and grow linearly.
 // FlatToFrames: N shows of flat text (2,500 and 5,000) on one baseline,
@@ -11,9 +12,12 @@
 // Counter heldKB: heap held by the result of one pass (tree, frames).
 #include "common/Log/Log.h"
 #include "common/String/String.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Design/DesignGroup.h"
 #include "imaging/FontManagement/FontManager.h"
 #include "imaging/FontManagement/SystemFont.h"
 #include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/DivToTextConverter.h"
 #include "imaging/Objects/Text/ITextResolveContext.h"
 #include "imaging/Objects/Text/TextDiv.h"
 #include "imaging/Objects/Text/TextLine.h"
@@ -34,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -232,6 +237,51 @@ void FlatToFrames(benchmark::State& state) {
     state.counters["heldKB"] = held / 1024;
 }
 BENCHMARK(FlatToFrames)->ArgsProduct({{0, 1}, {2500, 5000}})->Unit(benchmark::kMillisecond);
+// Output of the long frame once resolved and justified: mode 0 flat text,
+// 1 outlines, 2 outlines with a shadow of blur 2. Shadows rasterise every
+// range at 600 dpi, so their frames are shorter; their memory must stay flat
+// in frame length (one small canvas alive at a time).
+void Output(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const int mode = static_cast<int>(state.range(0));
+    BenchContext context;
+    std::shared_ptr<ZRN::ColorManager> colors = ZRN::ColorManager::Create();
+    colors->Initialize("", "", "");
+    ZRN::TextResolver resolver(&context);
+    auto frame = resolver.Resolve(*MakeFrame(context, static_cast<int>(state.range(1))), true);
+    if (mode == 2) {
+        frame->SetDropShadow(true);
+        frame->SetShadowBlur(2);
+        frame->SetShadowOffsetX(2);
+        frame->SetShadowOffsetY(2);
+    }
+    int64_t characters = 0;
+    for (const auto& paragraph : frame->GetChildren())
+        for (const auto& line : paragraph->GetChildren())
+            for (const auto& unit : line->GetChildren())
+                if (auto* range = dynamic_cast<ZRN::TextRange*>(unit.get()))
+                    characters += range->GetUnicodeText().length();
+    for (auto _ : state) {
+        ZRN::DivToTextConverter converter(colors.get(), ZRN::FontSerializationProperties(mode != 0));
+        auto group = converter.Convert(*frame);
+        benchmark::DoNotOptimize(group);
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["chars_per_s"] =
+        benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetLabel(mode == 0 ? "text" : mode == 1 ? "outline" : "outline+shadow");
+}
+BENCHMARK(Output)
+    ->Args({0, 2500})
+    ->Args({0, 5000})
+    ->Args({1, 2500})
+    ->Args({1, 5000})
+    ->Args({2, 25})
+    ->Args({2, 50})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

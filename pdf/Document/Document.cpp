@@ -323,18 +323,16 @@ std::shared_ptr<SoftMask> Document::FindSoftMaskByName(const std::string& name) 
 
 std::shared_ptr<ColorSpace> Document::FindColorSpaceByObject(const std::shared_ptr<Object>& object) const {
     VYT_TRY {
-        if (!object)
-            return nullptr;
-        return findFirst(m_colorSpaces, [&](const ColorSpace& space) { return space.GetArray() == object; });
+        return m_colorSpaceIndex.Find(m_colorSpaces, object.get(),
+                                      [](const ColorSpace& space) { return space.GetArray(); });
     }
     VYT_CATCH
 }
 
 std::shared_ptr<Shading> Document::FindShadingByObject(const std::shared_ptr<Object>& object) const {
     VYT_TRY {
-        if (!object)
-            return nullptr;
-        return findFirst(m_shadings, [&](const Shading& shading) { return shading.GetDictionary() == object; });
+        return m_shadingIndex.Find(m_shadings, object.get(),
+                                   [](const Shading& shading) { return shading.GetDictionary(); });
     }
     VYT_CATCH
 }

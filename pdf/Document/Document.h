@@ -2,6 +2,7 @@
 
 #include "pdf/BaseTypes/Object.h"
 #include "pdf/Document/BuiltForms.h"
+#include "pdf/Document/ResourceIndex.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <unicode/unistr.h>
@@ -110,7 +111,8 @@ public:
     std::shared_ptr<Shading> FindShadingByName(const std::string& name) const;
     std::shared_ptr<Pattern> FindPatternByName(const std::string& name) const;
     std::shared_ptr<SoftMask> FindSoftMaskByName(const std::string& name) const;
-    // The first element whose own PDF object is this very object.
+    // The first element whose own PDF object is this very object (colour
+    // spaces and shadings found by hash).
     std::shared_ptr<ColorSpace> FindColorSpaceByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Shading> FindShadingByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Pattern> FindPatternByObject(const std::shared_ptr<Object>& object) const;
@@ -175,6 +177,8 @@ private:
     std::vector<std::shared_ptr<Pattern>> m_patterns;
     std::vector<std::shared_ptr<SoftMask>> m_softMasks;
     BuiltForms m_builtForms;
+    mutable ResourceIndex<ColorSpace> m_colorSpaceIndex;
+    mutable ResourceIndex<Shading> m_shadingIndex;
 };
 
 } // namespace PDF

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "imaging/Design/DesignGroup.h"
+#include "imaging/Objects/Function.h"
 #include "imaging/Objects/Text.h"
 #include "pdf/Document/IResourceProvider.h"
 
@@ -32,6 +33,17 @@ void Context::RegisterFont(const std::shared_ptr<PDF::Object>& fontDictionary, c
 std::shared_ptr<Font> Context::GetFont(const std::shared_ptr<PDF::Object>& fontDictionary) const {
     auto found = m_fonts.find(fontDictionary);
     return found == m_fonts.end() ? nullptr : found->second;
+}
+
+void Context::RegisterFunction(const std::shared_ptr<PDF::Object>& function,
+                               const std::shared_ptr<Function>& converted) {
+    if (function && converted)
+        m_functions[function] = converted;
+}
+
+std::shared_ptr<Function> Context::GetFunction(const std::shared_ptr<PDF::Object>& function) const {
+    auto found = m_functions.find(function);
+    return found == m_functions.end() ? nullptr : found->second;
 }
 
 void Context::SaveGraphicsState() {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace PDF {
 class Document;
@@ -23,6 +24,7 @@ class Design;
 class DesignGroup;
 class Font;
 class FontManager;
+class Function;
 class Path;
 class Text;
 
@@ -78,6 +80,12 @@ public:
     void RegisterFont(const std::shared_ptr<PDF::Object>& fontDictionary, const std::shared_ptr<Font>& font);
     std::shared_ptr<Font> GetFont(const std::shared_ptr<PDF::Object>& fontDictionary) const;
 
+    // One PDF function object becomes one model function per import, however
+    // many colour spaces, shadings and stitching functions name it: found by
+    // the identity of the function's dictionary or stream.
+    void RegisterFunction(const std::shared_ptr<PDF::Object>& function, const std::shared_ptr<Function>& converted);
+    std::shared_ptr<Function> GetFunction(const std::shared_ptr<PDF::Object>& function) const;
+
     void SaveGraphicsState();
     // Throws "Restore empty graphics stack".
     void RestoreGraphicsState();
@@ -115,6 +123,7 @@ private:
     std::shared_ptr<Text> m_currentText;
     bool m_inText = false;
     std::map<std::shared_ptr<PDF::Object>, std::shared_ptr<Font>> m_fonts;
+    std::unordered_map<std::shared_ptr<PDF::Object>, std::shared_ptr<Function>> m_functions;
     std::shared_ptr<ColorManager> m_colorManager;
     std::shared_ptr<FontManager> m_fontManager;
     std::shared_ptr<PDF::Document> m_document;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+namespace ZRN {
+
+class Font;
+
+// Decides per font how text in it reaches output: embedded as a font program
+// or drawn as glyph outlines. Font export, text writing and text-frame output
+// all ask the same record, so their choices agree.
+class FontSerializationProperties {
+public:
+    explicit FontSerializationProperties(bool outlineFonts = false) : m_outlineFonts(outlineFonts) {}
+    virtual ~FontSerializationProperties() = default;
+
+    // The font's program may be embedded.
+    virtual bool CanEmbed(Font& font) const;
+    // The font's glyph outlines are available.
+    virtual bool CanOutline(Font& font) const;
+    // Text is drawn as outlines wherever the font allows.
+    virtual bool IsOutlineMode() const { return m_outlineFonts; }
+
+private:
+    bool m_outlineFonts;
+};
+
+} // namespace ZRN
