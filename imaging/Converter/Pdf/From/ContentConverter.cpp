@@ -9,10 +9,13 @@
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Objects/Path.h"
 #include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/TextDiv.h"
+#include "imaging/Objects/Text/TextToDivConverter.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Operation.h"
 
 #include <string>
+#include <vector>
 
 namespace ZRN {
 namespace ConverterFromPDF {
@@ -224,8 +227,27 @@ void ContentConverter::onTargetChange(Stream& stream) {
 }
 
 void ContentConverter::finishText(Stream& stream) {
-    stream.target->AddObject(stream.pendingText);
+    std::shared_ptr<DesignObject> pending = stream.pendingText;
     stream.pendingText.reset();
+    std::shared_ptr<Text> text = std::dynamic_pointer_cast<Text>(pending->GetObject());
+    if (m_context->IsConvertTextToDivs() && text) {
+        std::vector<std::shared_ptr<TextDiv>> divs;
+        std::vector<Matrix> matrices;
+        // A text that cannot become frames stays flat, as without the option.
+        if (TextToDivConverter(m_context->GetFontManager().get(), 0)
+                .ConvertAndMerge(*text, pending->GetMatrix(), divs, matrices)) {
+            if (divs.size() != matrices.size())
+                VYT_THROW("Can't convert text to div");
+            for (size_t i = 0; i < divs.size(); ++i) {
+                std::shared_ptr<DesignObject> frame = DesignObject::Create(divs[i]);
+                tag(frame);
+                frame->SetMatrix(matrices[i]);
+                stream.target->AddObject(frame);
+            }
+            return;
+        }
+    }
+    stream.target->AddObject(pending);
 }
 
 void ContentConverter::closeStream(Stream& stream) {

@@ -58,6 +58,8 @@ private:
     void tag(const std::shared_ptr<BaseDesignObject>& object) const;
     std::shared_ptr<DesignObject> wrap(Stream& stream, const std::shared_ptr<Object>& content) const;
     void onTargetChange(Stream& stream);
+    // Places the pending text; with the context's text-to-frame option, its
+    // frames instead, when the text converts.
     void finishText(Stream& stream);
     void closeStream(Stream& stream);
     bool isVisible() const;
