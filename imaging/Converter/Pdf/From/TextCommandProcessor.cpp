@@ -37,13 +37,13 @@ CommandResult TextCommandProcessor::ProcessCommand(const PDF::Operation& operati
         // continues.
         auto setNumber = [&](float TextStyle::*member, const char* message) {
             if (operands.size() != 1)
-                VYT_THROW(message);
+                VYT_THROW("%s", message);
             style.*member = Utils::ConvertToFloat(operands[0]);
             updateStyleContinuing();
         };
         auto twoNumbers = [&](const char* message, float& x, float& y) {
             if (operands.size() != 2)
-                VYT_THROW(message);
+                VYT_THROW("%s", message);
             x = Utils::ConvertToFloat(operands[0]);
             y = Utils::ConvertToFloat(operands[1]);
         };

@@ -49,8 +49,9 @@ public:
 private:
     void beginText();
     void endText();
-    // A TJ number waits for the next shown string; these say what becomes of
-    // it when the state changes.
+    // A state change goes to the current text, if any: continuing keeps the
+    // span where the previous one ended; a new line also drops a pending TJ
+    // adjustment.
     void updateStyleContinuing();
     void updateStyleNewLine();
     void moveBy(float tx, float ty);
