@@ -101,7 +101,7 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                         break;
                     processor->ProcessCommand(operation);
                     if (stream.pendingPath)
-                        stream.target->AddObject(stream.pendingPath);
+                        place(stream, stream.pendingPath);
                     stream.pendingPath.reset();
                     break;
                 case CommandCategory::Color:
@@ -112,13 +112,15 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                     Matrix matrix;
                     if (!isVisible() || !objectMatrix(stream, matrix))
                         break;
-                    std::shared_ptr<BaseDesignObject> object =
-                        std::dynamic_pointer_cast<BaseDesignObject>(processor->ProcessCommand(operation).object);
+                    CommandResult result = processor->ProcessCommand(operation);
+                    if (result.skipped)
+                        break;
+                    std::shared_ptr<BaseDesignObject> object = std::dynamic_pointer_cast<BaseDesignObject>(result.object);
                     if (!object)
                         VYT_THROW("Can't process XObject");
                     object->SetMatrix(matrix);
                     tag(object);
-                    stream.target->AddObject(object);
+                    place(stream, object);
                     break;
                 }
                 case CommandCategory::Shading: {
@@ -133,7 +135,7 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                     std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
                     object->SetMatrix(matrix);
                     tag(object);
-                    stream.target->AddObject(object);
+                    place(stream, object);
                     break;
                 }
                 case CommandCategory::MarkedContent:
@@ -223,8 +225,13 @@ void ContentConverter::onTargetChange(Stream& stream) {
     }
 }
 
+void ContentConverter::place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object) {
+    m_context->CountPlacement();
+    stream.target->AddObject(object);
+}
+
 void ContentConverter::finishText(Stream& stream) {
-    stream.target->AddObject(stream.pendingText);
+    place(stream, stream.pendingText);
     stream.pendingText.reset();
 }
 
