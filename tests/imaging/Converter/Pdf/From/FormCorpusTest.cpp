@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 using ZRN::ConverterFromPDF::DesignConverter;
 
@@ -54,6 +54,14 @@ std::string importedForms(const ZRN::Design& design) {
     return text;
 }
 
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);)
+        result.push_back(line);
+    return result;
+}
+
 void checkForms(const std::string& file, size_t expectedForms) {
     const std::string path = corpus + file;
     auto document = ImportTest::ReadPdfFile(path);
@@ -61,8 +69,29 @@ void checkForms(const std::string& file, size_t expectedForms) {
     auto design = DesignConverter().Convert(document);
     const std::string expected =
         VytTest::CommandOutput("python3 tests/imaging/Converter/Pdf/From/qpdf_forms.py '" + path + "' 2>/dev/null");
-    EXPECT_EQ(expectedForms, static_cast<size_t>(std::count(expected.begin(), expected.end(), '\n'))) << file;
-    EXPECT_EQ(expected, importedForms(*design)) << file;
+    const std::vector<std::string> wanted = lines(expected), got = lines(importedForms(*design));
+    EXPECT_EQ(expectedForms, wanted.size()) << file;
+    ASSERT_EQ(wanted.size(), got.size()) << file;
+    // Page, depth and count of numbers exactly; the numbers within what
+    // printing two decimals of single- and double-precision values gives.
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        std::istringstream expectedFields(wanted[i]), actualFields(got[i]);
+        std::string expectedWord, actualWord;
+        for (int field = 0; field < 3; ++field) {
+            expectedFields >> expectedWord;
+            actualFields >> actualWord;
+            EXPECT_EQ(expectedWord, actualWord) << file << "\n" << wanted[i] << "\n" << got[i];
+        }
+        std::vector<double> expectedNumbers, actualNumbers;
+        for (double value; expectedFields >> value;)
+            expectedNumbers.push_back(value);
+        for (double value; actualFields >> value;)
+            actualNumbers.push_back(value);
+        ASSERT_EQ(10u, expectedNumbers.size()) << wanted[i];
+        ASSERT_EQ(expectedNumbers.size(), actualNumbers.size()) << got[i];
+        for (size_t k = 0; k < expectedNumbers.size(); ++k)
+            EXPECT_NEAR(expectedNumbers[k], actualNumbers[k], 0.02) << file << "\n" << wanted[i] << "\n" << got[i];
+    }
 }
 
 } // namespace
