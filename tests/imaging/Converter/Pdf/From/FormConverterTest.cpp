@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdlib>
 
 using ImportTest::mentions;
 using ImportTest::thrown;
@@ -202,18 +202,38 @@ TEST(PdfImportForm, TheResourcesOfTheDrawingContentComeBack) {
     EXPECT_EQ("DeviceRGB", name->GetValue());
 }
 
-// Thirty forms, each drawing the next twice, would place over two thousand
-// million objects: the import ends once a page has placed two million.
-TEST(PdfImportForm, FormsDrawingTheNextTwiceEndTheImport) {
+// Thirty forms from object 100 + first on, each drawing the next twice; the
+// first with the group entries given.
+std::vector<std::string> formsDrawingTheNextTwice(int first, const std::string& group = "") {
     std::vector<std::string> forms;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = first; i < first + 30; ++i) {
         const std::string next = std::to_string(101 + i) + " 0 R";
-        forms.push_back(i < 29 ? formObject("/BBox [0 0 1 1] /Resources << /XObject << /N " + next + " >> >>",
-                                            "/N Do /N Do")
-                               : formObject("/BBox [0 0 1 1]", "q Q"));
+        forms.push_back(i < first + 29 ? formObject("/BBox [0 0 1 1] /Resources << /XObject << /N " + next + " >> >>" +
+                                                        (i == first ? group : ""),
+                                                    "/N Do /N Do")
+                                       : formObject("/BBox [0 0 1 1]", "q Q"));
     }
-    auto document = ImportTest::ReadPdf(ImportTest::SmallPdf(
-        {{"/MediaBox [0 0 9 9]", ""}, {page, "/Fm Do"}}, forms));
+    return forms;
+}
+
+// Such forms would place over two thousand million objects: the import ends
+// once a page has placed two million.
+TEST(PdfImportForm, FormsDrawingTheNextTwiceEndTheImport) {
+    auto document = ImportTest::ReadPdf(
+        ImportTest::SmallPdf({{"/MediaBox [0 0 9 9]", ""}, {page, "/Fm Do"}}, formsDrawingTheNextTwice(0)));
     const std::string failure = thrown([&] { DesignConverter().Convert(document); });
     EXPECT_TRUE(mentions(failure, "Content of page 2 places more than 2000000 objects")) << failure;
+}
+
+TEST(PdfImportForm, ASoftMaskDrawingSuchFormsEndsTheImport) {
+    if (!std::getenv("VYT_SLOW_TESTS"))
+        GTEST_SKIP() << "set VYT_SLOW_TESTS to place two million objects once more";
+    std::vector<std::string> objects = {"<< /Type /ExtGState /SMask << /S /Luminosity /G 101 0 R >> >>"};
+    for (const std::string& form : formsDrawingTheNextTwice(1, " /Group << /S /Transparency >>"))
+        objects.push_back(form);
+    auto document = ImportTest::ReadPdf(ImportTest::SmallPdf(
+        {{"/MediaBox [0 0 9 9] /Resources << /ExtGState << /GS1 100 0 R >> >>", "/GS1 gs"}}, objects));
+    ASSERT_EQ(1u, document->GetSoftMasks().size());
+    const std::string failure = thrown([&] { DesignConverter().Convert(document); });
+    EXPECT_TRUE(mentions(failure, "Content of soft mask 101 0 places more than 2000000 objects")) << failure;
 }
