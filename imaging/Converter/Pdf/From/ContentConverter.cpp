@@ -91,8 +91,10 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                         break;
                     if (processor->ProcessCommand(operation).begun)
                         stream.pendingText = wrap(stream, m_context->GetCurrentText());
-                    else if (visible && !m_context->GetCurrentText() && stream.pendingText)
+                    else if (visible && !m_context->GetCurrentText() && stream.pendingText) {
+                        m_context->CountPlacement();
                         finishText(stream);
+                    }
                     break;
                 }
                 case CommandCategory::PathPaint:
@@ -231,7 +233,7 @@ void ContentConverter::place(Stream& stream, const std::shared_ptr<BaseDesignObj
 }
 
 void ContentConverter::finishText(Stream& stream) {
-    place(stream, stream.pendingText);
+    stream.target->AddObject(stream.pendingText);
     stream.pendingText.reset();
 }
 

@@ -3,8 +3,6 @@
 #include "common/Exception.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
-#include "imaging/Design/DesignSoftMaskGroup.h"
-#include "imaging/Objects/Path.h"
 #include "imaging/Objects/Text.h"
 #include "pdf/Document/IResourceProvider.h"
 #include "pdf/Document/SoftMask.h"
@@ -126,6 +124,10 @@ std::list<std::shared_ptr<DesignGroup>> Context::TakeGroupChain() {
     std::list<std::shared_ptr<DesignGroup>> chain;
     chain.swap(m_groups);
     return chain;
+}
+
+void Context::SetGroupChain(std::list<std::shared_ptr<DesignGroup>> chain) {
+    m_groups = std::move(chain);
 }
 
 Context::ContentState Context::TakeContentState() {

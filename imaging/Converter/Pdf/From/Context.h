@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace PDF {
 class Document;
@@ -114,7 +113,7 @@ public:
     // Content read in a space of its own (a form) sets the enclosing chain
     // aside and gives it back afterwards.
     std::list<std::shared_ptr<DesignGroup>> TakeGroupChain();
-    void SetGroupChain(std::list<std::shared_ptr<DesignGroup>> chain) { m_groups = std::move(chain); }
+    void SetGroupChain(std::list<std::shared_ptr<DesignGroup>> chain);
 
     // What the content being interpreted holds in the context.
     struct ContentState {
