@@ -237,3 +237,26 @@ TEST(PdfImportForm, ASoftMaskDrawingSuchFormsEndsTheImport) {
     const std::string failure = thrown([&] { DesignConverter().Convert(document); });
     EXPECT_TRUE(mentions(failure, "Content of soft mask 101 0 places more than 2000000 objects")) << failure;
 }
+
+// The count belongs to the content named last; content converted in the
+// middle of other content (a mask or pattern on first use) counts on its
+// own, and the other content's count goes on afterwards.
+TEST(PdfImportForm, PlacementsAreCountedPerContentAndNamed) {
+    Context context;
+    const Context::Placements none = context.BeginPlacements("page 1");
+    for (int i = 0; i < 10; ++i)
+        context.CountPlacement();
+    const Context::Placements page = context.BeginPlacements("soft mask 7 0");
+    EXPECT_EQ("page 1", page.owner);
+    EXPECT_EQ(10u, page.count);
+    for (size_t i = 0; i < Context::MaxPlacedObjects; ++i)
+        context.CountPlacement();
+    EXPECT_TRUE(mentions(thrown([&] { context.CountPlacement(); }),
+                         "Content of soft mask 7 0 places more than 2000000 objects"));
+    context.EndPlacements(page);
+    for (size_t i = 10; i < Context::MaxPlacedObjects; ++i)
+        context.CountPlacement();
+    EXPECT_TRUE(mentions(thrown([&] { context.CountPlacement(); }), "Content of page 1 places more than"));
+    context.EndPlacements(none);
+    EXPECT_TRUE(none.owner.empty());
+}
