@@ -3,6 +3,7 @@
 #include "imaging/Converter/Pdf/From/GSCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/MarkedContentCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/TextCommandProcessor.h"
+#include "imaging/Converter/Pdf/From/XOCommandProcessor.h"
 
 namespace ZRN {
 namespace ConverterFromPDF {
@@ -12,6 +13,7 @@ CommandProcessors CommandProcessors::CreateAll(Context* context) {
     processors.Set(CommandCategory::GraphicsState, std::make_unique<GSCommandProcessor>(context));
     processors.Set(CommandCategory::MarkedContent, std::make_unique<MarkedContentCommandProcessor>(context));
     processors.Set(CommandCategory::Text, std::make_unique<TextCommandProcessor>(context));
+    processors.Set(CommandCategory::XObject, std::make_unique<XOCommandProcessor>(context));
     return processors;
 }
 

@@ -94,8 +94,10 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                         break;
                     if (processor->ProcessCommand(operation).begun)
                         stream.pendingText = wrap(stream, m_context->GetCurrentText());
-                    else if (visible && !m_context->GetCurrentText() && stream.pendingText)
+                    else if (visible && !m_context->GetCurrentText() && stream.pendingText) {
+                        m_context->CountPlacement();
                         finishText(stream);
+                    }
                     break;
                 }
                 case CommandCategory::PathPaint:
@@ -104,7 +106,7 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                         break;
                     processor->ProcessCommand(operation);
                     if (stream.pendingPath)
-                        stream.target->AddObject(stream.pendingPath);
+                        place(stream, stream.pendingPath);
                     stream.pendingPath.reset();
                     break;
                 case CommandCategory::Color:
@@ -115,13 +117,15 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                     Matrix matrix;
                     if (!isVisible() || !objectMatrix(stream, matrix))
                         break;
-                    std::shared_ptr<BaseDesignObject> object =
-                        std::dynamic_pointer_cast<BaseDesignObject>(processor->ProcessCommand(operation).object);
+                    CommandResult result = processor->ProcessCommand(operation);
+                    if (result.skipped)
+                        break;
+                    std::shared_ptr<BaseDesignObject> object = std::dynamic_pointer_cast<BaseDesignObject>(result.object);
                     if (!object)
                         VYT_THROW("Can't process XObject");
                     object->SetMatrix(matrix);
                     tag(object);
-                    stream.target->AddObject(object);
+                    place(stream, object);
                     break;
                 }
                 case CommandCategory::Shading: {
@@ -136,7 +140,7 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                     std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
                     object->SetMatrix(matrix);
                     tag(object);
-                    stream.target->AddObject(object);
+                    place(stream, object);
                     break;
                 }
                 case CommandCategory::MarkedContent:
@@ -224,6 +228,11 @@ void ContentConverter::onTargetChange(Stream& stream) {
     } else if (previous && previous->GetTag() == record.tag) {
         ++record.taggedGroupCount;
     }
+}
+
+void ContentConverter::place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object) {
+    m_context->CountPlacement();
+    stream.target->AddObject(object);
 }
 
 void ContentConverter::finishText(Stream& stream) {
