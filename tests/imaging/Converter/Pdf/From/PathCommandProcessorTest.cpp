@@ -99,6 +99,14 @@ TEST_F(PdfImportPaths, SegmentsAndPaintingStyles) {
     }
 }
 
+TEST_F(PdfImportPaths, TaggedMarkedContentTagsTheFirstPathAndGroup) {
+    convert("/XXQvtdTagA BMC 0 0 1 1 re f q 0 0 2 2 re f Q 0 0 3 3 re f EMC");
+    const std::string identity = "[1.00 0.00 0.00 1.00 0.00 0.00]";
+    EXPECT_EQ("path " + identity + " tag A\ngroup 0 " + identity + " tag A\n  path " + identity + "\npath " +
+                  identity + "\n",
+              ImportTest::DumpContent(*page));
+}
+
 TEST_F(PdfImportPaths, BadOperandsFailAndKeepWhatWasAppended) {
     struct Case {
         const char* content;

@@ -62,7 +62,8 @@ std::vector<std::vector<Painting>> mutoolPaintings(const std::string& path) {
         for (std::sregex_iterator it(line.begin(), line.end(), attribute), end; it != end; ++it)
             attributes[(*it)[1]] = (*it)[2];
         const size_t open = line.find('<');
-        const std::string element = open == std::string::npos ? "" : line.substr(open + 1, line.find_first_of(" />", open + 1) - open - 1);
+        const std::string element =
+            open == std::string::npos ? "" : line.substr(open + 1, line.find_first_of(" />", open + 1) - open - 1);
         if (element == "page") {
             pages.emplace_back();
             current = nullptr;
@@ -75,7 +76,7 @@ std::vector<std::vector<Painting>> mutoolPaintings(const std::string& path) {
             current->overprint = attributes["op"] == "1";
             current->overprintMode = std::atoi(attributes["opm"].c_str());
             current->lineWidth = static_cast<float>(std::atof(attributes["linewidth"].c_str()));
-            current->evenOdd = attributes["winding"] == "eofill";
+            current->evenOdd = !attributes["winding"].empty() && attributes["winding"] != "nonzero";
             transform = numbers(attributes["transform"]);
         } else if (current && (element == "moveto" || element == "lineto" || element == "curveto")) {
             current->letters += element == "moveto" ? 'M' : element == "lineto" ? 'L' : 'C';
