@@ -114,16 +114,17 @@ void ColorCommandProcessor::setPatternColor(const PDF::Operation& operation, boo
     GraphicsState& state = m_context->GetGraphicsState();
     std::shared_ptr<ColorSpace> space = stroke ? state.GetStrokeColorSpace() : state.GetFillColorSpace();
     // The content parser put the pattern resource in place of its name.
-    std::vector<std::shared_ptr<PDF::Object>> values = operands;
-    std::shared_ptr<PDF::Object> last = PDF::DocumentObject::Resolve(values.back());
+    size_t count = operands.size();
+    std::shared_ptr<PDF::Object> last = PDF::DocumentObject::Resolve(operands.back());
     ColorInstance color(space);
     if (PDF::ObjectCast<PDF::Dictionary>(last)) {
         color = ColorInstance(space, GetPattern(last));
-        values.pop_back();
+        --count;
     }
-    if (!values.empty()) {
-        std::vector<float> components;
-        Utils::ConvertToFloatArray(values, components);
+    if (count > 0) {
+        std::vector<float> components(count);
+        for (size_t i = 0; i < count; ++i)
+            components[i] = Utils::ConvertToFloat(operands[i]);
         color.SetComponents(components);
     }
     apply(std::move(color), space, stroke, false);
