@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "common/String/String.h"
 #include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
 #include "imaging/Converter/Pdf/From/FormConverter.h"
 #include "imaging/Converter/Pdf/From/PageConverter.h"
 #include "imaging/Design/Design.h"
@@ -21,6 +22,7 @@
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/Catalog.h"
+#include "pdf/Document/ColorSpace.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Font.h"
@@ -87,7 +89,13 @@ std::shared_ptr<Design> DesignConverter::Convert(const std::shared_ptr<PDF::Docu
         if (!document)
             VYT_THROW("Can't get PDF catalog");
         std::shared_ptr<Design> design = Design::Create();
-        std::shared_ptr<ColorManager> colors = GetColorManager() ? GetColorManager() : ColorManager::Create();
+        std::shared_ptr<ColorManager> colors = GetColorManager();
+        if (!colors) {
+            // Every PDF colour ends in the device spaces: a manager of our
+            // own knows them, without default profiles.
+            colors = ColorManager::Create();
+            colors->Initialize("", "", "");
+        }
         std::shared_ptr<FontManager> fonts = GetFontManager() ? GetFontManager() : FontManager::Create();
         design->SetColorManager(colors);
         design->SetFontManager(fonts);
@@ -246,7 +254,13 @@ void DesignConverter::convertFonts(FontManager& fonts) {
 }
 
 // The document's colour spaces are not converted yet.
-void DesignConverter::convertColorSpaces() {}
+void DesignConverter::convertColorSpaces() {
+    // One converter for the whole list, so arrays it meets many times inside
+    // other spaces are converted once.
+    ColorSpaceConverter converter(this);
+    for (const std::shared_ptr<PDF::ColorSpace>& colorSpace : GetDocument()->GetColorSpaces())
+        converter.Convert(colorSpace);
+}
 
 // Output intents are not read yet.
 void DesignConverter::convertOutputIntents() {}
