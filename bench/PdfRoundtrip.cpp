@@ -12,9 +12,11 @@
 
 #include "app/ColorProfileSettings.h"
 #include "app/ConfigReader.h"
+#include "app/PosixSystemService.h"
 #include "bench/DocumentOpener.h"
 #include "bench/RunLog.h"
 #include "common/Exception.h"
+#include "common/System/SystemService.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Pdf/From/DesignConverter.h"
 #include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
@@ -75,9 +77,16 @@ int failed(const char* kind, const std::string& path, const std::string& reason)
 }
 
 // The run's managers as start-up makes them, and the design's own children
-// of them as a load makes them.
-void makeManagers(const std::string& config, std::shared_ptr<ZRN::ColorManager>& colors,
-                  std::shared_ptr<ZRN::FontManager>& fonts) {
+// of them as a load makes them. Children hold their parents weakly: the run
+// keeps the parents for as long as the design lives.
+struct Managers {
+    std::shared_ptr<ZRN::ColorManager> processColors;
+    std::shared_ptr<ZRN::FontManager> processFonts;
+    std::shared_ptr<ZRN::ColorManager> colors;
+    std::shared_ptr<ZRN::FontManager> fonts;
+};
+
+Managers makeManagers(const std::string& config) {
     ColorProfileSettings settings;
     std::string fontsDir;
     std::string cmapDir = VYT_TABLES_DIR;
@@ -94,12 +103,17 @@ void makeManagers(const std::string& config, std::shared_ptr<ZRN::ColorManager>&
         process->LoadFontDirectory(fontsDir);
     if (!cmapDir.empty())
         process->InitTables(cmapDir);
-    colors = ZRN::ColorManager::Create(settings.CreateColorManager());
-    fonts = ZRN::FontManager::Create(process);
+    Managers managers;
+    managers.processColors = settings.CreateColorManager();
+    managers.processFonts = process;
+    managers.colors = ZRN::ColorManager::Create(managers.processColors);
+    managers.fonts = ZRN::FontManager::Create(process);
+    return managers;
 }
 
 int roundTrip(const Options& options, const std::string& logPath) {
     std::shared_ptr<ZRN::Design> design;
+    Managers managers;
     {
         std::string failure;
         std::shared_ptr<PDF::Document> source = VytBench::OpenDocument(
@@ -109,12 +123,10 @@ int roundTrip(const Options& options, const std::string& logPath) {
             return 1;
         }
         try {
-            std::shared_ptr<ZRN::ColorManager> colors;
-            std::shared_ptr<ZRN::FontManager> fonts;
-            makeManagers(options.config, colors, fonts);
+            managers = makeManagers(options.config);
             ZRN::ConverterFromPDF::DesignConverter importer;
-            importer.SetColorManager(colors);
-            importer.SetFontManager(fonts);
+            importer.SetColorManager(managers.colors);
+            importer.SetFontManager(managers.fonts);
             importer.SetConvertTextToDivs(false);
             design = importer.Convert(source);
         } catch (const std::exception& error) {
@@ -199,6 +211,10 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     try {
+        // Stream data and temporary files go through the system services,
+        // as in a run of the application.
+        static Tovarn::Services::Posix::PosixSystemService service;
+        CommonUtils::SystemService::SetProvider(&service);
         VytBench::RunLog log("pdf-roundtrip");
         log.Init();
         status = roundTrip(options, log.GetPath());

@@ -1,4 +1,5 @@
 #include "imaging/Converter/Pdf/From/CommandProcessors.h"
+
 #include "imaging/Converter/Pdf/From/ClipPathCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/ColorCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/GSCommandProcessor.h"
@@ -7,7 +8,6 @@
 #include "imaging/Converter/Pdf/From/PathPaintCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/TextCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/XOCommandProcessor.h"
-
 
 namespace ZRN {
 namespace ConverterFromPDF {

@@ -218,10 +218,6 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     if (!kind)
         VYT_THROW("Bad ExtGS SMask S operand");
     const std::string kindName = nameText(*kind);
-    if (kindName == "Luminosity")
-        style.softMaskKind = 2;
-    else if (kindName == "Alpha")
-        style.softMaskKind = 1;
     std::shared_ptr<PDF::Object> group = mask->Get("G", true, false);
     if (!PDF::ObjectCast<PDF::Dictionary>(group))
         VYT_THROW("Bad ExtGS SMask G operand");
@@ -229,10 +225,15 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     std::shared_ptr<PDF::SoftMask> found = document ? document->FindSoftMaskByObject(group) : nullptr;
     if (!found)
         VYT_THROW("Can't find soft mask for ExtGS");
-    std::shared_ptr<Design> design = m_context->GetDesign();
-    std::shared_ptr<DesignSoftMaskGroup> softMask = design ? design->GetSoftMask(found->GetId()) : nullptr;
+    // Empty while that mask's own content is being converted: the entry is
+    // dropped and the mask in force stays as it was.
+    std::shared_ptr<DesignSoftMaskGroup> softMask = m_context->GetSoftMask(found);
     if (!softMask)
-        VYT_THROW("Can't find soft mask by id for ExtGS");
+        return;
+    if (kindName == "Luminosity")
+        style.softMaskKind = 2;
+    else if (kindName == "Alpha")
+        style.softMaskKind = 1;
     style.softMask = softMask;
 }
 

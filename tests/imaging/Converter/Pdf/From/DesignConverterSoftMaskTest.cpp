@@ -7,6 +7,9 @@
 #include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Design/DesignTransparencyGroup.h"
 #include "imaging/FontManagement/FontManager.h"
+#include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Objects/Path.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Boolean.h"
 #include "pdf/BaseTypes/Dictionary.h"
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 
@@ -146,7 +150,7 @@ TEST(PdfImportFormSoftMask, MasksAndTransparencyGroupsOfAWrittenFile) {
 TEST(PdfImportFormSoftMask, AMaskWhoseGroupIsNoTransparencyGroupIsNotKept) {
     Written file;
     file.page->AddResource("GS1", "ExtGState", file.MaskState(file.Add(file.Form("q Q", "Luminosity"))));
-    auto document = file.Read("/GS1 gs");
+    auto document = file.Read("q Q");
     ASSERT_EQ(1u, document->GetSoftMasks().size());
     DesignConverter converter;
     converter.Convert(document);
@@ -155,6 +159,14 @@ TEST(PdfImportFormSoftMask, AMaskWhoseGroupIsNoTransparencyGroupIsNotKept) {
     // Content that uses it finds no group.
     EXPECT_TRUE(
         mentions(thrown([&] { converter.GetSoftMask(mask); }), "Can't find soft mask by id for ExtGS"));
+}
+
+TEST(PdfImportFormSoftMask, ContentUsingAMaskThatWasNotKeptFails) {
+    Written file;
+    file.page->AddResource("GS1", "ExtGState", file.MaskState(file.Add(file.Form("q Q", "Luminosity"))));
+    auto document = file.Read("/GS1 gs");
+    EXPECT_TRUE(mentions(thrown([&] { DesignConverter().Convert(document); }),
+                         "Can't find soft mask by id for ExtGS"));
 }
 
 // A mask that content needs before the driver reaches it in the list is
@@ -221,11 +233,13 @@ TEST(PdfImportFormSoftMask, AMaskConvertedInTheMiddleOfContentIsReadOnItsOwn) {
     EXPECT_EQ(page.get(), converter.GetResourceProvider());
 }
 
-// Each mask's content uses the other: both import, each converted once.
+// Each mask's content uses the other: both import, each converted once. The
+// use that would reach the mask being converted is dropped, so the path
+// inside keeps the mask in force (none); the others take theirs.
 TEST(PdfImportFormSoftMask, TwoMasksUsingEachOther) {
     Written file;
-    auto first = file.Form("/GS2 gs q Q");
-    auto second = file.Form("/GS1 gs q q Q Q");
+    auto first = file.Form("/GS2 gs 0 0 1 1 re f");
+    auto second = file.Form("/GS1 gs 0 0 1 1 re f");
     auto firstReference = file.Add(first);
     auto secondReference = file.Add(second);
     auto firstState = file.MaskState(firstReference);
@@ -233,10 +247,41 @@ TEST(PdfImportFormSoftMask, TwoMasksUsingEachOther) {
     first->AddResource("GS2", "ExtGState", secondState);
     second->AddResource("GS1", "ExtGState", firstState);
     file.page->AddResource("GS1", "ExtGState", firstState);
-    auto document = file.Read("/GS1 gs");
+    auto document = file.Read("/GS1 gs 0 0 1 1 re f");
     ASSERT_EQ(2u, document->GetSoftMasks().size());
     auto design = DesignConverter().Convert(document);
-    EXPECT_NE(document->GetSoftMasks()[0]->GetId(), document->GetSoftMasks()[1]->GetId());
-    for (const auto& mask : document->GetSoftMasks())
-        EXPECT_TRUE(design->GetSoftMask(mask->GetId())) << mask->GetId();
+    const auto& masks = document->GetSoftMasks();
+    EXPECT_NE(masks[0]->GetId(), masks[1]->GetId());
+    auto firstGroup = design->GetSoftMask(masks[0]->GetId());
+    auto secondGroup = design->GetSoftMask(masks[1]->GetId());
+    ASSERT_TRUE(firstGroup);
+    ASSERT_TRUE(secondGroup);
+
+    // The soft mask of the first path found, depth first.
+    std::function<std::shared_ptr<ZRN::DesignSoftMaskGroup>(const ZRN::DesignGroup&, bool&)> maskIn =
+        [&](const ZRN::DesignGroup& group, bool& found) -> std::shared_ptr<ZRN::DesignSoftMaskGroup> {
+        for (const auto& child : group.GetChildren()) {
+            if (auto inner = std::dynamic_pointer_cast<ZRN::DesignGroup>(child)) {
+                auto mask = maskIn(*inner, found);
+                if (found)
+                    return mask;
+                continue;
+            }
+            auto object = std::dynamic_pointer_cast<ZRN::DesignObject>(child);
+            if (auto path = object ? std::dynamic_pointer_cast<ZRN::Path>(object->GetObject()) : nullptr) {
+                found = true;
+                return path->GetPathStyle().softMask;
+            }
+        }
+        return nullptr;
+    };
+    auto maskOfPathIn = [&](const ZRN::DesignGroup& group) {
+        bool found = false;
+        auto mask = maskIn(group, found);
+        EXPECT_TRUE(found) << "no path";
+        return mask;
+    };
+    EXPECT_EQ(secondGroup, maskOfPathIn(*firstGroup));
+    EXPECT_EQ(nullptr, maskOfPathIn(*secondGroup));
+    EXPECT_EQ(firstGroup, maskOfPathIn(*design->GetPages().at(0)->GetGroup()));
 }
