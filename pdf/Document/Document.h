@@ -111,12 +111,15 @@ public:
     std::shared_ptr<Shading> FindShadingByName(const std::string& name) const;
     std::shared_ptr<Pattern> FindPatternByName(const std::string& name) const;
     std::shared_ptr<SoftMask> FindSoftMaskByName(const std::string& name) const;
-    // The first element whose own PDF object is this very object (colour
-    // spaces and shadings found by hash).
+    // The first element whose own PDF object is this very object (found by
+    // hash; soft masks by a walk).
     std::shared_ptr<ColorSpace> FindColorSpaceByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Shading> FindShadingByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Pattern> FindPatternByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<SoftMask> FindSoftMaskByObject(const std::shared_ptr<Object>& object) const;
+    // Patterns call it when their dictionary changes (a group made, an object
+    // or dictionary set), so that the look-up by object finds the new one.
+    void PatternObjectChanged() { m_patternIndex.Invalidate(); }
 
     // The form XObjects built while the document's contents were read.
     BuiltForms& GetBuiltForms() { return m_builtForms; }
@@ -179,6 +182,7 @@ private:
     BuiltForms m_builtForms;
     mutable ResourceIndex<ColorSpace> m_colorSpaceIndex;
     mutable ResourceIndex<Shading> m_shadingIndex;
+    mutable ResourceIndex<Pattern> m_patternIndex;
 };
 
 } // namespace PDF

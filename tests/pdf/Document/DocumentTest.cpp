@@ -15,6 +15,7 @@
 #include "pdf/Document/Font.h"
 #include "pdf/Document/PageTreeNode.h"
 #include "pdf/Document/Pattern.h"
+#include "pdf/Document/PatternGroup.h"
 #include "pdf/Document/Shading.h"
 #include "pdf/Document/SoftMask.h"
 #include "pdf/Filters/Filter.h"
@@ -423,6 +424,16 @@ TEST(Document, TypedResourceListsAndFinders) {
     EXPECT_FALSE(document->FindPatternByObject(dictionaryOf({{"PatternType", integer(2)}})))
         << "an equal dictionary is another dictionary";
     EXPECT_EQ(document->FindPatternByName("P1"), pattern);
+    // Once its content group is made, a listed pattern is found by the
+    // group's stream and no longer by the dictionary it had.
+    pattern->CreatePatternGroup();
+    EXPECT_EQ(document->FindPatternByObject(pattern->GetPatternGroup()->GetDictionary()), pattern);
+    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
+    auto later = Pattern::Create(raw);
+    document->AddPattern(later);
+    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
+    later->SetDictionary(patternDictionary);
+    EXPECT_EQ(document->FindPatternByObject(patternDictionary), later) << "given its dictionary after listing";
 
     auto form = Stream::Create();
     auto mask = SoftMask::CreateFromObject(raw, table->AddObject(form));

@@ -6,6 +6,8 @@
 #include "imaging/Objects/Text.h"
 #include "pdf/Document/IResourceProvider.h"
 
+#include <utility>
+
 namespace ZRN {
 namespace ConverterFromPDF {
 
@@ -44,6 +46,30 @@ void Context::RegisterFunction(const std::shared_ptr<PDF::Object>& function,
 std::shared_ptr<Function> Context::GetFunction(const std::shared_ptr<PDF::Object>& function) const {
     auto found = m_functions.find(function);
     return found == m_functions.end() ? nullptr : found->second;
+}
+
+Context::Interpretation Context::TakeInterpretation() {
+    Interpretation taken;
+    std::swap(taken.graphicsState, m_graphicsState);
+    taken.graphicsStates.swap(m_graphicsStates);
+    taken.markedContents.swap(m_markedContents);
+    taken.groups.swap(m_groups);
+    taken.currentPath = m_currentPath;
+    taken.currentText = m_currentText;
+    taken.resourceProvider = m_resourceProvider;
+    m_currentPath.reset();
+    SetCurrentText(nullptr);
+    return taken;
+}
+
+void Context::PutInterpretation(Interpretation&& interpretation) {
+    m_graphicsState = std::move(interpretation.graphicsState);
+    m_graphicsStates = std::move(interpretation.graphicsStates);
+    m_markedContents = std::move(interpretation.markedContents);
+    m_groups = std::move(interpretation.groups);
+    m_currentPath = std::move(interpretation.currentPath);
+    SetCurrentText(interpretation.currentText);
+    m_resourceProvider = interpretation.resourceProvider;
 }
 
 void Context::SaveGraphicsState() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace PDF {
 class Document;
@@ -116,6 +117,30 @@ public:
     size_t GetMarkedContentDepth() const { return m_markedContents.size(); }
     size_t GetGroupChainDepth() const { return m_groups.size(); }
 
+    // Everything the content at hand has open: graphics state with its
+    // saved states, group chain, marked content, path, text and resources.
+    struct Interpretation {
+        GraphicsState graphicsState;
+        std::deque<GraphicsState> graphicsStates;
+        std::deque<MarkedContent> markedContents;
+        std::list<std::shared_ptr<DesignGroup>> groups;
+        std::shared_ptr<Path> currentPath;
+        std::shared_ptr<Text> currentText;
+        PDF::IResourceProvider* resourceProvider = nullptr;
+    };
+    // Content that stands on its own (a pattern cell converted where a
+    // colour first names it) starts from a clean slate, whatever the content
+    // naming it has open, and that content's slate is put back after it.
+    Interpretation TakeInterpretation();
+    void PutInterpretation(Interpretation&& interpretation);
+
+    // Resources, by their object, whose conversion is under way: one met
+    // again inside its own conversion must not be converted again. Begin
+    // answers false for an object already under way.
+    bool BeginConverting(const PDF::Object* object) { return m_converting.insert(object).second; }
+    void EndConverting(const PDF::Object* object) { m_converting.erase(object); }
+    bool IsConverting(const PDF::Object* object) const { return m_converting.count(object) != 0; }
+
 private:
     std::shared_ptr<Design> m_design;
     GraphicsState m_graphicsState;
@@ -131,6 +156,7 @@ private:
     std::deque<GraphicsState> m_graphicsStates;
     std::deque<MarkedContent> m_markedContents;
     std::list<std::shared_ptr<DesignGroup>> m_groups;
+    std::unordered_set<const PDF::Object*> m_converting;
     int m_alternatesMode = 1;
     bool m_convertTextToDivs = false;
 };
