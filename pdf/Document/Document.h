@@ -111,8 +111,8 @@ public:
     std::shared_ptr<Shading> FindShadingByName(const std::string& name) const;
     std::shared_ptr<Pattern> FindPatternByName(const std::string& name) const;
     std::shared_ptr<SoftMask> FindSoftMaskByName(const std::string& name) const;
-    // The first element whose own PDF object is this very object (found by
-    // hash; soft masks by a walk).
+    // The first element whose own PDF object is this very object (colour
+    // spaces, shadings and patterns found by hash).
     std::shared_ptr<ColorSpace> FindColorSpaceByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Shading> FindShadingByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Pattern> FindPatternByObject(const std::shared_ptr<Object>& object) const;

@@ -1,10 +1,12 @@
 #include "imaging/Converter/Pdf/From/Context.h"
 
 #include "common/Exception.h"
+#include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/Text.h"
 #include "pdf/Document/IResourceProvider.h"
+#include "pdf/Document/SoftMask.h"
 
 #include <utility>
 
@@ -48,30 +50,6 @@ std::shared_ptr<Function> Context::GetFunction(const std::shared_ptr<PDF::Object
     return found == m_functions.end() ? nullptr : found->second;
 }
 
-Context::Interpretation Context::TakeInterpretation() {
-    Interpretation taken;
-    std::swap(taken.graphicsState, m_graphicsState);
-    taken.graphicsStates.swap(m_graphicsStates);
-    taken.markedContents.swap(m_markedContents);
-    taken.groups.swap(m_groups);
-    taken.currentPath = m_currentPath;
-    taken.currentText = m_currentText;
-    taken.resourceProvider = m_resourceProvider;
-    m_currentPath.reset();
-    SetCurrentText(nullptr);
-    return taken;
-}
-
-void Context::PutInterpretation(Interpretation&& interpretation) {
-    m_graphicsState = std::move(interpretation.graphicsState);
-    m_graphicsStates = std::move(interpretation.graphicsStates);
-    m_markedContents = std::move(interpretation.markedContents);
-    m_groups = std::move(interpretation.groups);
-    m_currentPath = std::move(interpretation.currentPath);
-    SetCurrentText(interpretation.currentText);
-    m_resourceProvider = interpretation.resourceProvider;
-}
-
 void Context::SaveGraphicsState() {
     m_graphicsStates.push_back(m_graphicsState);
 }
@@ -102,6 +80,7 @@ void Context::PushGraphicsState() {
         group->GetPathStyle() = m_graphicsState.GetPathStyle();
         group->SetMatrix(matrix);
 
+        CountPlacement();
         SaveGraphicsState();
         target->AddObject(group);
         m_graphicsState.SetTargetGroup(group);
@@ -151,6 +130,72 @@ MarkedContent& Context::GetMarkedContent() {
 void Context::PopMarkedContent() {
     if (!m_markedContents.empty())
         m_markedContents.pop_back();
+}
+
+std::list<std::shared_ptr<DesignGroup>> Context::TakeGroupChain() {
+    std::list<std::shared_ptr<DesignGroup>> chain;
+    chain.swap(m_groups);
+    return chain;
+}
+
+void Context::SetGroupChain(std::list<std::shared_ptr<DesignGroup>> chain) {
+    m_groups = std::move(chain);
+}
+
+Context::ContentState Context::TakeContentState() {
+    ContentState state;
+    state.graphicsState = m_graphicsState;
+    state.graphicsStates.swap(m_graphicsStates);
+    state.markedContents.swap(m_markedContents);
+    state.groups.swap(m_groups);
+    state.currentPath = m_currentPath;
+    state.currentText = m_currentText;
+    state.resourceProvider = m_resourceProvider;
+    m_graphicsState = GraphicsState();
+    m_currentPath.reset();
+    SetCurrentText(nullptr);
+    m_resourceProvider = nullptr;
+    return state;
+}
+
+void Context::RestoreContentState(ContentState state) {
+    m_graphicsState = state.graphicsState;
+    m_graphicsStates = std::move(state.graphicsStates);
+    m_markedContents = std::move(state.markedContents);
+    m_groups = std::move(state.groups);
+    m_currentPath = state.currentPath;
+    SetCurrentText(state.currentText);
+    m_resourceProvider = state.resourceProvider;
+}
+
+Context::Placements Context::BeginPlacements(const std::string& owner) {
+    Placements previous = m_placements;
+    m_placements = Placements();
+    m_placements.owner = owner;
+    return previous;
+}
+
+void Context::CountPlacement() {
+    VYT_TRY {
+        if (++m_placements.count <= MaxPlacedObjects)
+            return;
+        if (m_placements.owner.empty())
+            VYT_THROW("Content places more than %zu objects", MaxPlacedObjects);
+        VYT_THROW("Content of %s places more than %zu objects", m_placements.owner.c_str(), MaxPlacedObjects);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignSoftMaskGroup> Context::GetSoftMask(const std::shared_ptr<PDF::SoftMask>& mask) {
+    VYT_TRY {
+        std::shared_ptr<DesignSoftMaskGroup> group;
+        if (mask && m_design && !mask->GetId().empty())
+            group = m_design->GetSoftMask(mask->GetId());
+        if (!group)
+            VYT_THROW("Can't find soft mask by id for ExtGS");
+        return group;
+    }
+    VYT_CATCH
 }
 
 } // namespace ConverterFromPDF

@@ -17,6 +17,7 @@
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/Operation.h"
@@ -77,16 +78,38 @@ private:
 
 // Puts the interpretation of the content that named a pattern back,
 // however the pattern's own interpretation ends.
-class InterpretationScope {
+class ContentStateScope {
 public:
-    explicit InterpretationScope(Context* context) : m_context(context), m_saved(context->TakeInterpretation()) {}
-    ~InterpretationScope() { m_context->PutInterpretation(std::move(m_saved)); }
-    InterpretationScope(const InterpretationScope&) = delete;
-    InterpretationScope& operator=(const InterpretationScope&) = delete;
+    explicit ContentStateScope(Context* context) : m_context(context), m_saved(context->TakeContentState()) {}
+    ~ContentStateScope() { m_context->RestoreContentState(std::move(m_saved)); }
+    ContentStateScope(const ContentStateScope&) = delete;
+    ContentStateScope& operator=(const ContentStateScope&) = delete;
 
 private:
     Context* m_context;
-    Context::Interpretation m_saved;
+    Context::ContentState m_saved;
+};
+
+// How a failure names the pattern: by its object number when it has one.
+std::string nameOf(const PDF::Pattern& pattern) {
+    auto reference = PDF::ObjectCast<PDF::Reference>(pattern.GetObject());
+    if (!reference)
+        return "pattern";
+    return "pattern " + std::to_string(reference->GetNumber()) + " " + std::to_string(reference->GetGeneration());
+}
+
+// Ends a count of placed objects however the content ends.
+class PlacementsScope {
+public:
+    PlacementsScope(Context* context, const std::string& owner)
+        : m_context(context), m_previous(context->BeginPlacements(owner)) {}
+    ~PlacementsScope() { m_context->EndPlacements(m_previous); }
+    PlacementsScope(const PlacementsScope&) = delete;
+    PlacementsScope& operator=(const PlacementsScope&) = delete;
+
+private:
+    Context* m_context;
+    Context::Placements m_previous;
 };
 
 } // namespace
@@ -176,7 +199,8 @@ std::shared_ptr<Pattern> PatternsConverter::convertTiling(const std::shared_ptr<
 
 void PatternsConverter::interpretCell(const std::shared_ptr<PDF::Pattern>& pattern,
                                       const std::shared_ptr<DesignGroup>& group) {
-    InterpretationScope scope(m_context);
+    ContentStateScope scope(m_context);
+    PlacementsScope placements(m_context, nameOf(*pattern));
     const std::shared_ptr<PDF::PatternGroup>& cell = pattern->GetPatternGroup();
     m_context->SetResourceProvider(cell.get());
     GraphicsState& state = m_context->GetGraphicsState();
@@ -215,7 +239,7 @@ void PatternsConverter::recordExtGState(const std::shared_ptr<PDF::Dictionary>& 
     // Applied to the default state, not to whatever the content naming the
     // pattern has set, so that a pattern records the same wherever it is
     // first met.
-    InterpretationScope scope(m_context);
+    ContentStateScope scope(m_context);
     try {
         std::shared_ptr<PDF::Operation> operation =
             PDF::Operation::Create(m_context->GetDocument().get(), "gs", extGState);
