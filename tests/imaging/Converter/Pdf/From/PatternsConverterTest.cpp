@@ -5,13 +5,11 @@
 #include "imaging/ColorManagement/Patterns/TilingPattern.h"
 #include "imaging/ColorManagement/Shadings/AxialShading.h"
 #include "imaging/Converter/Pdf/From/DesignConverter.h"
-#include "imaging/Converter/Pdf/From/GSCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/ShadingsConverter.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/Functions/StitchingFunction.h"
 #include "pdf/BaseTypes/Array.h"
-#include "pdf/BaseTypes/Real.h"
 #include "pdf/Document/Catalog.h"
 #include "pdf/Document/PageTreeNode.h"
 #include "pdf/Document/Operation.h"
@@ -20,6 +18,7 @@
 #include "pdf/Document/PatternGroup.h"
 #include "pdf/Document/Shading.h"
 
+#include "PathDump.h"
 #include "ResourceImportTestSupport.h"
 #include "tests/imaging/FontManagement/FontTestSupport.h"
 
@@ -77,17 +76,6 @@ protected:
     }
     std::shared_ptr<ShadingPattern> ShadingOf(const std::vector<std::string>& objects) {
         return std::dynamic_pointer_cast<ShadingPattern>(ConvertFirst(objects));
-    }
-
-    // Whether this build reads ExtGState dictionaries at all: the gs
-    // operator of the graphics-state processor.
-    bool ReadsExtGState() {
-        ConverterFromPDF::Context probe;
-        auto dictionary = PDF::Dictionary::Create();
-        dictionary->Set("CA", PDF::Real::Create(0.5f));
-        auto operation = PDF::Operation::Create(nullptr, "gs", dictionary);
-        ConverterFromPDF::GSCommandProcessor(&probe).ProcessCommand(*operation);
-        return probe.GetGraphicsState().GetPathStyle().strokeAlpha != 1.0f;
     }
 };
 
@@ -200,7 +188,7 @@ TEST_F(PdfImportPattern, ListedShadingNotYetConvertedIsConvertedFirst) {
 TEST_F(PdfImportPattern, ExtGStateRecordStartsFromTheDefaultState) {
     auto pattern = ShadingOf({std::string("<</PatternType 2 /Shading ") + axial + " /ExtGState <</CA 0.5>>>>"});
     ASSERT_TRUE(pattern);
-    const float expected = ReadsExtGState() ? 0.5f : 1.0f;
+    const float expected = 0.5f;
     EXPECT_EQ(expected, pattern->GetExtGState().strokeAlpha);
     EXPECT_EQ(1.0f, pattern->GetExtGState().fillAlpha);
 
@@ -223,9 +211,7 @@ TEST_F(PdfImportPattern, FailingExtGStateIsLeftOut) {
         ShadingOf({std::string("<</PatternType 2 /Shading ") + axial + " /ExtGState <</Subtype /Foo /CA 0.5>>>>"});
     ASSERT_TRUE(pattern);
     EXPECT_EQ(1.0f, pattern->GetExtGState().strokeAlpha);
-    if (ReadsExtGState()) {
-        EXPECT_NE(std::string::npos, VytTest::LogText().find("Pattern ExtGState left out: Invalid subtype entry"));
-    }
+    EXPECT_NE(std::string::npos, VytTest::LogText().find("Pattern ExtGState left out: Invalid subtype entry"));
 }
 
 TEST_F(PdfImportPattern, EntryPointConvertsListedPatternOnFirstUse) {
@@ -404,4 +390,83 @@ TEST_F(PdfImportPattern, RealFileAgainstQpdf) {
                                      path + "'"),
               ours);
     EXPECT_EQ(2u, lines.size());
+}
+
+namespace {
+
+std::vector<PathStyle> pathStyles(const DesignGroup& group) {
+    std::vector<PathStyle> styles;
+    ImportTest::WalkPaths(group, Matrix(), [&](const Path& path, const Matrix&) { styles.push_back(path.GetPathStyle()); });
+    return styles;
+}
+
+} // namespace
+
+// The cell resolves names in the pattern's own resources, also when the page
+// that first uses it names something else alike, and paints grey 0 until it
+// sets a colour.
+TEST_F(PdfImportPattern, CellNamesAndStartingColour) {
+    ReadPage("/ColorSpace <</CS0 /DeviceCMYK>>",
+             {tiling("/Resources <</ColorSpace <</CS0 /DeviceRGB>>>>",
+                     "0 0 5 5 re f /CS0 cs 1 0 0 sc 0 0 5 5 re f")});
+    std::vector<std::shared_ptr<PDF::Page>> pages;
+    ConverterFromPDF::DesignConverter::getAllPages(m_document->GetCatalog()->GetPages()->GetKids(), pages);
+    ASSERT_EQ(1u, pages.size());
+    m_context.SetResourceProvider(pages[0].get());
+    auto pattern = std::dynamic_pointer_cast<TilingPattern>(PatternsConverter(&m_context).GetPattern(Object(5)));
+    ASSERT_TRUE(pattern);
+    std::vector<PathStyle> styles = pathStyles(*pattern->GetContent());
+    ASSERT_EQ(2u, styles.size());
+    EXPECT_EQ(m_manager->GetColorSpace("DeviceGray"), styles[0].fillColor.GetColorSpace());
+    EXPECT_EQ(std::vector<float>{0}, styles[0].fillColor.GetValue().components);
+    EXPECT_EQ(m_manager->GetColorSpace("DeviceRGB"), styles[1].fillColor.GetColorSpace());
+    EXPECT_EQ((std::vector<float>{1, 0, 0}), styles[1].fillColor.GetValue().components);
+}
+
+// A cell that paints with its own pattern, directly or through a form it
+// draws: the import goes through and that one use keeps the colour it had.
+TEST_F(PdfImportPattern, CellPaintingWithItsOwnPattern) {
+    const std::string selfUse = "/Pattern cs /P0 scn 0 0 5 5 re f";
+    struct Case {
+        std::string name;
+        std::vector<std::string> objects;
+    };
+    const std::vector<Case> cases = {
+        {"directly", {tiling("/Resources <</Pattern <</P0 5 0 R>>>>", selfUse)}},
+        {"through a form",
+         {tiling("/Resources <</XObject <</Fm 6 0 R>>>>", "/Fm Do"),
+          "stream:/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources <</Pattern <</P0 5 0 R>>>>|" +
+              selfUse}},
+    };
+    for (const Case& c : cases) {
+        ReadPage("/Pattern <</P0 5 0 R>>", c.objects);
+        std::shared_ptr<Design> design = ConverterFromPDF::DesignConverter().Convert(m_document);
+        ASSERT_TRUE(design) << c.name;
+        std::shared_ptr<PDF::Pattern> resource = ResourceOf(5);
+        ASSERT_TRUE(resource) << c.name;
+        auto pattern = std::dynamic_pointer_cast<TilingPattern>(design->GetColorManager()->GetPattern(resource->GetId()));
+        ASSERT_TRUE(pattern) << c.name;
+        std::vector<PathStyle> styles = pathStyles(*pattern->GetContent());
+        ASSERT_EQ(1u, styles.size()) << c.name;
+        EXPECT_FALSE(styles[0].fillColor.GetPattern()) << c.name;
+        EXPECT_EQ(std::vector<float>{0}, styles[0].fillColor.GetValue().components) << c.name;
+        EXPECT_NE(std::string::npos, VytTest::LogText().find("Pattern used inside its own content is dropped"));
+    }
+}
+
+TEST_F(PdfImportPattern, RealFileImportsWhole) {
+    auto document = ImportTest::ReadPdfFile("../shared/corpus/shading/pdfium__bug_42271010.pdf");
+    ASSERT_TRUE(document);
+    std::shared_ptr<Design> design = ConverterFromPDF::DesignConverter().Convert(document);
+    ASSERT_TRUE(design);
+    ASSERT_EQ(1u, document->GetPatterns().size());
+    auto tilingPattern =
+        std::dynamic_pointer_cast<TilingPattern>(design->GetColorManager()->GetPattern(document->GetPatterns()[0]->GetId()));
+    ASSERT_TRUE(tilingPattern);
+    // The cell paints one rectangle with the axial shading pattern.
+    std::vector<PathStyle> styles = pathStyles(*tilingPattern->GetContent());
+    ASSERT_EQ(1u, styles.size());
+    auto shadingPattern = std::dynamic_pointer_cast<ShadingPattern>(styles[0].fillColor.GetPattern());
+    ASSERT_TRUE(shadingPattern);
+    EXPECT_TRUE(std::dynamic_pointer_cast<AxialShading>(shadingPattern->GetShading()));
 }
