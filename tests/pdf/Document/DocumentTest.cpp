@@ -387,6 +387,27 @@ TEST(Document, UsedFiltersAreDistinctAndSorted) {
     EXPECT_EQ(document->GetUsedFilters(), "DCTDecode;FlateDecode");
 }
 
+// A listed pattern whose dictionary changes is found by the new one.
+TEST(Document, PatternFoundByItsCurrentDictionary) {
+    auto document = newDocument();
+    Document* raw = document.get();
+    auto patternDictionary = dictionaryOf({{"PatternType", integer(1)}});
+    auto pattern = Pattern::Create(raw);
+    pattern->SetDictionary(patternDictionary);
+    document->AddPattern(pattern);
+    EXPECT_EQ(document->FindPatternByObject(patternDictionary), pattern);
+    // Once its content group is made, it is found by the group's stream and
+    // no longer by the dictionary it had.
+    pattern->CreatePatternGroup();
+    EXPECT_EQ(document->FindPatternByObject(pattern->GetPatternGroup()->GetDictionary()), pattern);
+    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
+    auto later = Pattern::Create(raw);
+    document->AddPattern(later);
+    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
+    later->SetDictionary(patternDictionary);
+    EXPECT_EQ(document->FindPatternByObject(patternDictionary), later) << "given its dictionary after listing";
+}
+
 TEST(Document, TypedResourceListsAndFinders) {
     auto document = newDocument();
     Document* raw = document.get();
@@ -424,16 +445,6 @@ TEST(Document, TypedResourceListsAndFinders) {
     EXPECT_FALSE(document->FindPatternByObject(dictionaryOf({{"PatternType", integer(2)}})))
         << "an equal dictionary is another dictionary";
     EXPECT_EQ(document->FindPatternByName("P1"), pattern);
-    // Once its content group is made, a listed pattern is found by the
-    // group's stream and no longer by the dictionary it had.
-    pattern->CreatePatternGroup();
-    EXPECT_EQ(document->FindPatternByObject(pattern->GetPatternGroup()->GetDictionary()), pattern);
-    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
-    auto later = Pattern::Create(raw);
-    document->AddPattern(later);
-    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
-    later->SetDictionary(patternDictionary);
-    EXPECT_EQ(document->FindPatternByObject(patternDictionary), later) << "given its dictionary after listing";
 
     auto form = Stream::Create();
     auto mask = SoftMask::CreateFromObject(raw, table->AddObject(form));
