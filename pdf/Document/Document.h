@@ -117,6 +117,9 @@ public:
     std::shared_ptr<Shading> FindShadingByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Pattern> FindPatternByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<SoftMask> FindSoftMaskByObject(const std::shared_ptr<Object>& object) const;
+    // Patterns call it when their dictionary changes (a group made, an object
+    // or dictionary set), so that the look-up by object finds the new one.
+    void PatternObjectChanged() { m_patternIndex.Invalidate(); }
 
     // The form XObjects built while the document's contents were read.
     BuiltForms& GetBuiltForms() { return m_builtForms; }

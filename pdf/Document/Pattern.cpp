@@ -5,6 +5,7 @@
 #include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/Document.h"
 #include "pdf/Document/PatternGroup.h"
 #include "pdf/Document/TypedResource.h"
 
@@ -29,6 +30,32 @@ std::shared_ptr<Pattern> Pattern::CreateFromObject(Document* document, const std
     VYT_CATCH
 }
 
+void Pattern::SetObject(const std::shared_ptr<Object>& object) {
+    const Object* before = currentDictionary();
+    m_object = object;
+    dictionaryChanged(before);
+}
+
+void Pattern::SetDictionary(const std::shared_ptr<Dictionary>& dictionary) {
+    const Object* before = currentDictionary();
+    m_dictionary = dictionary;
+    dictionaryChanged(before);
+}
+
+const Object* Pattern::currentDictionary() const {
+    if (m_group)
+        return m_group->GetDictionary().get();
+    if (m_dictionary)
+        return m_dictionary.get();
+    return m_object ? ObjectCast<Dictionary>(TypedResource::Target(m_object)).get() : nullptr;
+}
+
+void Pattern::dictionaryChanged(const Object* before) {
+    Document* document = GetDocument();
+    if (document && currentDictionary() != before)
+        document->PatternObjectChanged();
+}
+
 bool Pattern::IsKindOf(ObjectType type) const {
     return type == Type || DocumentObject::IsKindOf(type);
 }
@@ -50,7 +77,9 @@ void Pattern::CreatePatternGroup() {
             return;
         std::shared_ptr<PatternGroup> group = PatternGroup::Create(GetDocument());
         group->InitializeDictionary();
+        const Object* before = currentDictionary();
         m_group = group;
+        dictionaryChanged(before);
     }
     VYT_CATCH
 }
@@ -69,7 +98,9 @@ void Pattern::BuildContent() {
             VYT_THROW("Bad group content");
         std::shared_ptr<PatternGroup> group = PatternGroup::CreateFromStream(GetDocument(), stream);
         group->Build(nullptr);
+        const Object* before = currentDictionary();
         m_group = group;
+        dictionaryChanged(before);
     }
     VYT_CATCH
 }

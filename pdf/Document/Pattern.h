@@ -23,9 +23,9 @@ public:
     ~Pattern() override;
 
     const std::shared_ptr<Object>& GetObject() const { return m_object; }
-    void SetObject(const std::shared_ptr<Object>& object) { m_object = object; }
+    void SetObject(const std::shared_ptr<Object>& object);
     // A shading pattern's dictionary, given directly.
-    void SetDictionary(const std::shared_ptr<Dictionary>& dictionary) { m_dictionary = dictionary; }
+    void SetDictionary(const std::shared_ptr<Dictionary>& dictionary);
     // The tiling content's stream when there is a group; else the dictionary
     // given or, once looked up, the one the object leads to.
     std::shared_ptr<Dictionary> GetDictionary();
@@ -45,6 +45,12 @@ protected:
     Pattern(Document* document, const std::shared_ptr<Object>& object);
 
 private:
+    // What GetDictionary gives, without keeping it.
+    const Object* currentDictionary() const;
+    // Tells the document, which finds patterns by their dictionary, when the
+    // dictionary is no longer `before`.
+    void dictionaryChanged(const Object* before);
+
     std::shared_ptr<Object> m_object;
     std::shared_ptr<Dictionary> m_dictionary;
     std::shared_ptr<PatternGroup> m_group;

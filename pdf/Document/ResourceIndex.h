@@ -41,6 +41,10 @@ public:
         return nullptr;
     }
 
+    // For elements whose own object changed: the next look-up indexes the
+    // list afresh.
+    void Invalidate() { clear(); }
+
 private:
     void clear() {
         m_positions.clear();

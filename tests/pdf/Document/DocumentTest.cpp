@@ -15,6 +15,7 @@
 #include "pdf/Document/Font.h"
 #include "pdf/Document/PageTreeNode.h"
 #include "pdf/Document/Pattern.h"
+#include "pdf/Document/PatternGroup.h"
 #include "pdf/Document/Shading.h"
 #include "pdf/Document/SoftMask.h"
 #include "pdf/Filters/Filter.h"
@@ -384,6 +385,27 @@ TEST(Document, UsedFiltersAreDistinctAndSorted) {
     add({FilterType::FlateDecode, FilterType::DCTDecode});
     add({});
     EXPECT_EQ(document->GetUsedFilters(), "DCTDecode;FlateDecode");
+}
+
+// A listed pattern whose dictionary changes is found by the new one.
+TEST(Document, PatternFoundByItsCurrentDictionary) {
+    auto document = newDocument();
+    Document* raw = document.get();
+    auto patternDictionary = dictionaryOf({{"PatternType", integer(1)}});
+    auto pattern = Pattern::Create(raw);
+    pattern->SetDictionary(patternDictionary);
+    document->AddPattern(pattern);
+    EXPECT_EQ(document->FindPatternByObject(patternDictionary), pattern);
+    // Once its content group is made, it is found by the group's stream and
+    // no longer by the dictionary it had.
+    pattern->CreatePatternGroup();
+    EXPECT_EQ(document->FindPatternByObject(pattern->GetPatternGroup()->GetDictionary()), pattern);
+    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
+    auto later = Pattern::Create(raw);
+    document->AddPattern(later);
+    EXPECT_FALSE(document->FindPatternByObject(patternDictionary));
+    later->SetDictionary(patternDictionary);
+    EXPECT_EQ(document->FindPatternByObject(patternDictionary), later) << "given its dictionary after listing";
 }
 
 TEST(Document, TypedResourceListsAndFinders) {

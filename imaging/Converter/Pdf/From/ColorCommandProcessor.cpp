@@ -6,6 +6,7 @@
 #include "imaging/ColorManagement/Patterns/Pattern.h"
 #include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
 #include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Converter/Pdf/From/PatternsConverter.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "imaging/Design/Design.h"
 #include "pdf/BaseTypes/Dictionary.h"
@@ -54,18 +55,7 @@ std::shared_ptr<ColorSpace> ColorCommandProcessor::GetColorSpace(const std::shar
 
 std::shared_ptr<Pattern> ColorCommandProcessor::GetPattern(const std::shared_ptr<PDF::Object>& pattern) {
     VYT_TRY {
-        std::shared_ptr<PDF::Object> object = PDF::DocumentObject::Resolve(pattern);
-        std::shared_ptr<PDF::Document> document = m_context->GetDocument();
-        std::shared_ptr<PDF::Pattern> listed = document ? document->FindPatternByObject(object) : nullptr;
-        if (!listed && !PDF::ObjectCast<PDF::Stream>(object))
-            VYT_THROW("Unknown PDF Pattern");
-        // A tiling pattern the document does not list has not been converted:
-        // the manager does not know it.
-        if (!listed || listed->GetId().empty())
-            return nullptr;
-        std::shared_ptr<Design> design = m_context->GetDesign();
-        std::shared_ptr<ColorManager> colors = design ? design->GetColorManager() : nullptr;
-        return colors ? colors->GetPattern(listed->GetId()) : nullptr;
+        return PatternsConverter(m_context).GetPattern(pattern);
     }
     VYT_CATCH
 }
@@ -118,7 +108,11 @@ void ColorCommandProcessor::setPatternColor(const PDF::Operation& operation, boo
     std::shared_ptr<PDF::Object> last = PDF::DocumentObject::Resolve(operands.back());
     ColorInstance color(space);
     if (PDF::ObjectCast<PDF::Dictionary>(last)) {
-        color = ColorInstance(space, GetPattern(last));
+        std::shared_ptr<Pattern> pattern = GetPattern(last);
+        // A pattern used inside its own conversion: the colour stays.
+        if (!pattern)
+            return;
+        color = ColorInstance(space, pattern);
         --count;
     }
     if (count > 0) {

@@ -35,9 +35,10 @@ public:
     // empty for other values. With `abbreviations` (inline images) G, RGB
     // and CMYK name the device spaces.
     std::shared_ptr<ColorSpace> GetColorSpace(const std::shared_ptr<PDF::Object>& value, bool abbreviations);
-    // The design pattern made from a PDF pattern the document lists; empty
-    // when the colour manager does not know its identifier. A pattern that
-    // is no stream and not listed throws "Unknown PDF Pattern".
+    // The design pattern a pattern operand stands for, converted where it is
+    // first used; empty for a pattern used inside its own conversion, whose
+    // colour then stays as it was. An unlisted object that is no pattern
+    // throws "Unknown PDF Pattern".
     std::shared_ptr<Pattern> GetPattern(const std::shared_ptr<PDF::Object>& pattern);
 
 private:

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace PDF {
 class Document;
@@ -164,6 +165,13 @@ public:
     // converts masks here on first use.
     virtual std::shared_ptr<DesignSoftMaskGroup> GetSoftMask(const std::shared_ptr<PDF::SoftMask>& mask);
 
+    // Resources, by their object, whose conversion is under way: one met
+    // again inside its own conversion must not be converted again. Begin
+    // answers false for an object already under way.
+    bool BeginConverting(const PDF::Object* object) { return m_converting.insert(object).second; }
+    void EndConverting(const PDF::Object* object) { m_converting.erase(object); }
+    bool IsConverting(const PDF::Object* object) const { return m_converting.count(object) != 0; }
+
 private:
     std::shared_ptr<Design> m_design;
     GraphicsState m_graphicsState;
@@ -179,6 +187,7 @@ private:
     std::deque<GraphicsState> m_graphicsStates;
     std::deque<MarkedContent> m_markedContents;
     std::list<std::shared_ptr<DesignGroup>> m_groups;
+    std::unordered_set<const PDF::Object*> m_converting;
     int m_alternatesMode = 1;
     bool m_convertTextToDivs = false;
     Placements m_placements;

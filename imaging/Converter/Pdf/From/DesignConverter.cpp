@@ -7,6 +7,8 @@
 #include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
 #include "imaging/Converter/Pdf/From/FormConverter.h"
 #include "imaging/Converter/Pdf/From/PageConverter.h"
+#include "imaging/Converter/Pdf/From/PatternsConverter.h"
+#include "imaging/Converter/Pdf/From/ShadingsConverter.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignPage.h"
@@ -28,6 +30,8 @@
 #include "pdf/Document/Font.h"
 #include "pdf/Document/Page.h"
 #include "pdf/Document/PageTreeNode.h"
+#include "pdf/Document/Pattern.h"
+#include "pdf/Document/Shading.h"
 #include "pdf/Document/SoftMask.h"
 
 #include <boost/date_time/posix_time/conversion.hpp>
@@ -265,11 +269,27 @@ void DesignConverter::convertColorSpaces() {
 // Output intents are not read yet.
 void DesignConverter::convertOutputIntents() {}
 
-// The document's shadings are not converted yet.
-void DesignConverter::convertShadings() {}
+void DesignConverter::convertShadings() {
+    VYT_TRY {
+        ShadingsConverter converter(this);
+        std::vector<std::shared_ptr<PDF::Shading>>& shadings = GetDocument()->GetShadings();
+        for (size_t i = 0; i < shadings.size(); ++i)
+            converter.Convert(shadings[i]);
+    }
+    VYT_CATCH
+}
 
-// The document's patterns are not converted yet.
-void DesignConverter::convertPatterns() {}
+// A pattern whose cell paints with a later one converts that one where it
+// is used; the walk then skips it.
+void DesignConverter::convertPatterns() {
+    VYT_TRY {
+        PatternsConverter converter(this);
+        std::vector<std::shared_ptr<PDF::Pattern>>& patterns = GetDocument()->GetPatterns();
+        for (size_t i = 0; i < patterns.size(); ++i)
+            converter.Convert(patterns[i]);
+    }
+    VYT_CATCH
+}
 
 std::shared_ptr<DesignPage> DesignConverter::convertPage(const std::shared_ptr<PDF::Page>& page, int index) {
     const Placements previous = BeginPlacements("page " + std::to_string(index + 1));
