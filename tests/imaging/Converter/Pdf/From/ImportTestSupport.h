@@ -24,6 +24,7 @@
 #include "pdf/Document/IResourceProvider.h"
 #include "pdf/Parsing/ContentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
+#include "tests/common/FakeSystemService.h"
 #include "tests/pdf/Parsing/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +130,10 @@ inline std::shared_ptr<PDF::Document> ReadPdf(const std::string& bytes) {
     return ReaderTest::Reading(bytes).document;
 }
 
+// File-backed stream data is read through the system services.
 inline std::shared_ptr<PDF::Document> ReadPdfFile(const std::string& path) {
     VytTest::EnsureLog();
+    VytTest::FakeSystemService::Install();
     std::ifstream input(path, std::ios::binary);
     PDF::ParsingContext context(input);
     context.SetFileName(path);
