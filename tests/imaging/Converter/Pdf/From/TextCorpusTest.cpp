@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unicode/uchar.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,21 +79,6 @@ std::vector<icu::UnicodeString> tracedPages(const std::string& path) {
     return pages;
 }
 
-// Blanks, control characters and the replacement character (what the trace
-// shows for codes without Unicode) are left aside.
-std::string visible(const icu::UnicodeString& text) {
-    icu::UnicodeString kept;
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        const UChar32 c = text.char32At(i);
-        if (u_isUWhiteSpace(c) || u_iscntrl(c) || c == 0xFFFD)
-            continue;
-        kept += c;
-    }
-    std::string utf8;
-    kept.toUTF8String(utf8);
-    return utf8;
-}
-
 } // namespace
 
 TEST(PdfImportTextCorpus, EachPagesTextIsWhatTheGlyphsShow) {
@@ -113,9 +96,9 @@ TEST(PdfImportTextCorpus, EachPagesTextIsWhatTheGlyphsShow) {
         for (size_t i = 0; i < traced.size(); ++i) {
             icu::UnicodeString imported;
             ImportTest::UnicodeOf(*design->GetPages()[i]->GetGroup(), imported);
-            const std::string expected = visible(traced[i]);
+            const std::string expected = ImportTest::VisibleText(traced[i]);
             glyphs += expected.size();
-            EXPECT_EQ(expected, visible(imported)) << name << " page " << i + 1;
+            EXPECT_EQ(expected, ImportTest::VisibleText(imported)) << name << " page " << i + 1;
         }
         EXPECT_LT(0u, glyphs) << name;
     }

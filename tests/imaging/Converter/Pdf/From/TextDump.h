@@ -2,13 +2,20 @@
 
 // The texts import placed, as text for comparison: each text with its matrix,
 // each span with its font, size, text state, matrix, Unicode, codes and TJ
-// adjustments; and the Unicode of a whole page in drawing order.
+// adjustments; and the Unicode of a whole page in drawing order, flat texts
+// and text frames alike.
 
 #include "ImportTestSupport.h"
 #include "common/String/String.h"
 #include "imaging/FontManagement/Font.h"
 #include "imaging/Objects/TextSpan.h"
+#include "imaging/Objects/Text/TextDiv.h"
+#include "imaging/Objects/Text/TextLine.h"
+#include "imaging/Objects/Text/TextParagraph.h"
+#include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/TextStyle.h"
+
+#include <unicode/uchar.h>
 
 #include <cstdio>
 #include <string>
@@ -86,7 +93,28 @@ inline void UnicodeOf(const ZRN::DesignGroup& group, icu::UnicodeString& text) {
         if (auto flat = object ? std::dynamic_pointer_cast<ZRN::Text>(object->GetObject()) : nullptr)
             for (const auto& span : flat->GetSpans())
                 text += span->GetUnicodeText();
+        if (auto frame = object ? std::dynamic_pointer_cast<ZRN::TextDiv>(object->GetObject()) : nullptr)
+            for (const auto& paragraph : frame->GetChildren())
+                for (const auto& line : paragraph->GetChildren())
+                    for (const auto& unit : line->GetChildren())
+                        if (auto range = std::dynamic_pointer_cast<ZRN::TextRange>(unit))
+                            text += range->GetUnicodeText();
     }
+}
+
+// The text without blanks, control characters and the replacement character
+// (what tools show for codes without Unicode), as UTF-8.
+inline std::string VisibleText(const icu::UnicodeString& text) {
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if (u_isUWhiteSpace(c) || u_iscntrl(c) || c == 0xFFFD)
+            continue;
+        kept += c;
+    }
+    std::string utf8;
+    kept.toUTF8String(utf8);
+    return utf8;
 }
 
 } // namespace ImportTest

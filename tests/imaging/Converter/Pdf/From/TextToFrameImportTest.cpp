@@ -1,6 +1,7 @@
 #include "imaging/Converter/Pdf/From/CommandCategory.h"
 #include "imaging/Converter/Pdf/From/CommandProcessors.h"
 #include "imaging/Converter/Pdf/From/ContentConverter.h"
+#include "imaging/Converter/Pdf/From/DesignConverter.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "imaging/Design/DesignObject.h"
 #include "imaging/FontManagement/FontManager.h"
@@ -14,9 +15,11 @@
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/Document/Operation.h"
 #include "pdf/Document/Resources.h"
+#include "tests/imaging/FontManagement/PDFFontTestSupport.h"
 
 #include "../../../Objects/Text/TextTestFont.h"
 #include "ImportTestSupport.h"
+#include "TextDump.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,27 @@ struct PageImport {
     Context context;
 };
 
+// Texts below the group that stayed flat, and frames placed.
+void countTexts(const DesignGroup& group, size_t& flat, size_t& frames) {
+    for (const auto& child : group.GetChildren()) {
+        if (auto inner = std::dynamic_pointer_cast<DesignGroup>(child)) {
+            countTexts(*inner, flat, frames);
+            continue;
+        }
+        auto object = std::dynamic_pointer_cast<DesignObject>(child);
+        if (object && std::dynamic_pointer_cast<ZRN::Text>(object->GetObject()))
+            ++flat;
+        if (object && std::dynamic_pointer_cast<ZRN::TextDiv>(object->GetObject()))
+            ++frames;
+    }
+}
+
+std::shared_ptr<ZRN::Design> importFile(const std::string& path, bool frames) {
+    ZRN::ConverterFromPDF::DesignConverter converter;
+    converter.SetConvertTextToDivs(frames);
+    return converter.Convert(ImportTest::ReadPdfFile(path));
+}
+
 } // namespace
 
 TEST(PdfImportTextToFrame, FramesArePlacedInsteadOfTheText) {
@@ -138,4 +162,30 @@ TEST(PdfImportTextToFrame, FramesArePlacedInsteadOfTheText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(PageImport(c.option).convert(c.content), c.placed) << c.content;
+}
+
+// Real files imported twice: with frames each page reads as it does flat,
+// and every text became frames.
+TEST(PdfImportTextToFrame, RealFilesReadAsTheirFlatImport) {
+    VYT_PDF_FONT_TABLES_OR_SKIP();
+    for (const char* name : {"fonts/pypdf__minimal-document.pdf", "xrefstream/pypdf__pdflatex-4-pages.pdf",
+                             "boxes/pdfium__rotated_text_90.pdf"}) {
+        const std::string path = std::string("../shared/corpus/") + name;
+        auto flat = importFile(path, false);
+        auto framed = importFile(path, true);
+        ASSERT_TRUE(flat && framed) << name;
+        ASSERT_EQ(flat->GetPages().size(), framed->GetPages().size()) << name;
+        for (size_t i = 0; i < flat->GetPages().size(); ++i) {
+            icu::UnicodeString flatText, framedText;
+            ImportTest::UnicodeOf(*flat->GetPages()[i]->GetGroup(), flatText);
+            ImportTest::UnicodeOf(*framed->GetPages()[i]->GetGroup(), framedText);
+            const std::string expected = ImportTest::VisibleText(flatText);
+            EXPECT_FALSE(expected.empty()) << name << " page " << i + 1;
+            EXPECT_EQ(expected, ImportTest::VisibleText(framedText)) << name << " page " << i + 1;
+            size_t flatCount = 0, frames = 0;
+            countTexts(*framed->GetPages()[i]->GetGroup(), flatCount, frames);
+            EXPECT_EQ(0u, flatCount) << name << " page " << i + 1;
+            EXPECT_LT(0u, frames) << name << " page " << i + 1;
+        }
+    }
 }
