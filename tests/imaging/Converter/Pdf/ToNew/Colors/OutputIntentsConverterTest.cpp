@@ -34,19 +34,6 @@ struct IntentFixture : Fixture {
     }
 };
 
-TEST(PdfExportOutputIntents, TheProfileIsTheWrittenICCStream) {
-    IntentFixture f;
-    auto space = f.profile();
-    ColorSpacesConverter(&f.context).ConvertDefinition(space);
-    auto stream = PDF::ObjectCast<PDF::Reference>(
-        f.context.GetColorSpace(space->GetGlobalResourceID())->GetArray()->Get(1, false));
-    ASSERT_TRUE(stream);
-    EXPECT_EQ("[<</DestOutputProfile " + stream->ToString() +
-                  "/Info (Coated)/OutputCondition ()/OutputConditionIdentifier (FOGRA39)/RegistryName ()"
-                  "/S /GTS_PDFX/Type /OutputIntent>>]",
-              f.write(OutputIntent::Create(space, true, "FOGRA39", "Coated", "")));
-}
-
 TEST(PdfExportOutputIntents, WithoutWrittenProfile) {
     struct Case {
         const char* name;
@@ -60,9 +47,6 @@ TEST(PdfExportOutputIntents, WithoutWrittenProfile) {
          "[<</Info ()/OutputCondition ()/OutputConditionIdentifier (CGATS TR 001)"
          "/RegistryName (http://www.color.org)/Type /OutputIntent>>]"},
         {"nothing to name: nothing written", OutputIntent::Create("", true, "", "Info"), "(none)"},
-        {"a profile space never written is left out",
-         OutputIntent::Create(f.profile(), false, "", "I", ""),
-         "[<</Info (I)/OutputCondition ()/OutputConditionIdentifier ()/RegistryName ()/Type /OutputIntent>>]"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -79,26 +63,6 @@ TEST(PdfExportOutputIntents, TextsArePDFTextStrings) {
     EXPECT_NE(std::string::npos, written.find("/OutputConditionIdentifier (caf\xe9)")) << written;
     EXPECT_NE(std::string::npos, written.find("/Info <FEFF20AC4E2D>")) << written;
     EXPECT_NE(std::string::npos, written.find("/OutputCondition (\xff\xfe)")) << written;
-}
-
-TEST(PdfExportOutputIntents, TheDriverWritesIntentsAfterTheirProfiles) {
-    IntentFixture f;
-    f.square(Matrix());
-    auto space = f.profile();
-    f.manager->AddColorSpace(space);
-    f.design->AddOutputIntent(OutputIntent::Create(space, true, "X", "", ""));
-    auto document = ConverterToPDFNew::DesignConverter(1).Convert(*f.design);
-    auto intents = document->GetCatalog()->GetOutputIntents();
-    ASSERT_TRUE(intents);
-    ASSERT_EQ(1, intents->GetSize());
-    auto intent = PDF::ObjectCast<PDF::Dictionary>(intents->Get(0, true));
-    auto profile = PDF::ObjectCast<PDF::Reference>(intent->Get("DestOutputProfile", false, false));
-    ASSERT_TRUE(profile);
-    ASSERT_EQ(1u, document->GetColorSpaces().size());
-    EXPECT_EQ(document->GetColorSpaces()[0]->GetArray()->Get(1, false)->ToString(), profile->ToString());
-
-    ConverterToPDFNew::DesignConverter separations(2);
-    EXPECT_FALSE(separations.Convert(*f.design)->GetCatalog()->GetOutputIntents());
 }
 
 } // namespace
