@@ -2,7 +2,9 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/ColorSpace.h"
 #include "pdf/Document/Content.h"
+#include "pdf/Document/Document.h"
 #include "pdf/Document/GroupBase.h"
 
 namespace ZRN {
@@ -105,6 +107,22 @@ std::string Context::GetExtGS(const PathStyle& style, const ExtGSPredicate& equa
                 return entry.first;
         }
         return std::string();
+    }
+    VYT_CATCH
+}
+
+void Context::AddColorSpace(const std::shared_ptr<PDF::ColorSpace>& colorSpace) {
+    VYT_TRY {
+        document->AddColorSpace(colorSpace);
+        m_colorSpaces.emplace(colorSpace->GetId(), colorSpace);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::ColorSpace> Context::GetColorSpace(const std::string& resourceId) const {
+    VYT_TRY {
+        auto found = m_colorSpaces.find(resourceId);
+        return found == m_colorSpaces.end() ? std::shared_ptr<PDF::ColorSpace>() : found->second;
     }
     VYT_CATCH
 }

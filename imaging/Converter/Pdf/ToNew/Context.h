@@ -10,8 +10,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace PDF {
+class ColorSpace;
 class Content;
 class Document;
 class GroupBase;
@@ -84,6 +86,13 @@ public:
     // predicate accepts; empty when none does.
     std::string GetExtGS(const PathStyle& style, const ExtGSPredicate& equal) const;
 
+    // Colour spaces written into the document, found by resource identifier
+    // through a hash: content asks once per colour operator. Adding appends
+    // to the document's colour-space list too; the first entry of an
+    // identifier stays.
+    void AddColorSpace(const std::shared_ptr<PDF::ColorSpace>& colorSpace);
+    std::shared_ptr<PDF::ColorSpace> GetColorSpace(const std::string& resourceId) const;
+
     std::shared_ptr<PDF::Object> GetRegisteredRasterImage(const std::string& resourceId) const;
     void AddRasterImage(const std::string& resourceId, const std::shared_ptr<PDF::Object>& image);
     // The form written for this very group, else empty; a later record for
@@ -112,6 +121,7 @@ private:
     std::deque<Target> m_targetStack;
     UsedDesignResources m_usedResources;
     std::map<std::string, std::shared_ptr<PDF::Object>> m_rasterImages;
+    std::unordered_map<std::string, std::shared_ptr<PDF::ColorSpace>> m_colorSpaces;
     std::map<const DesignGroup*, std::shared_ptr<PDF::Reference>> m_groupForms;
     std::map<const PDF::GroupBase*, std::map<std::string, PathStyle>> m_extGStates;
     std::map<int, std::shared_ptr<PDF::Reference>> m_layerGroups;

@@ -34,7 +34,7 @@ namespace {
 std::shared_ptr<PDF::Object> blendingSpaceOf(Context& context, const std::shared_ptr<ColorSpace>& space) {
     if (space->GetType() == ColorSpace::Type::Device)
         return PDF::Name::Create(space->GetFamilyName());
-    std::shared_ptr<PDF::ColorSpace> written = context.document->FindColorSpaceByName(space->GetGlobalResourceID());
+    std::shared_ptr<PDF::ColorSpace> written = context.GetColorSpace(space->GetGlobalResourceID());
     if (!written)
         VYT_THROW("Can't get PDF color space for blending color space");
     std::shared_ptr<PDF::Array> array = written->GetArray();

@@ -10,11 +10,15 @@ namespace ConverterToPDFNew {
 
 class Context;
 
-// Adds the design's output intents to the catalog. Nothing is written yet.
+// Adds an output intent of the design to the catalog's OutputIntents. Runs
+// after the colour spaces are written: the destination profile is the
+// stream of the ICC-based space written for it.
 class OutputIntentsConverter {
 public:
     explicit OutputIntentsConverter(Context* context) : m_context(context) {}
 
+    // Writes nothing for an intent with neither profile, condition
+    // identifier nor registry name.
     void Convert(const std::shared_ptr<OutputIntent>& intent);
 
 private:

@@ -155,7 +155,7 @@ TEST(PdfExportDesign, AnICCBlendingSpaceNamesTheWrittenProfile) {
     array->Add(profile);
     auto written = PDF::ColorSpace::Create(f.context.document.get(), table->AddObject(array));
     written->SetId(id);
-    f.context.document->AddColorSpace(written);
+    f.context.AddColorSpace(written);
     ConverterToPDFNew::PageConverter(&f.context).Convert(*f.page);
     auto page = pagesOf(f.context.document).back();
     auto group = PDF::ObjectCast<PDF::Dictionary>(dictionaryOf(page)->Get("Group", true, false));

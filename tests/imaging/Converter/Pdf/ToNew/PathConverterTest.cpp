@@ -3,6 +3,10 @@
 #include "imaging/ColorManagement/ColorSpaces/ShadingColorSpace.h"
 #include "imaging/Converter/Pdf/ToNew/PathConverter.h"
 
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/CrossReferenceTable.h"
+#include "pdf/Document/Shading.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -109,9 +113,13 @@ TEST(PdfExportPathShading, AClipFilledWithAShadingEndsThePathBeforeThePaint) {
     path->AddSegment(PathSegment(PathSegmentMoveTo, 1, 1));
     path->GetPathStyle().clip = true;
     path->GetPathStyle().fillColor = ColorInstance(space);
+    auto reference = f.context.document->GetCrossReferenceTable()->AddObject(PDF::Dictionary::Create());
+    auto written = PDF::Shading::Create(f.context.document.get(), reference);
+    written->SetId(shading->GetGlobalResourceID());
+    f.context.document->AddShading(written);
     ConverterToPDFNew::PathConverter(&f.context).Convert(*path);
     // The shading itself is painted by the colour-space writer.
-    EXPECT_EQ("m 1 1\nW\nn\n", textOf(*f.target->GetContent()));
+    EXPECT_EQ("m 1 1\nW\nn\nsh /" + reference->MakeResourceName("SH") + "\n", textOf(*f.target->GetContent()));
 }
 
 } // namespace
