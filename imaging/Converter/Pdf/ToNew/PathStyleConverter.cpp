@@ -42,8 +42,16 @@ bool equalExtGState(const PathStyle& first, const PathStyle& second) {
            (first.softMaskKind == 0 || first.softMask == second.softMask);
 }
 
-void PathStyleConverter::Convert(const PathStyle& style) {
+void PathStyleConverter::Convert(const PathStyle& requested) {
     VYT_TRY {
+        PathStyle normalised;
+        const PathStyle* chosen = &requested;
+        if (requested.renderingIntent.empty()) {
+            normalised = requested;
+            normalised.renderingIntent = intentOf(requested);
+            chosen = &normalised;
+        }
+        const PathStyle& style = *chosen;
         PathStyle& written = m_context->GetGraphicsState().pathStyle;
         std::shared_ptr<PDF::Content> content = m_context->GetCurrentContent();
 
@@ -71,10 +79,9 @@ void PathStyleConverter::Convert(const PathStyle& style) {
             content->AddOperation("M", PDF::Real::Create(style.miterLimit));
             written.miterLimit = style.miterLimit;
         }
-        const std::string intent = intentOf(style);
-        if (intent != written.renderingIntent) {
-            content->AddOperation("ri", PDF::Name::Create(intent));
-            written.renderingIntent = intent;
+        if (style.renderingIntent != written.renderingIntent) {
+            content->AddOperation("ri", PDF::Name::Create(style.renderingIntent));
+            written.renderingIntent = style.renderingIntent;
         }
         if (style.flatness != written.flatness) {
             content->AddOperation("i", PDF::Real::Create(style.flatness));
@@ -89,7 +96,6 @@ void PathStyleConverter::Convert(const PathStyle& style) {
 
         if (!equalExtGState(style, written)) {
             written = style;
-            written.renderingIntent = intent;
             std::string name = m_context->GetExtGS(written, equalExtGState);
             if (name.empty()) {
                 std::shared_ptr<PDF::Reference> reference = CreateExtGS(written);
