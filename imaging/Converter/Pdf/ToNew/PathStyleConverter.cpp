@@ -22,16 +22,6 @@
 namespace ZRN {
 namespace ConverterToPDFNew {
 
-namespace {
-
-// An empty intent stands for the PDF default, as import reads it: writing it
-// as an empty name would make an operator no reader accepts.
-std::string intentOf(const PathStyle& style) {
-    return style.renderingIntent.empty() ? std::string("RelativeColorimetric") : style.renderingIntent;
-}
-
-} // namespace
-
 bool equalExtGState(const PathStyle& first, const PathStyle& second) {
     // A kind of 0 means no soft mask applies, whatever group is still held.
     return first.overprintMode == second.overprintMode && first.fillOverprint == second.fillOverprint &&
@@ -44,11 +34,13 @@ bool equalExtGState(const PathStyle& first, const PathStyle& second) {
 
 void PathStyleConverter::Convert(const PathStyle& requested) {
     VYT_TRY {
+        // An empty intent stands for the default one, as import reads it: as
+        // an empty name it would make an "ri" that no reader accepts.
         PathStyle normalised;
         const PathStyle* chosen = &requested;
         if (requested.renderingIntent.empty()) {
             normalised = requested;
-            normalised.renderingIntent = intentOf(requested);
+            normalised.renderingIntent = "RelativeColorimetric";
             chosen = &normalised;
         }
         const PathStyle& style = *chosen;

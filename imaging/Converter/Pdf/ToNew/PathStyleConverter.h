@@ -21,7 +21,7 @@ class PathStyleConverter {
 public:
     explicit PathStyleConverter(Context* context) : m_context(context) {}
 
-    void Convert(const PathStyle& style);
+    void Convert(const PathStyle& requested);
     // A new indirect ExtGState dictionary for the style. Soft masks are not
     // written yet: every dictionary says SMask /None.
     std::shared_ptr<PDF::Reference> CreateExtGS(const PathStyle& style);
