@@ -1,21 +1,123 @@
 #include "imaging/Converter/Pdf/ToNew/PathStyleConverter.h"
 
 #include "common/Exception.h"
+#include "imaging/Converter/Pdf/ToNew/Colors/ColorsConverter.h"
+#include "imaging/Converter/Pdf/ToNew/Context.h"
+#include "imaging/Converter/Pdf/ToNew/Utils.h"
+#include "imaging/Objects/PathStyle.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Boolean.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/Real.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/CrossReferenceTable.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/IResourceProvider.h"
+
+#include <string>
 
 namespace ZRN {
 namespace ConverterToPDFNew {
 
-void PathStyleConverter::Convert(const PathStyle& style) {
+bool equalExtGState(const PathStyle& first, const PathStyle& second) {
+    // A kind of 0 means no soft mask applies, whatever group is still held.
+    return first.overprintMode == second.overprintMode && first.fillOverprint == second.fillOverprint &&
+           first.strokeOverprint == second.strokeOverprint && first.fillAlpha == second.fillAlpha &&
+           first.strokeAlpha == second.strokeAlpha && first.alphaIsShape == second.alphaIsShape &&
+           first.blendMode == second.blendMode && first.renderingIntent == second.renderingIntent &&
+           first.flatness == second.flatness && first.softMaskKind == second.softMaskKind &&
+           (first.softMaskKind == 0 || first.softMask == second.softMask);
+}
+
+void PathStyleConverter::Convert(const PathStyle& requested) {
     VYT_TRY {
-        (void)style;
+        // An empty intent stands for the default one, as import reads it: as
+        // an empty name it would make an "ri" that no reader accepts.
+        PathStyle normalised;
+        const PathStyle* chosen = &requested;
+        if (requested.renderingIntent.empty()) {
+            normalised = requested;
+            normalised.renderingIntent = "RelativeColorimetric";
+            chosen = &normalised;
+        }
+        const PathStyle& style = *chosen;
+        PathStyle& written = m_context->GetGraphicsState().pathStyle;
+        std::shared_ptr<PDF::Content> content = m_context->GetCurrentContent();
+
+        if (!style.fillColor.IsEmpty() && !(style.fillColor == written.fillColor)) {
+            ColorsConverter(m_context).Convert(style.fillColor, true);
+            written.fillColor = style.fillColor;
+        }
+        if (!style.strokeColor.IsEmpty() && !(style.strokeColor == written.strokeColor)) {
+            ColorsConverter(m_context).Convert(style.strokeColor, false);
+            written.strokeColor = style.strokeColor;
+        }
+        if (style.lineWidth != written.lineWidth) {
+            content->AddOperation("w", PDF::Real::Create(style.lineWidth));
+            written.lineWidth = style.lineWidth;
+        }
+        if (style.lineCap != written.lineCap) {
+            content->AddOperation("J", PDF::Integer::Create(style.lineCap));
+            written.lineCap = style.lineCap;
+        }
+        if (style.lineJoin != written.lineJoin) {
+            content->AddOperation("j", PDF::Integer::Create(style.lineJoin));
+            written.lineJoin = style.lineJoin;
+        }
+        if (style.miterLimit != written.miterLimit) {
+            content->AddOperation("M", PDF::Real::Create(style.miterLimit));
+            written.miterLimit = style.miterLimit;
+        }
+        if (style.renderingIntent != written.renderingIntent) {
+            content->AddOperation("ri", PDF::Name::Create(style.renderingIntent));
+            written.renderingIntent = style.renderingIntent;
+        }
+        if (style.flatness != written.flatness) {
+            content->AddOperation("i", PDF::Real::Create(style.flatness));
+            written.flatness = style.flatness;
+        }
+        if (style.dashPhase != written.dashPhase || Utils::differ(style.dashArray, written.dashArray)) {
+            content->AddOperation("d", Utils::Operands{Utils::createArrayFrom(style.dashArray),
+                                                       PDF::Real::Create(style.dashPhase)});
+            written.dashArray = style.dashArray;
+            written.dashPhase = style.dashPhase;
+        }
+
+        if (!equalExtGState(style, written)) {
+            written = style;
+            std::string name = m_context->GetExtGS(written, equalExtGState);
+            if (name.empty()) {
+                std::shared_ptr<PDF::Reference> reference = CreateExtGS(written);
+                name = reference->MakeResourceName("GS");
+                m_context->GetCurrentResourceProvider()->AddResource(name, "ExtGState", reference);
+                m_context->AddExtGS(written, name);
+            }
+            content->AddOperation("gs", PDF::Name::Create(name));
+        }
     }
     VYT_CATCH
 }
 
 std::shared_ptr<PDF::Reference> PathStyleConverter::CreateExtGS(const PathStyle& style) {
     VYT_TRY {
-        (void)style;
-        return std::shared_ptr<PDF::Reference>();
+        std::shared_ptr<PDF::Dictionary> dictionary = PDF::Dictionary::Create();
+        dictionary->Set("Type", PDF::Name::Create("ExtGState"));
+        dictionary->Set("OPM", PDF::Integer::Create(style.overprintMode));
+        dictionary->Set("OP", PDF::Boolean::Create(style.strokeOverprint));
+        dictionary->Set("op", PDF::Boolean::Create(style.fillOverprint));
+        dictionary->Set("AIS", PDF::Boolean::Create(style.alphaIsShape));
+        dictionary->Set("CA", PDF::Real::Create(style.strokeAlpha));
+        dictionary->Set("ca", PDF::Real::Create(style.fillAlpha));
+        dictionary->Set("BM", PDF::Name::Create(style.blendMode.empty() ? std::string("Normal") : style.blendMode));
+        dictionary->Set("SA", PDF::Boolean::Create(false));
+        if (!style.renderingIntent.empty())
+            dictionary->Set("RI", PDF::Name::Create(style.renderingIntent));
+        dictionary->Set("FL", PDF::Real::Create(style.flatness));
+        dictionary->Set("SMask", PDF::Name::Create("None"));
+        return m_context->document->GetCrossReferenceTable()->AddObject(dictionary);
     }
     VYT_CATCH
 }

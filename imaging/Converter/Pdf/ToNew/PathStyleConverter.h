@@ -16,19 +16,24 @@ class Context;
 
 // Writes the painting state of an object (colours, line settings, ExtGState)
 // into the current content as far as it differs from the state written
-// there. Nothing is written yet: until styles are written, content paints
-// in the PDF defaults.
+// there, sharing one ExtGState dictionary among equal states of a target.
 class PathStyleConverter {
 public:
     explicit PathStyleConverter(Context* context) : m_context(context) {}
 
-    void Convert(const PathStyle& style);
-    // A new indirect ExtGState dictionary for the style; none yet.
+    void Convert(const PathStyle& requested);
+    // A new indirect ExtGState dictionary for the style. Soft masks are not
+    // written yet: every dictionary says SMask /None.
     std::shared_ptr<PDF::Reference> CreateExtGS(const PathStyle& style);
 
 private:
     Context* m_context;
 };
+
+// Whether the two styles need the same ExtGState dictionary: equal overprint
+// settings, alphas, alpha-is-shape, blend mode, rendering intent, flatness,
+// soft-mask kind and, where a soft mask applies, the same soft-mask group.
+bool equalExtGState(const PathStyle& first, const PathStyle& second);
 
 } // namespace ConverterToPDFNew
 } // namespace ZRN
