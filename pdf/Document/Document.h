@@ -179,6 +179,7 @@ private:
     BuiltForms m_builtForms;
     mutable ResourceIndex<ColorSpace> m_colorSpaceIndex;
     mutable ResourceIndex<Shading> m_shadingIndex;
+    mutable ResourceIndex<Shading, std::string> m_shadingNameIndex;
 };
 
 } // namespace PDF
