@@ -7,6 +7,7 @@
 #include "imaging/Objects/Functions/SampledFunction.h"
 #include "imaging/Objects/Functions/StitchingFunction.h"
 #include "pdf/BaseTypes/DataSource.h"
+#include "pdf/BaseTypes/Real.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/CrossReferenceTable.h"
@@ -47,17 +48,17 @@ struct FunctionCase {
 const FunctionCase functionCases[] = {
     {"an exponential function without range has no Range, and N is a real",
      [] { return Fixture::ramp({0, 0.5f}, {1, 1}); },
-     "<</C0 [0.0 0.5] /C1 [1.0 1.0] /Domain [0.0 1.0] /FunctionType 2 /N 1.0>>"},
+     "<</C0 [0 0.5] /C1 [1 1] /Domain [0 1] /FunctionType 2 /N 1>>"},
     {"an exponential function with range and no C1",
      [] {
          auto function = Fixture::ramp({0}, {}, {0, 1});
          function->SetN(2.5f);
          return function;
      },
-     "<</C0 [0.0] /Domain [0.0 1.0] /FunctionType 2 /N 2.5 /Range [0.0 1.0]>>"},
+     "<</C0 [0] /Domain [0 1] /FunctionType 2 /N 2.5 /Range [0 1]>>"},
     {"a sampled function without decode writes its range as Decode, and Order 1",
      [] { return sampled({0, 1}, {}); },
-     "<</BitsPerSample 8 /Decode [0.0 1.0] /Domain [0.0 1.0] /FunctionType 0 /Length 2 /Order 1 /Range [0.0 1.0] "
+     "<</BitsPerSample 8 /Decode [0 1] /Domain [0 1] /FunctionType 0 /Length 2 /Order 1 /Range [0 1] "
      "/Size [2]>>"},
     {"a sampled function keeps its own Decode, its Encode and an empty Range",
      [] {
@@ -66,11 +67,11 @@ const FunctionCase functionCases[] = {
          function->SetOrder(3);
          return function;
      },
-     "<</BitsPerSample 8 /Decode [1.0 0.0] /Domain [0.0 1.0] /Encode [0.0 1.0] /FunctionType 0 /Length 2 /Order 3 "
+     "<</BitsPerSample 8 /Decode [1 0] /Domain [0 1] /Encode [0 1] /FunctionType 0 /Length 2 /Order 3 "
      "/Range [] /Size [2]>>"},
     {"a sampled function without range or decode has no Decode",
      [] { return sampled({}, {}); },
-     "<</BitsPerSample 8 /Domain [0.0 1.0] /FunctionType 0 /Length 2 /Order 1 /Range [] /Size [2]>>"},
+     "<</BitsPerSample 8 /Domain [0 1] /FunctionType 0 /Length 2 /Order 1 /Range [] /Size [2]>>"},
     {"a PostScript function has Domain and Range, its program still encoded",
      [] {
          auto function = PostScriptFunction::Create();
@@ -79,7 +80,7 @@ const FunctionCase functionCases[] = {
          function->SetProgram(VytTest::MemorySource("7B2064757020307D>", PDF::FilterType::ASCIIHexDecode));
          return function;
      },
-     "<</Domain [0.0 1.0] /Filter /ASCIIHexDecode /FunctionType 4 /Length 17 /Range [0.0 1.0 0.0 1.0]>>"},
+     "<</Domain [0 1] /Filter /ASCIIHexDecode /FunctionType 4 /Length 17 /Range [0 1 0 1]>>"},
 };
 
 void PrintTo(const FunctionCase& value, std::ostream* out) {
@@ -91,7 +92,11 @@ class PdfExportFunction : public ::testing::TestWithParam<FunctionCase> {};
 TEST_P(PdfExportFunction, WritesTheKeysOfItsType) {
     Fixture f;
     std::shared_ptr<PDF::Object> written = ConverterToPDFNew::FunctionsConverter(&f.context).Convert(GetParam().build());
-    EXPECT_EQ(GetParam().expected, show(writtenObject(written))) << GetParam().name;
+    auto dictionary = writtenObject(written);
+    EXPECT_EQ(GetParam().expected, show(dictionary)) << GetParam().name;
+    // N is a real even when it is whole.
+    if (dictionary && dictionary->Has("N", false))
+        EXPECT_TRUE(PDF::ObjectCast<PDF::Real>(dictionary->Get("N", false, false)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PdfExportFunction, ::testing::ValuesIn(functionCases),
@@ -133,9 +138,9 @@ TEST(PdfExportFunctionStitching, SubFunctionsAreWrittenFirstInOrder) {
     ASSERT_TRUE(first && second);
     EXPECT_LT(first->GetNumber(), second->GetNumber());
     EXPECT_LT(second->GetNumber(), reference->GetNumber());
-    EXPECT_EQ("[0.0]", show(writtenObject(first)->Get("C0", false, false)));
-    EXPECT_EQ("[1.0]", show(writtenObject(second)->Get("C0", false, false)));
-    EXPECT_EQ("<</Bounds [0.5] /Domain [0.0 1.0] /Encode [0.0 1.0 0.0 1.0] /FunctionType 3 /Functions [" +
+    EXPECT_EQ("[0]", show(writtenObject(first)->Get("C0", false, false)));
+    EXPECT_EQ("[1]", show(writtenObject(second)->Get("C0", false, false)));
+    EXPECT_EQ("<</Bounds [0.5] /Domain [0 1] /Encode [0 1 0 1] /FunctionType 3 /Functions [" +
                   show(first) + " " + show(second) + "]>>",
               show(dictionary));
 }

@@ -86,10 +86,11 @@ std::shared_ptr<T> mesh(const std::shared_ptr<ColorSpace>& space, int flagOrRow,
     return shading;
 }
 
-// Two triangles covering the square, corners red, green, blue, white.
+// Two triangles covering the square, corners red, green, blue, white: the
+// fourth vertex makes a triangle with the last two.
 Bytes triangles() {
     return join({vertex(0, 0, 0, 255, 0, 0), vertex(0, 100, 0, 0, 255, 0), vertex(0, 0, 100, 0, 0, 255),
-                 vertex(0, 100, 100, 255, 255, 255), vertex(1, 0, 0, 0, 0, 0)});
+                 vertex(1, 100, 100, 255, 255, 255)});
 }
 
 Bytes lattice() {
@@ -172,7 +173,7 @@ const ShadingCase shadingCases[] = {
          shading->SetCoords({0, 0, 100, 0});
          return shading;
      },
-     "<</AntiAlias false /Coords [0.0 0.0 100.0 0.0] /Function R /ShadingType 2>>"},
+     "<</AntiAlias false /Coords [0 0 100 0] /Function R /ShadingType 2>>"},
     {"a radial shading with domain, extend, box and anti-aliasing",
      [](Fixture& f) {
          auto shading = std::static_pointer_cast<RadialShading>(shadingOfType(f, 3));
@@ -181,7 +182,7 @@ const ShadingCase shadingCases[] = {
          shading->SetAntiAlias(true);
          return shading;
      },
-     "<</AntiAlias true /BBox [1.0 2.0 30.0 40.0] /Coords [50.0 50.0 0.0 50.0 50.0 50.0] /Domain [0.0 2.0] "
+     "<</AntiAlias true /BBox [1 2 30 40] /Coords [50 50 0 50 50 50] /Domain [0 2] "
      "/Extend [false true] /Function R /ShadingType 3>>"},
     {"a list of three functions is an array of three references",
      [](Fixture& f) {
@@ -190,7 +191,7 @@ const ShadingCase shadingCases[] = {
          shading->SetFunctions({Fixture::ramp({0}, {1}), Fixture::ramp({1}, {0}), Fixture::ramp({0}, {0.5f})});
          return shading;
      },
-     "<</AntiAlias false /Coords [0.0 0.0 1.0 0.0] /Function [R R R] /ShadingType 2>>"},
+     "<</AntiAlias false /Coords [0 0 1 0] /Function [R R R] /ShadingType 2>>"},
     {"a function-based shading with the identity matrix still has Matrix",
      [](Fixture& f) {
          auto shading = FunctionBasedShading::Create();
@@ -198,15 +199,15 @@ const ShadingCase shadingCases[] = {
          shading->SetFunction(xyHalf());
          return shading;
      },
-     "<</AntiAlias false /Function R /Matrix [1.0 0.0 0.0 1.0 0.0 0.0] /ShadingType 1>>"},
+     "<</AntiAlias false /Function R /Matrix [1 0 0 1 0 0] /ShadingType 1>>"},
     {"a free-form mesh is a stream with its bit widths, decode and flag width",
      [](Fixture& f) { return shadingOfType(f, 4); },
      "<</AntiAlias false /BitsPerComponent 8 /BitsPerCoordinate 8 /BitsPerFlag 8 "
-     "/Decode [0.0 255.0 0.0 255.0 0.0 1.0 0.0 1.0 0.0 1.0] /Length 24 /ShadingType 4>>"},
+     "/Decode [0 255 0 255 0 1 0 1 0 1] /Length 24 /ShadingType 4>>"},
     {"a lattice mesh has VerticesPerRow in place of the flag width",
      [](Fixture& f) { return shadingOfType(f, 5); },
-     "<</AntiAlias false /BitsPerComponent 8 /BitsPerCoordinate 8 /Decode [0.0 255.0 0.0 255.0 0.0 1.0 0.0 1.0 0.0 "
-     "1.0] /Length 20 /ShadingType 5 /VerticesPerRow 2>>"},
+     "<</AntiAlias false /BitsPerComponent 8 /BitsPerCoordinate 8 /Decode [0 255 0 255 0 1 0 1 0 "
+     "1] /Length 20 /ShadingType 5 /VerticesPerRow 2>>"},
     {"a tensor patch mesh with a function",
      [](Fixture& f) {
          auto shading = shadingOfType(f, 7);
@@ -214,7 +215,7 @@ const ShadingCase shadingCases[] = {
          return shading;
      },
      "<</AntiAlias false /BitsPerComponent 8 /BitsPerCoordinate 8 /BitsPerFlag 8 "
-     "/Decode [0.0 255.0 0.0 255.0 0.0 1.0 0.0 1.0 0.0 1.0] /Function R /Length 45 /ShadingType 7>>"},
+     "/Decode [0 255 0 255 0 1 0 1 0 1] /Function R /Length 45 /ShadingType 7>>"},
 };
 
 void PrintTo(const ShadingCase& value, std::ostream* out) {
