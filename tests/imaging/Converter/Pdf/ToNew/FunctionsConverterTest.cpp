@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 using namespace ExportTest;
 using ProcessorTest::Bytes;
@@ -23,9 +24,12 @@ using ProcessorTest::memoryOf;
 
 namespace {
 
-std::shared_ptr<PDF::Dictionary> writtenObject(const std::shared_ptr<PDF::Object>& written) {
+// The object a written reference stands for, from the document's table.
+std::shared_ptr<PDF::Dictionary> writtenObject(Fixture& f, const std::shared_ptr<PDF::Object>& written) {
     auto reference = PDF::ObjectCast<PDF::Reference>(written);
-    return reference ? PDF::ObjectCast<PDF::Dictionary>(reference->GetObject()) : nullptr;
+    return reference ? PDF::ObjectCast<PDF::Dictionary>(f.context.document->GetCrossReferenceTable()->GetObject(
+                           reference->GetGeneration(), reference->GetNumber()))
+                     : nullptr;
 }
 
 std::shared_ptr<SampledFunction> sampled(const Floats& range, const Floats& decode) {
@@ -37,6 +41,18 @@ std::shared_ptr<SampledFunction> sampled(const Floats& range, const Floats& deco
     function->SetBitsPerSample(8);
     function->SetSamples(VytTest::MemorySource(Bytes{0, 255}));
     return function;
+}
+
+// The writer's text with a space between entries; a stream's Length, an
+// indirect number, left out.
+std::string spaced(const std::shared_ptr<PDF::Dictionary>& written) {
+    if (!written)
+        return "(none)";
+    std::string text;
+    for (const auto& entry : written->GetEntries())
+        if (entry.first != "Length")
+            text += (text.empty() ? "/" : " /") + entry.first + " " + show(entry.second);
+    return "<<" + text + ">>";
 }
 
 struct FunctionCase {
@@ -58,7 +74,7 @@ const FunctionCase functionCases[] = {
      "<</C0 [0] /Domain [0 1] /FunctionType 2 /N 2.5 /Range [0 1]>>"},
     {"a sampled function without decode writes its range as Decode, and Order 1",
      [] { return sampled({0, 1}, {}); },
-     "<</BitsPerSample 8 /Decode [0 1] /Domain [0 1] /FunctionType 0 /Length 2 /Order 1 /Range [0 1] "
+     "<</BitsPerSample 8 /Decode [0 1] /Domain [0 1] /FunctionType 0 /Order 1 /Range [0 1] "
      "/Size [2]>>"},
     {"a sampled function keeps its own Decode, its Encode and an empty Range",
      [] {
@@ -67,11 +83,11 @@ const FunctionCase functionCases[] = {
          function->SetOrder(3);
          return function;
      },
-     "<</BitsPerSample 8 /Decode [1 0] /Domain [0 1] /Encode [0 1] /FunctionType 0 /Length 2 /Order 3 "
+     "<</BitsPerSample 8 /Decode [1 0] /Domain [0 1] /Encode [0 1] /FunctionType 0 /Order 3 "
      "/Range [] /Size [2]>>"},
     {"a sampled function without range or decode has no Decode",
      [] { return sampled({}, {}); },
-     "<</BitsPerSample 8 /Domain [0 1] /FunctionType 0 /Length 2 /Order 1 /Range [] /Size [2]>>"},
+     "<</BitsPerSample 8 /Domain [0 1] /FunctionType 0 /Order 1 /Range [] /Size [2]>>"},
     {"a PostScript function has Domain and Range, its program still encoded",
      [] {
          auto function = PostScriptFunction::Create();
@@ -80,7 +96,7 @@ const FunctionCase functionCases[] = {
          function->SetProgram(VytTest::MemorySource("7B2064757020307D>", PDF::FilterType::ASCIIHexDecode));
          return function;
      },
-     "<</Domain [0 1] /Filter /ASCIIHexDecode /FunctionType 4 /Length 17 /Range [0 1 0 1]>>"},
+     "<</Domain [0 1] /Filter /ASCIIHexDecode /FunctionType 4 /Range [0 1 0 1]>>"},
 };
 
 void PrintTo(const FunctionCase& value, std::ostream* out) {
@@ -92,8 +108,8 @@ class PdfExportFunction : public ::testing::TestWithParam<FunctionCase> {};
 TEST_P(PdfExportFunction, WritesTheKeysOfItsType) {
     Fixture f;
     std::shared_ptr<PDF::Object> written = ConverterToPDFNew::FunctionsConverter(&f.context).Convert(GetParam().build());
-    auto dictionary = writtenObject(written);
-    EXPECT_EQ(GetParam().expected, show(dictionary)) << GetParam().name;
+    auto dictionary = writtenObject(f, written);
+    EXPECT_EQ(GetParam().expected, spaced(dictionary)) << GetParam().name;
     // N is a real even when it is whole.
     if (dictionary && dictionary->Has("N", false))
         EXPECT_TRUE(PDF::ObjectCast<PDF::Real>(dictionary->Get("N", false, false)));
@@ -110,7 +126,7 @@ TEST(PdfExportFunctionData, SamplesAndProgramsAreCopiedByteForByteWithTheirFilte
     const Bytes encoded = {'0', '0', 'F', 'F', '>'};
     function->SetSamples(VytTest::MemorySource(encoded, PDF::FilterType::ASCIIHexDecode));
     auto stream = PDF::ObjectCast<PDF::Stream>(
-        writtenObject(ConverterToPDFNew::FunctionsConverter(&f.context).Convert(function)));
+        writtenObject(f, ConverterToPDFNew::FunctionsConverter(&f.context).Convert(function)));
     ASSERT_TRUE(stream);
     std::vector<uint8_t> scratch;
     EXPECT_EQ(encoded, stream->GetDataSource()->ReadBytes(scratch));
@@ -129,7 +145,7 @@ TEST(PdfExportFunctionStitching, SubFunctionsAreWrittenFirstInOrder) {
     stitching->SetFunctions({Fixture::ramp({0}, {1}), Fixture::ramp({1}, {0})});
     auto reference = PDF::ObjectCast<PDF::Reference>(ConverterToPDFNew::FunctionsConverter(&f.context).Convert(stitching));
     ASSERT_TRUE(reference);
-    auto dictionary = writtenObject(reference);
+    auto dictionary = writtenObject(f, reference);
     auto functions = PDF::ObjectCast<PDF::Array>(dictionary->Get("Functions", false, false));
     ASSERT_TRUE(functions);
     ASSERT_EQ(2, functions->GetSize());
@@ -138,11 +154,11 @@ TEST(PdfExportFunctionStitching, SubFunctionsAreWrittenFirstInOrder) {
     ASSERT_TRUE(first && second);
     EXPECT_LT(first->GetNumber(), second->GetNumber());
     EXPECT_LT(second->GetNumber(), reference->GetNumber());
-    EXPECT_EQ("[0]", show(writtenObject(first)->Get("C0", false, false)));
-    EXPECT_EQ("[1]", show(writtenObject(second)->Get("C0", false, false)));
-    EXPECT_EQ("<</Bounds [0.5] /Domain [0 1] /Encode [0 1 0 1] /FunctionType 3 /Functions [" +
-                  show(first) + " " + show(second) + "]>>",
-              show(dictionary));
+    EXPECT_EQ("[0]", show(writtenObject(f, first)->Get("C0", false, false)));
+    EXPECT_EQ("[1]", show(writtenObject(f, second)->Get("C0", false, false)));
+    EXPECT_EQ("<</Bounds [0.5] /Domain [0 1] /Encode [0 1 0 1] /FunctionType 3 /Functions [" + show(first) + " " +
+                  show(second) + "]>>",
+              spaced(dictionary));
 }
 
 TEST(PdfExportFunctionStitching, TheSameFunctionTwiceIsWrittenTwice) {

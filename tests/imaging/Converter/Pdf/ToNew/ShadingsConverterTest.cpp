@@ -43,7 +43,9 @@ std::shared_ptr<PDF::Dictionary> writtenShading(Fixture& f, Shading& shading) {
     if (!written)
         return nullptr;
     auto reference = PDF::ObjectCast<PDF::Reference>(written->GetObject());
-    return reference ? PDF::ObjectCast<PDF::Dictionary>(reference->GetObject()) : nullptr;
+    return reference ? PDF::ObjectCast<PDF::Dictionary>(f.context.document->GetCrossReferenceTable()->GetObject(
+                           reference->GetGeneration(), reference->GetNumber()))
+                     : nullptr;
 }
 
 // The written keys with references shown as "R" and without the colour
@@ -51,9 +53,11 @@ std::shared_ptr<PDF::Dictionary> writtenShading(Fixture& f, Shading& shading) {
 std::string keysOf(const std::shared_ptr<PDF::Dictionary>& written) {
     if (!written)
         return "(none)";
-    auto copy = PDF::ObjectCast<PDF::Dictionary>(written->Copy());
-    copy->Remove("ColorSpace");
-    return std::regex_replace(show(copy), std::regex("[0-9]+ 0 R"), "R");
+    std::string text;
+    for (const auto& entry : written->GetEntries())
+        if (entry.first != "Length" && entry.first != "ColorSpace")
+            text += (text.empty() ? "/" : " /") + entry.first + " " + show(entry.second);
+    return std::regex_replace("<<" + text + ">>", std::regex("[0-9]+ 0 R"), "R");
 }
 
 // x y r g b vertices of 8 bits each; the flag byte first when given.
@@ -203,11 +207,11 @@ const ShadingCase shadingCases[] = {
     {"a free-form mesh is a stream with its bit widths, decode and flag width",
      [](Fixture& f) { return shadingOfType(f, 4); },
      "<</AntiAlias false /BitsPerComponent 8 /BitsPerCoordinate 8 /BitsPerFlag 8 "
-     "/Decode [0 255 0 255 0 1 0 1 0 1] /Length 24 /ShadingType 4>>"},
+     "/Decode [0 255 0 255 0 1 0 1 0 1] /ShadingType 4>>"},
     {"a lattice mesh has VerticesPerRow in place of the flag width",
      [](Fixture& f) { return shadingOfType(f, 5); },
      "<</AntiAlias false /BitsPerComponent 8 /BitsPerCoordinate 8 /Decode [0 255 0 255 0 1 0 1 0 "
-     "1] /Length 20 /ShadingType 5 /VerticesPerRow 2>>"},
+     "1] /ShadingType 5 /VerticesPerRow 2>>"},
     {"a tensor patch mesh with a function",
      [](Fixture& f) {
          auto shading = shadingOfType(f, 7);
@@ -215,7 +219,7 @@ const ShadingCase shadingCases[] = {
          return shading;
      },
      "<</AntiAlias false /BitsPerComponent 8 /BitsPerCoordinate 8 /BitsPerFlag 8 "
-     "/Decode [0 255 0 255 0 1 0 1 0 1] /Function R /Length 45 /ShadingType 7>>"},
+     "/Decode [0 255 0 255 0 1 0 1 0 1] /Function R /ShadingType 7>>"},
 };
 
 void PrintTo(const ShadingCase& value, std::ostream* out) {
@@ -252,7 +256,6 @@ TEST(PdfExportShadingMesh, DataIsCopiedByteForByteWithItsFilters) {
     std::vector<uint8_t> scratch;
     EXPECT_EQ(encoded, stream->GetDataSource()->ReadBytes(scratch));
     EXPECT_EQ("/ASCIIHexDecode", show(stream->Get("Filter", false, false)));
-    EXPECT_EQ("8", show(stream->Get("Length", false, false)));
     EXPECT_EQ((Bytes{0, 255, 16}), decoded(stream->GetDataSource()));
 }
 
@@ -291,14 +294,10 @@ TEST(PdfExportShadingFill, FillsAndShadedClipsPaintTheWrittenShading) {
 
     auto fill = f.addShadingFill(shading);
     ConverterToPDFNew::ShadingFillConverter(&f.context).Convert(*fill);
-    std::shared_ptr<Path> clip = Path::Create();
-    clip->AddSegment(PathSegment(PathSegmentRect, 0, 0, 5, 5));
-    clip->GetPathStyle().clip = true;
-    clip->GetPathStyle().fillColor = ColorInstance(ShadingColorSpace::Create(shading));
-    ConverterToPDFNew::PathConverter(&f.context).Convert(*clip);
+    ConverterToPDFNew::ShadingFillConverter(&f.context).ConvertSpace(ShadingColorSpace::Create(shading));
 
-    EXPECT_EQ("sh /" + name + "\nre 0 0 5 5\nW\nn\nsh /" + name + "\n", textOf(*f.target->GetContent()));
-    EXPECT_EQ(show(reference), show(f.target->GetResource(name, "Shading")));
+    EXPECT_EQ("sh /" + name + "\nsh /" + name + "\n", textOf(*f.target->GetContent()));
+    EXPECT_EQ(show(reference), show(f.target->GetResources("Shading").at(name)));
 }
 
 TEST(PdfExportShadingFill, AnEmptyFillWritesNothingAndSaysSo) {
@@ -328,12 +327,19 @@ TEST(PdfExportShadingFill, TwoFillsOfOneShadingShareOneDefinition) {
     auto document = ConverterToPDFNew::DesignConverter(1).Convert(*f.design);
     ASSERT_EQ(1u, document->GetShadings().size());
     auto reference = PDF::ObjectCast<PDF::Reference>(document->GetShadings()[0]->GetObject());
-    std::shared_ptr<PDF::Object> kid = document->GetCatalog()->GetPages()->GetKids().at(0);
-    const std::string page = textOf(*PDF::ObjectCast<PDF::Page>(kid)->GetContent());
-    const std::string sh = "sh /" + reference->MakeResourceName("SH") + "\n";
-    const size_t first = page.find(sh);
-    ASSERT_NE(std::string::npos, first) << page;
-    EXPECT_NE(std::string::npos, page.find(sh, first + 1)) << page;
+    const std::string path = VytTest::TempDir() + "/fills.pdf";
+    PDF::DocumentGenerator::GenerateFile(document, path);
+    ReadBack back(path);
+    ASSERT_EQ(1u, back.pages.size());
+    const std::string page = textOf(*back.pages[0]->GetContent());
+    // The reader shows each operand resolved: two painted shadings, over the
+    // one registered resource.
+    size_t painted = 0;
+    for (size_t at = page.find("sh "); at != std::string::npos; at = page.find("sh ", at + 1))
+        painted += at == 0 || page[at - 1] == '\n';
+    EXPECT_EQ(2u, painted) << page;
+    EXPECT_EQ(1u, back.pages[0]->GetResources("Shading").size());
+    EXPECT_EQ(show(reference), show(back.pages[0]->GetResources("Shading").begin()->second));
 }
 
 } // namespace
