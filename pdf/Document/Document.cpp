@@ -302,7 +302,7 @@ std::shared_ptr<ColorSpace> Document::FindColorSpaceByName(const std::string& na
 
 std::shared_ptr<Shading> Document::FindShadingByName(const std::string& name) const {
     VYT_TRY {
-        return findFirst(m_shadings, [&](const Shading& shading) { return shading.GetId() == name; });
+        return m_shadingNameIndex.Find(m_shadings, name, [](const Shading& shading) { return shading.GetId(); });
     }
     VYT_CATCH
 }

@@ -183,6 +183,7 @@ private:
     mutable ResourceIndex<ColorSpace> m_colorSpaceIndex;
     mutable ResourceIndex<Shading> m_shadingIndex;
     mutable ResourceIndex<Pattern> m_patternIndex;
+    mutable ResourceIndex<Shading, std::string> m_shadingNameIndex;
 };
 
 } // namespace PDF

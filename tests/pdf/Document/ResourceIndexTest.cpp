@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace PDF;
@@ -43,4 +44,25 @@ TEST(ResourceIndexTest, FindsTheFirstElementOverAnObjectAsTheListChanges) {
     list.resize(1);
     EXPECT_FALSE(index.Find(list, a.get(), objectOf));
     EXPECT_EQ(list[0], index.Find(list, b.get(), objectOf));
+}
+
+TEST(ResourceIndexTest, FindsByIdsGivenBeforeOrAfterIndexing) {
+    struct Named {
+        std::string id;
+    };
+    auto idOf = [](const Named& named) { return named.id; };
+    std::vector<std::shared_ptr<Named>> list = {std::make_shared<Named>(Named{"A"}),
+                                                std::make_shared<Named>(Named{""}),
+                                                std::make_shared<Named>(Named{"A"})};
+    ResourceIndex<Named, std::string> index;
+
+    EXPECT_EQ(list[0], index.Find(list, "A", idOf));
+    EXPECT_FALSE(index.Find(list, "", idOf));
+    EXPECT_FALSE(index.Find(list, "B", idOf));
+    // The id of an element already indexed is set later, another changed.
+    list[1]->id = "B";
+    EXPECT_EQ(list[1], index.Find(list, "B", idOf));
+    list[0]->id = "C";
+    EXPECT_EQ(list[2], index.Find(list, "A", idOf));
+    EXPECT_EQ(list[0], index.Find(list, "C", idOf));
 }

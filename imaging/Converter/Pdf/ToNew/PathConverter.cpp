@@ -2,7 +2,7 @@
 
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
-#include "imaging/Converter/Pdf/ToNew/Colors/ColorSpacesConverter.h"
+#include "imaging/Converter/Pdf/ToNew/Colors/ShadingFillConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/PathStyleConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Utils.h"
@@ -76,7 +76,7 @@ void PathConverter::Convert(const Path& path) {
             if (!style.fillColor.IsEmpty() && fillSpace && fillSpace->GetType() == ColorSpace::Type::Shading) {
                 // The shading paints inside the clip just set.
                 content->AddOperation("n");
-                ColorSpacesConverter(m_context).ConvertDraw(fillSpace, true);
+                ShadingFillConverter(m_context).ConvertSpace(fillSpace);
                 return;
             }
         }

@@ -1,7 +1,10 @@
 #include "ExportTestSupport.h"
 
 #include "imaging/ColorManagement/ColorSpaces/ShadingColorSpace.h"
+#include "imaging/Converter/Pdf/ToNew/Colors/ShadingsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/PathConverter.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/Shading.h"
 
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/CrossReferenceTable.h"
@@ -108,18 +111,15 @@ TEST(PdfExportPathShading, AClipFilledWithAShadingEndsThePathBeforeThePaint) {
     Fixture f;
     ConverterToPDFNew::TargetScope scope(f.context, f.target);
     auto shading = f.axial(f.gray(), Fixture::ramp({0}, {1}));
+    ConverterToPDFNew::ShadingsConverter(&f.context).ConvertDefinition(shading);
     std::shared_ptr<ColorSpace> space = ShadingColorSpace::Create(shading);
     std::shared_ptr<Path> path = Path::Create();
     path->AddSegment(PathSegment(PathSegmentMoveTo, 1, 1));
     path->GetPathStyle().clip = true;
     path->GetPathStyle().fillColor = ColorInstance(space);
-    auto reference = f.context.document->GetCrossReferenceTable()->AddObject(PDF::Dictionary::Create());
-    auto written = PDF::Shading::Create(f.context.document.get(), reference);
-    written->SetId(shading->GetGlobalResourceID());
-    f.context.document->AddShading(written);
     ConverterToPDFNew::PathConverter(&f.context).Convert(*path);
-    // The shading itself is painted by the colour-space writer.
-    EXPECT_EQ("m 1 1\nW\nn\nsh /" + reference->MakeResourceName("SH") + "\n", textOf(*f.target->GetContent()));
+    auto written = PDF::ObjectCast<PDF::Reference>(f.context.document->GetShadings().at(0)->GetObject());
+    EXPECT_EQ("m 1 1\nW\nn\nsh /" + written->MakeResourceName("SH") + "\n", textOf(*f.target->GetContent()));
 }
 
 } // namespace
