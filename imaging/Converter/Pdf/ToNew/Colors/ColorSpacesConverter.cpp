@@ -1,4 +1,5 @@
 #include "imaging/Converter/Pdf/ToNew/Colors/ColorSpacesConverter.h"
+#include "imaging/Converter/Pdf/ToNew/Colors/ShadingFillConverter.h"
 
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorSpaces/CalGrayColorSpace.h"
@@ -177,22 +178,9 @@ void ColorSpacesConverter::ConvertDraw(const std::shared_ptr<ColorSpace>& colorS
         case ColorSpace::Type::DesignNamed:
             ConvertDraw(namedColorSpace(*colorSpace), fill);
             return;
-        case ColorSpace::Type::Shading: {
-            std::shared_ptr<Shading> shading = static_cast<const ShadingColorSpace&>(*colorSpace).GetShading();
-            if (!shading)
-                VYT_THROW("Null shading in color space");
-            std::shared_ptr<PDF::Shading> written =
-                m_context->document->FindShadingByName(shading->GetGlobalResourceID());
-            std::shared_ptr<PDF::Reference> reference =
-                written ? PDF::ObjectCast<PDF::Reference>(written->GetObject()) : nullptr;
-            if (!reference)
-                VYT_THROW("Can't get PDF shading");
-            std::string name = reference->MakeResourceName("SH");
-            m_context->GetCurrentResourceProvider()->AddResource(name, "Shading", PDF::Reference::Create(*reference));
-            operand = PDF::Name::Create(name);
-            operatorName = "sh";
-            break;
-        }
+        case ColorSpace::Type::Shading:
+            ShadingFillConverter(m_context).ConvertSpace(colorSpace);
+            return;
         default: {
             const std::string& id = colorSpace->GetGlobalResourceID();
             std::shared_ptr<PDF::ColorSpace> written = m_context->GetColorSpace(id);

@@ -19,6 +19,11 @@ void ColorsConverter::Convert(const ColorInstance& color, bool fill) {
             return;
         Utils::Operands operands;
         switch (colorSpace->GetType()) {
+        case ColorSpace::Type::Shading:
+            // A shading space selects no colour: the path writer paints the
+            // shading inside the clip; an "sh" here would paint it over the
+            // whole clip before the path, and "scn" would have no space.
+            return;
         case ColorSpace::Type::Pattern:
             // Patterns are not written yet: no PT resource to name.
             return;

@@ -45,6 +45,22 @@ inline std::string textOf(const PDF::Content& content) {
     return text;
 }
 
+// The operations without those that select colours: what placement and path
+// tests look at.
+inline std::string structureOf(const PDF::Content& content) {
+    std::string text;
+    for (const std::shared_ptr<PDF::Operation>& operation : content.GetOperations()) {
+        const std::string& name = operation->GetName();
+        if (name == "cs" || name == "CS" || name == "scn" || name == "SCN")
+            continue;
+        text += name;
+        for (const std::shared_ptr<PDF::Object>& operand : operation->GetOperands())
+            text += " " + (operand ? operand->ToString() : std::string("null"));
+        text += "\n";
+    }
+    return text;
+}
+
 // A design with one page, and an export context writing into a page of a
 // new document.
 struct Fixture : ProcessorTest::Fixture {
@@ -63,12 +79,13 @@ struct Fixture : ProcessorTest::Fixture {
         target->InitializeDictionary();
     }
 
-    // The operations written for the group's children into a fresh target.
+    // The operations written for the group's children into a fresh target,
+    // colour selection aside.
     std::string write(const std::shared_ptr<DesignGroup>& group) {
         newTarget();
         ConverterToPDFNew::TargetScope scope(context, target);
         ConverterToPDFNew::GroupContentConverter(&context).Convert(*group);
-        return textOf(*target->GetContent());
+        return structureOf(*target->GetContent());
     }
     std::string writePage() { return write(page->GetGroup()); }
 

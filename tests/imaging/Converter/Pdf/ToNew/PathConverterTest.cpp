@@ -99,7 +99,7 @@ TEST_P(PdfExportPath, WritesSegmentsClipAndPaint) {
     std::shared_ptr<Path> path = Path::Create();
     GetParam().build(f, *path);
     ConverterToPDFNew::PathConverter(&f.context).Convert(*path);
-    EXPECT_EQ(GetParam().expected, textOf(*f.target->GetContent())) << GetParam().name;
+    EXPECT_EQ(GetParam().expected, structureOf(*f.target->GetContent())) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PdfExportPath, ::testing::ValuesIn(pathCases),

@@ -10,6 +10,8 @@
 #include "pdf/Document/ColorSpace.h"
 #include "pdf/Generating/DocumentGenerator.h"
 
+#include "tests/common/FakeSystemService.h"
+
 #include <gtest/gtest.h>
 
 using namespace ExportTest;
@@ -35,6 +37,9 @@ bool functionsAreWritten() {
 TEST(PdfExportColorSpaceRoundTrip, ADeviceNWithEveryAttributeIsWrittenAlike) {
     if (!functionsAreWritten())
         GTEST_SKIP() << "function export writes nothing yet";
+    // Digests of the read function's file-backed program go through the
+    // system services.
+    VytTest::FakeSystemService::Install();
     Fixture f;
     const std::string pantone = "PANTONE 185 C";
     auto space = std::dynamic_pointer_cast<DeviceNColorSpace>(f.deviceN({pantone, "A#B"}));
