@@ -10,6 +10,7 @@
 // the end unless --keep-log is given (its path then goes to stderr). The
 // harness of bench/run and a quick way to try a file by hand.
 
+#include "bench/PdfOpen.h"
 #include "bench/RunLog.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
@@ -125,43 +126,11 @@ private:
 // The log of this run, in a folder of its own.
 std::string logPath;
 
-std::string firstLoggedError() {
-    std::ifstream file(logPath);
-    std::stringstream text;
-    text << file.rdbuf();
-    return CommonUtils::Log::FirstError(text.str());
-}
-
-// "KIND: PATH: REASON", the reason being the first error logged, else the
-// text given.
-int fail(const std::string& kind, const std::string& path, const std::string& otherwise) {
-    std::string reason = firstLoggedError();
-    if (reason.empty())
-        reason = otherwise;
-    std::printf("%s: %s: %s\n", kind.c_str(), path.c_str(), reason.c_str());
-    return 1;
-}
-
 int read(const std::string& path, const std::string* password) {
-    std::ifstream input(path, std::ios::binary);
-    if (!input)
-        return fail("cannot open", path, std::strerror(errno));
-    PDF::ParsingContext context(input);
-    context.SetFileName(path);
-    if (password)
-        context.SetUserPassword(*password);
-    auto document = PDF::ObjectCast<PDF::Document>(PDF::DocumentParser().ParseObject(context));
-    if (!document) {
-        if (!context.IsHeaderValid())
-            return fail("not a PDF", path, "no PDF header");
-        // A password counts as refused only when the file got as far as its
-        // encryption dictionary.
-        if (password && context.IsEncrypted() && !context.IsUserPasswordValid())
-            return fail("refused password", path, "the password opens the file neither as user nor as owner");
-        return fail("damaged", path, "could not be read");
-    }
-    if (document->IsEncrypted())
-        return fail("encrypted", path, "needs a password");
+    VytBench::OpenedPdf opened;
+    if (int failed = VytBench::OpenPdf(path, password, logPath, opened))
+        return failed;
+    const std::shared_ptr<PDF::Document>& document = opened.document;
 
     std::vector<std::shared_ptr<PDF::Page>> pages;
     if (document->GetCatalog() && document->GetCatalog()->GetPages())

@@ -2,6 +2,7 @@
 
 #include "imaging/Converter/Pdf/From/GSCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/MarkedContentCommandProcessor.h"
+#include "imaging/Converter/Pdf/From/ShadingCommandProcessor.h"
 
 namespace ZRN {
 namespace ConverterFromPDF {
@@ -10,6 +11,7 @@ CommandProcessors CommandProcessors::CreateAll(Context* context) {
     CommandProcessors processors;
     processors.Set(CommandCategory::GraphicsState, std::make_unique<GSCommandProcessor>(context));
     processors.Set(CommandCategory::MarkedContent, std::make_unique<MarkedContentCommandProcessor>(context));
+    processors.Set(CommandCategory::Shading, std::make_unique<ShadingCommandProcessor>(context));
     return processors;
 }
 

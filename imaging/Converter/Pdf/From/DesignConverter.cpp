@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "common/String/String.h"
 #include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
 #include "imaging/Converter/Pdf/From/PageConverter.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
@@ -24,6 +25,7 @@
 #include "pdf/Document/Font.h"
 #include "pdf/Document/Page.h"
 #include "pdf/Document/PageTreeNode.h"
+#include "pdf/Document/TypedResource.h"
 
 #include <boost/date_time/posix_time/conversion.hpp>
 
@@ -237,8 +239,20 @@ void DesignConverter::convertFonts(FontManager& fonts) {
 // The document's colour spaces are not converted yet.
 void DesignConverter::convertColorSpaces() {}
 
-// Output intents are not read yet.
-void DesignConverter::convertOutputIntents() {}
+void DesignConverter::convertOutputIntents() {
+    VYT_TRY {
+        std::shared_ptr<PDF::Array> intents = GetDocument()->GetCatalog()->GetOutputIntents();
+        if (!intents)
+            return;
+        ColorSpaceConverter converter(this);
+        for (int i = 0; i < intents->GetSize(); ++i) {
+            // Entries that are no dictionary are no intents.
+            if (auto intent = PDF::ObjectCast<PDF::Dictionary>(PDF::TypedResource::Target(intents->Get(i, false))))
+                converter.ConvertOutputIntent(intent);
+        }
+    }
+    VYT_CATCH
+}
 
 // The document's shadings are not converted yet.
 void DesignConverter::convertShadings() {}
