@@ -11,7 +11,7 @@
 #include "app/ColorProfileSettings.h"
 #include "app/ConfigReader.h"
 #include "app/PosixSystemService.h"
-#include "bench/PdfOpen.h"
+#include "bench/DocumentOpener.h"
 #include "bench/RunLog.h"
 #include "common/System/SystemService.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -72,9 +72,12 @@ void count(const ZRN::DesignGroup& root, Counts& counts) {
 std::string logPath;
 
 int import(const std::string& path, const std::string* password, const std::string& configPath) {
-    VytBench::OpenedPdf opened;
-    if (int failed = VytBench::OpenPdf(path, password, logPath, opened))
-        return failed;
+    std::string failure;
+    std::shared_ptr<PDF::Document> document = VytBench::OpenDocument(path, password, logPath, failure);
+    if (!document) {
+        std::printf("%s\n", failure.c_str());
+        return 1;
+    }
 
     Lua::LuaVM vm;
     vm.initialize("", configPath);
@@ -94,7 +97,7 @@ int import(const std::string& path, const std::string* password, const std::stri
         converter.SetColorManager(colors);
         converter.SetFontManager(fonts);
         converter.SetConvertTextToDivs(false);
-        design = converter.Convert(opened.document);
+        design = converter.Convert(document);
     } catch (const std::exception& error) {
         const std::string text = error.what();
         std::printf("import failed: %s\n", text.substr(0, text.find('\n')).c_str());

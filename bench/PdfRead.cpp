@@ -10,7 +10,7 @@
 // the end unless --keep-log is given (its path then goes to stderr). The
 // harness of bench/run and a quick way to try a file by hand.
 
-#include "bench/PdfOpen.h"
+#include "bench/DocumentOpener.h"
 #include "bench/RunLog.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
@@ -127,10 +127,12 @@ private:
 std::string logPath;
 
 int read(const std::string& path, const std::string* password) {
-    VytBench::OpenedPdf opened;
-    if (int failed = VytBench::OpenPdf(path, password, logPath, opened))
-        return failed;
-    const std::shared_ptr<PDF::Document>& document = opened.document;
+    std::string failure;
+    std::shared_ptr<PDF::Document> document = VytBench::OpenDocument(path, password, logPath, failure);
+    if (!document) {
+        std::printf("%s\n", failure.c_str());
+        return 1;
+    }
 
     std::vector<std::shared_ptr<PDF::Page>> pages;
     if (document->GetCatalog() && document->GetCatalog()->GetPages())

@@ -6,10 +6,18 @@
 // Output: that frame turned into output objects (see Output below).
 // ParseHostile: 0.5 MB and 1 MB of each hostile text ('{', '<', 'a{b',
 // '{Q}'), parsed; they must stay literal and grow linearly.
+// FlatToFrames: N shows of flat text (2,500 and 5,000) on one baseline,
+// every other one touching its predecessor, through Convert and through
+// ConvertAndMerge.
+// Counter heldKB: heap held by the result of one pass (tree, frames).
 #include "common/Log/Log.h"
 #include "common/String/String.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Design/DesignGroup.h"
 #include "imaging/FontManagement/FontManager.h"
 #include "imaging/FontManagement/SystemFont.h"
+#include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/DivToTextConverter.h"
 #include "imaging/Objects/Text/ITextResolveContext.h"
 #include "imaging/Objects/Text/TextDiv.h"
 #include "imaging/Objects/Text/TextLine.h"
@@ -17,14 +25,15 @@
 #include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/Text/TextResolver.h"
 #include "imaging/Objects/Text/TextTagsParser.h"
-#include "imaging/ColorManagement/ColorManager.h"
-#include "imaging/Design/DesignGroup.h"
-#include "imaging/Objects/Text/DivToTextConverter.h"
+#include "imaging/Objects/Text/TextToDivConverter.h"
+#include "imaging/Objects/TextStyle.h"
 
 #include <benchmark/benchmark.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem.hpp>
+
+#include <malloc.h>
 
 #include <map>
 #include <memory>
@@ -87,6 +96,9 @@ public:
     std::map<std::string, std::shared_ptr<ZRN::Font>> byStyle;
 };
 
+// Heap in use now, in bytes.
+double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+
 bool Ready(benchmark::State& state) {
     if (access((std::string(Dir) + "DejaVuSans-Oblique.ttf").c_str(), R_OK) != 0) {
         state.SkipWithError("fonts-dejavu-core/-extra not installed");
@@ -127,9 +139,12 @@ void ResolveJustify(benchmark::State& state) {
     BenchContext context;
     auto frame = MakeFrame(context, static_cast<int>(state.range(0)));
     size_t ranges = 0;
+    double held = 0;
     for (auto _ : state) {
+        const double before = HeapInUse();
         ZRN::TextResolver resolver(&context);
         auto result = resolver.Resolve(*frame, true);
+        held = HeapInUse() - before;
         ranges = 0;
         for (const auto& paragraph : result->GetChildren())
             for (const auto& line : paragraph->GetChildren())
@@ -137,6 +152,7 @@ void ResolveJustify(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
     state.counters["units"] = static_cast<double>(ranges);
+    state.counters["heldKB"] = held / 1024;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0) *
                             icu::UnicodeString(Paragraph).length() * 2);
 }
@@ -155,11 +171,15 @@ void ParseHostile(benchmark::State& state) {
         text += unit;
     icu::UnicodeString input(text.data(), static_cast<int32_t>(text.size()));
     BenchContext context;
+    double held = 0;
     for (auto _ : state) {
+        const double before = HeapInUse();
         ZRN::TextTagsParser::Parser parser(&context);
         auto root = parser.Parse(input);
+        held = HeapInUse() - before;
         benchmark::DoNotOptimize(root);
     }
+    state.counters["heldKB"] = held / 1024;
     state.SetLabel(CommonUtils::String::UTF16ToUTF8(unit));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
@@ -168,6 +188,55 @@ BENCHMARK(ParseHostile)
     ->ArgsProduct({{0, 1, 2, 3}, {512 * 1024, 1024 * 1024}})
     ->Unit(benchmark::kMillisecond);
 
+// Shows of "Word " at size 10 along y = 700: pairs that touch merge, the
+// next pair starts 40 further on.
+std::shared_ptr<ZRN::Text> MakeFlatText(BenchContext& context, int shows) {
+    auto text = ZRN::Text::Create();
+    std::shared_ptr<ZRN::Font> font = context.byStyle["DejaVuSans.ttf"];
+    font->SetSize(10);
+    const icu::UnicodeString word(u"Word ");
+    float width = 0;
+    for (int i = 0; i < word.length(); ++i)
+        width += font->GetCharWidth(word.charAt(i));
+    float x = 0;
+    for (int i = 0; i < shows; ++i) {
+        ZRN::TextStyle style;
+        style.font = font;
+        style.fontSize = 10;
+        style.matrix = ZRN::Matrix(1, 0, 0, 1, x, 700);
+        text->SetTextStyle(style, false);
+        text->AppendText(&word, 0);
+        x += i % 2 == 0 ? width : width + 40;
+    }
+    return text;
+}
+
+void FlatToFrames(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    BenchContext context;
+    const bool merge = state.range(0) != 0;
+    auto text = MakeFlatText(context, static_cast<int>(state.range(1)));
+    size_t frames = 0;
+    double held = 0;
+    for (auto _ : state) {
+        const double before = HeapInUse();
+        std::vector<std::shared_ptr<ZRN::TextDiv>> divs;
+        std::vector<ZRN::Matrix> matrices;
+        ZRN::TextToDivConverter converter(context.fonts.get(), 0);
+        if (merge)
+            converter.ConvertAndMerge(*text, ZRN::Matrix(), divs, matrices);
+        else
+            converter.Convert(*text, ZRN::Matrix(), divs, matrices);
+        held = HeapInUse() - before;
+        frames = divs.size();
+        benchmark::DoNotOptimize(divs);
+    }
+    state.SetLabel(merge ? "ConvertAndMerge" : "Convert");
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["heldKB"] = held / 1024;
+}
+BENCHMARK(FlatToFrames)->ArgsProduct({{0, 1}, {2500, 5000}})->Unit(benchmark::kMillisecond);
 // Output of the long frame once resolved and justified: mode 0 flat text,
 // 1 outlines, 2 outlines with a shadow of blur 2. Shadows rasterise every
 // range at 600 dpi, so their frames are shorter; their memory must stay flat

@@ -19,8 +19,9 @@
 
 // Tagged text and variable values through the text resolver. The input, as
 // UTF-8, is cut at bytes 0x01: the frame text first, then the values of the
-// variables "a", "b", "c" and "d". The first byte's low bit chooses whether
-// variables are parsed as tags.
+// variables "a", "b", "c" and "d", then the text of a literal range that
+// follows the first in its line and of a tagged range after it. The first
+// byte's low bit chooses whether variables are parsed as tags.
 namespace {
 
 class NamedFont : public VytTest::TextTestFont {
@@ -93,6 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     range->GetStyleParameters().font = fonts->GetFontByID("_regular");
     range->GetStyleParameters().fontSize = 10;
     line->AddChild(range);
+    for (size_t i = 5; i < parts.size() && i <= 6; ++i) {
+        auto more = ZRN::TextRange::Create();
+        more->SetText(icu::UnicodeString::fromUTF8(parts[i]));
+        more->GetStyleParameters() = range->GetStyleParameters();
+        more->SetLiteral(i == 5);
+        line->AddChild(more);
+    }
     paragraph->AddChild(line);
     div->AddChild(paragraph);
     div->SetJustifyWidth(200);

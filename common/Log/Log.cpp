@@ -10,6 +10,8 @@
 #include <log4cxx/rolling/timebasedrollingpolicy.h>
 
 #include <cstdarg>
+#include <cstdio>
+#include <exception>
 
 namespace CommonUtils {
 
@@ -18,6 +20,21 @@ namespace {
 log4cxx::LoggerPtr& mainLog() {
     static log4cxx::LoggerPtr logger;
     return logger;
+}
+
+// A log that cannot be written (a full disk, a file-size limit) must not end
+// the job it describes: the failure is said once on standard error and the
+// line is dropped.
+void emit(const log4cxx::LoggerPtr& logger, const log4cxx::LevelPtr& level, const std::string& text) {
+    try {
+        logger->log(level, text);
+    } catch (const std::exception& e) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            std::fprintf(stderr, "Log file can't be written: %s\n", e.what());
+        }
+    }
 }
 
 void write(const log4cxx::LevelPtr& level, const char* file, int line, const char* function,
@@ -38,7 +55,7 @@ void write(const log4cxx::LevelPtr& level, const char* file, int line, const cha
         text += ':';
         text += file;
     }
-    logger->log(level, text);
+    emit(logger, level, text);
 }
 
 } // namespace
@@ -130,7 +147,7 @@ void Log::Message(const char* format, ...) {
     va_start(args, format);
     std::string text = String::FormatV(format, args);
     va_end(args);
-    logger->log(log4cxx::Level::getInfo(), text);
+    emit(logger, log4cxx::Level::getInfo(), text);
 }
 
 std::string Log::FirstError(const std::string& text) {

@@ -23,4 +23,12 @@ void PathStyle::ResetExtGState() {
     VYT_CATCH
 }
 
+void PathStyle::SetBlendMode(const std::string& mode) {
+    blendMode = mode.empty() ? "Normal" : mode;
+}
+
+void PathStyle::SetRenderingIntent(const std::string& intent) {
+    renderingIntent = intent.empty() ? "RelativeColorimetric" : intent;
+}
+
 } // namespace ZRN

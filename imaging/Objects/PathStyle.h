@@ -30,6 +30,9 @@ public:
     // Back to no clipping, the Normal blend mode, the relative colorimetric
     // intent and no soft mask; colours, line parameters and alphas stay.
     void ResetExtGState();
+    // An empty name stands for the default of each.
+    void SetBlendMode(const std::string& mode);
+    void SetRenderingIntent(const std::string& intent);
 
     // 0 nonzero winding, 1 even-odd.
     int clipRule = 0;

@@ -339,12 +339,7 @@ std::shared_ptr<Shading> Document::FindShadingByObject(const std::shared_ptr<Obj
 
 std::shared_ptr<Pattern> Document::FindPatternByObject(const std::shared_ptr<Object>& object) const {
     VYT_TRY {
-        if (!object)
-            return nullptr;
-        for (const auto& pattern : m_patterns)
-            if (pattern->GetDictionary() == object)
-                return pattern;
-        return nullptr;
+        return m_patternIndex.Find(m_patterns, object.get(), [](Pattern& pattern) { return pattern.GetDictionary(); });
     }
     VYT_CATCH
 }

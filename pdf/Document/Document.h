@@ -112,7 +112,7 @@ public:
     std::shared_ptr<Pattern> FindPatternByName(const std::string& name) const;
     std::shared_ptr<SoftMask> FindSoftMaskByName(const std::string& name) const;
     // The first element whose own PDF object is this very object (colour
-    // spaces and shadings found by hash).
+    // spaces, shadings and patterns found by hash).
     std::shared_ptr<ColorSpace> FindColorSpaceByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Shading> FindShadingByObject(const std::shared_ptr<Object>& object) const;
     std::shared_ptr<Pattern> FindPatternByObject(const std::shared_ptr<Object>& object) const;
@@ -179,6 +179,7 @@ private:
     BuiltForms m_builtForms;
     mutable ResourceIndex<ColorSpace> m_colorSpaceIndex;
     mutable ResourceIndex<Shading> m_shadingIndex;
+    mutable ResourceIndex<Pattern> m_patternIndex;
 };
 
 } // namespace PDF

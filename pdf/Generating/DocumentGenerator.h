@@ -22,8 +22,13 @@ public:
     explicit DocumentGenerator(std::ostream& output) : m_output(output) {}
     void Generate(const std::shared_ptr<Document>& document);
 
-    // Writes the document into a new binary file at the UTF-8 path and
-    // closes it; throws when the file cannot be created, written or closed.
+    // Writes the document into a binary file at the UTF-8 path. The data goes
+    // to a temporary file beside the target, synced and closed, which then
+    // replaces the target in one rename: a failure leaves an existing target
+    // as it was and removes the temporary, and a document still reading its
+    // data from the target itself is written whole before the old file goes.
+    // A target that is no regular file (a device, a pipe) is written in
+    // place. Throws when the file cannot be created, written or renamed.
     static void GenerateFile(const std::shared_ptr<Document>& document, const std::string& path);
 
 private:

@@ -13,6 +13,8 @@
 #include <functional>
 #include <regex>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <utime.h>
 #include <vector>
 
@@ -167,4 +169,31 @@ TEST(LogDeathTest, FileOfTodayIsContinued) {
     EXPECT_NE(lines[1].find("later line"), std::string::npos);
     // Nothing was rolled over.
     EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(dir), boost::filesystem::directory_iterator()), 1);
+}
+
+// A log that can no longer grow (file-size limit, full disk) must not end the
+// job it describes.
+TEST(LogDeathTest, UnwritableLogDoesNotEndTheRun) {
+    std::string dir = VytTest::TempDir();
+    EXPECT_EXIT(
+        {
+            Log::Shutdown();
+            Log::Init(dir, "full.log");
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 64;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                for (int i = 0; i < 100; ++i) {
+                    LOG_ERROR("line %d of a log that is full", i);
+                    LOG_WARNING("warning %d", i);
+                    LOG_TRACE("trace %d", i);
+                    LOG_MESSAGE("message %d", i);
+                }
+            } catch (...) {
+                std::_Exit(1);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

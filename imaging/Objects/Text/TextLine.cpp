@@ -481,15 +481,24 @@ void TextLine::GetGlyphExtent(float& ascent, float& depth) const {
     VYT_CATCH
 }
 
-void TextLine::CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles, int offset) const {
+void TextLine::CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles, int offset,
+                           std::vector<std::pair<int, int>>* literal) const {
     VYT_TRY {
         icu::UnicodeString collected;
         for (const std::shared_ptr<TextUnit>& child : m_children) {
             TextRange* range = asRange(child);
             if (!range)
                 continue;
-            styles[offset + collected.length()] = range->GetStyleParameters();
+            const int start = offset + collected.length();
+            styles[start] = range->GetStyleParameters();
             collected.append(range->GetUnicodeText());
+            const int end = offset + collected.length();
+            if (!literal || !range->IsLiteral() || end == start)
+                continue;
+            if (!literal->empty() && literal->back().second == start)
+                literal->back().second = end;
+            else
+                literal->emplace_back(start, end);
         }
         out.append(collected);
     }

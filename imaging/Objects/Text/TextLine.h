@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZRN {
@@ -78,7 +79,8 @@ public:
 
     // Appends the line's text and records each range's style under the text
     // offset where the range starts.
-    void CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles, int offset) const;
+    void CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles, int offset,
+                     std::vector<std::pair<int, int>>* literal = nullptr) const;
 
     std::shared_ptr<TextRange> FindMarkRange(int id) const;
     void CollectMarks(std::vector<int>& marks) const;

@@ -277,13 +277,16 @@ float TextParagraph::GetLastBaseline() const {
     VYT_CATCH
 }
 
-void TextParagraph::CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles) const {
+void TextParagraph::CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles,
+                                std::vector<std::pair<int, int>>* literal) const {
     VYT_TRY {
         styles.clear();
+        if (literal)
+            literal->clear();
         for (size_t i = 0; i < m_children.size(); ++i) {
             if (i > 0)
                 out.append(static_cast<UChar>(0x000A));
-            m_children[i]->CollectText(out, styles, out.length());
+            m_children[i]->CollectText(out, styles, out.length(), literal);
         }
     }
     VYT_CATCH

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZRN {
@@ -71,8 +72,10 @@ public:
     float GetLastBaseline() const;
 
     // The lines' text joined by line feeds; styles are keyed by the text
-    // offset where each range starts.
-    void CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles) const;
+    // offset where each range starts. With literal, the stretches [start,
+    // end) of literal ranges' text, in order.
+    void CollectText(icu::UnicodeString& out, std::map<int, TextStyleParameters>& styles,
+                     std::vector<std::pair<int, int>>* literal = nullptr) const;
 
     std::shared_ptr<TextRange> FindMarkRange(int id) const;
     void CollectMarks(std::vector<int>& marks) const;

@@ -84,6 +84,7 @@ void TextRange::copyContentFrom(const BaseObject* source, bool share) {
         m_text = other->m_text;
         m_params = other->m_params;
         m_metrics = other->m_metrics;
+        m_literal = other->m_literal;
     }
     VYT_CATCH
 }
@@ -116,6 +117,13 @@ void TextRange::AppendText(const char16_t* text) {
         if (!text)
             VYT_THROW("Null text to append");
         m_text.append(icu::UnicodeString(text));
+    }
+    VYT_CATCH
+}
+
+void TextRange::AppendText(const icu::UnicodeString& text) {
+    VYT_TRY {
+        m_text.append(text);
     }
     VYT_CATCH
 }
@@ -290,6 +298,7 @@ std::shared_ptr<TextRange> TextRange::Break(int index, bool dropBreakChar) {
         std::shared_ptr<TextRange> tail = Create();
         tail->TextUnit::copyContentFrom(this, false);
         tail->m_params = m_params;
+        tail->m_literal = m_literal;
         const int32_t start = index + (dropBreakChar ? 1 : 0);
         tail->m_text.setTo(m_text, std::min(start, length));
         if (static_cast<size_t>(start) < m_metrics.size())

@@ -54,8 +54,14 @@ public:
     void SetText(const icu::UnicodeString& text);
     void SetText(const char16_t* text);
     void AppendText(const char16_t* text);
+    // The whole text, U+0000 included.
+    void AppendText(const icu::UnicodeString& text);
 
     bool IsEmpty() const { return m_text.isEmpty(); }
+    // A literal range shows its text as it stands: resolution reads no tags
+    // in it. Text taken from PDF content is literal.
+    void SetLiteral(bool literal) { m_literal = literal; }
+    bool IsLiteral() const { return m_literal; }
     // Some measured unit is U+0020.
     bool HasSpace() const;
 
@@ -114,6 +120,7 @@ protected:
     icu::UnicodeString m_text;
     TextStyleParameters m_params;
     std::vector<CharMetrics> m_metrics;
+    bool m_literal = false;
 
 private:
     void measureSmallCapitals();

@@ -126,9 +126,10 @@ std::shared_ptr<TextParagraph> TextResolver::resolveParagraph(const TextParagrap
     currentParagraph->AddChild(currentLine);
 
     US text;
-    source.CollectText(text, styleMap);
+    std::vector<std::pair<int, int>> literal;
+    source.CollectText(text, styleMap, &literal);
     TextTagsParser::Parser parser(context);
-    std::shared_ptr<Node> root = parser.Parse(text);
+    std::shared_ptr<Node> root = parser.Parse(text, literal);
 
     carryStyleOverBreak();
     resolveNode(*root);
@@ -184,7 +185,7 @@ TextStyleParameters TextResolver::styleAtTag(const Node& node) {
 void TextResolver::resolveText(const Node& node) {
     if (node.position < 0) {
         applyParameters(tagStyle, currentStyle, mask, false);
-        appendRanges(node.text, tagStyle);
+        appendRanges(node.text, tagStyle, false);
         return;
     }
     const int p = node.position;
@@ -198,20 +199,21 @@ void TextResolver::resolveText(const Node& node) {
         if (end > start) {
             TextStyleParameters style = entry->second;
             applyParameters(style, currentStyle, mask, false);
-            appendRanges(US(node.text, start, end - start), style);
+            appendRanges(US(node.text, start, end - start), style, node.literal);
         }
         entry = next;
     }
 }
 
-void TextResolver::appendRange(const US& text, const TextStyleParameters& style) {
+void TextResolver::appendRange(const US& text, const TextStyleParameters& style, bool literal) {
     std::shared_ptr<TextRange> range = TextRange::Create();
     range->SetText(text);
     range->GetStyleParameters() = style;
+    range->SetLiteral(literal);
     currentLine->AddChild(range);
 }
 
-void TextResolver::appendRanges(const US& text, const TextStyleParameters& style) {
+void TextResolver::appendRanges(const US& text, const TextStyleParameters& style, bool literal) {
     if (style.smallCaps && !context->IsPrintable()) {
         int start = 0;
         while (start < text.length()) {
@@ -223,17 +225,17 @@ void TextResolver::appendRanges(const US& text, const TextStyleParameters& style
             if (lower) {
                 TextStyleParameters small = style;
                 small.fontSize *= style.smallCapsFactor;
-                appendRange(run.toUpper(), small);
+                appendRange(run.toUpper(), small, literal);
             } else {
-                appendRange(run, style);
+                appendRange(run, style, literal);
             }
             start = end;
         }
     } else if (style.allCaps) {
         US upper(text);
-        appendRange(upper.toUpper(), style);
+        appendRange(upper.toUpper(), style, literal);
     } else {
-        appendRange(text, style);
+        appendRange(text, style, literal);
     }
 }
 
@@ -501,7 +503,7 @@ void TextResolver::resolveTag(const Node& node) {
         US parameter = parameterText(node);
         std::shared_ptr<TextServiceSpan> fill = TextServiceSpan::Create(TextServiceSpan::KindFill, 0);
         if (parameter.length() == 2 && parameter.charAt(1) != u' ') {
-            appendRange(US(), styleAtTag(node));
+            appendRange(US(), styleAtTag(node), false);
             fill->SetFillChar(parameter.charAt(1));
         }
         currentLine->AddChild(fill);
@@ -517,7 +519,7 @@ void TextResolver::resolveTag(const Node& node) {
         if (parameter.length() == 1) {
             currentStyle.markId = digit;
             mask.Set(M::MarkId);
-            appendRange(US(), styleAtTag(node));
+            appendRange(US(), styleAtTag(node), false);
             return;
         }
         char16_t side = u_tolower(parameter.charAt(1));

@@ -48,8 +48,8 @@ private:
     const TextStyleParameters& getParametersInPos(int position);
     TextStyleParameters styleAtTag(const Node& node);
     void resolveText(const Node& node);
-    void appendRanges(const icu::UnicodeString& text, const TextStyleParameters& style);
-    void appendRange(const icu::UnicodeString& text, const TextStyleParameters& style);
+    void appendRanges(const icu::UnicodeString& text, const TextStyleParameters& style, bool literal);
+    void appendRange(const icu::UnicodeString& text, const TextStyleParameters& style, bool literal);
     void applyParameters(TextStyleParameters& target, TextStyleParameters& current, TextStyleParametersMask& mask,
                          bool noFontAllowed);
     std::string fontNameFor(const std::string& family, bool italic, bool bold, bool mayIgnoreItalic,

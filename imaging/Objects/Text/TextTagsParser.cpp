@@ -6,6 +6,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <set>
 
 namespace ZRN {
@@ -129,13 +130,39 @@ Parser::Parser(ITextResolveContext* context) : context(context) {
     TagNames();
 }
 
-std::shared_ptr<Node> Parser::Parse(const US& text) {
+std::shared_ptr<Node> Parser::Parse(const US& text, const std::vector<std::pair<int, int>>& literal) {
     VYT_TRY {
         baseOffset = 0;
         m_depth = 0;
         m_variableChars = 0;
         m_expanding.clear();
-        return ParseSubString(text, true);
+        if (literal.empty())
+            return ParseSubString(text, true);
+
+        auto root = std::make_shared<Node>(Node::KindContainer, US(), 0);
+        const int n = text.length();
+        auto parsePlain = [&](int from, int to) {
+            if (to <= from)
+                return;
+            Restore<int> keepBase(baseOffset);
+            baseOffset = from;
+            std::shared_ptr<Node> part = ParseSubString(US(text, from, to - from), true);
+            root->children.insert(root->children.end(), part->children.begin(), part->children.end());
+        };
+        int at = 0;
+        for (const std::pair<int, int>& stretch : literal) {
+            const int from = std::min(std::max(stretch.first, at), n);
+            const int to = std::min(std::max(stretch.second, from), n);
+            parsePlain(at, from);
+            if (to > from) {
+                auto node = std::make_shared<Node>(Node::KindText, US(text, from, to - from), from);
+                node->literal = true;
+                root->children.push_back(node);
+            }
+            at = to;
+        }
+        parsePlain(at, n);
+        return root;
     }
     VYT_CATCH
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZRN {
@@ -33,7 +34,10 @@ public:
 
     explicit Parser(ITextResolveContext* context);
 
-    std::shared_ptr<Node> Parse(const icu::UnicodeString& text);
+    // The stretches [start, end) of `literal`, ascending, become literal text
+    // nodes; tags are read only in the text between them.
+    std::shared_ptr<Node> Parse(const icu::UnicodeString& text,
+                                const std::vector<std::pair<int, int>>& literal = {});
     std::shared_ptr<Node> ParseSubString(const icu::UnicodeString& text, bool track);
     // The text between two delimiters; true when it is a tag and was added
     // to the current node.

@@ -34,6 +34,8 @@ public:
     icu::UnicodeString variableName;
     // Index in the text given to Parse; -1 for text from elsewhere.
     int position = -1;
+    // A text node of literal text, which was never read as tags.
+    bool literal = false;
     std::vector<std::shared_ptr<Node>> children;
 };
 

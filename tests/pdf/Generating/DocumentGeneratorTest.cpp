@@ -16,6 +16,7 @@
 #include "pdf/Document/Document.h"
 #include "pdf/Document/Page.h"
 #include "pdf/Filters/Filter.h"
+#include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
@@ -23,7 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -354,3 +363,109 @@ TEST(DocumentGeneratorTest, WriteFailuresAreThrown) {
     std::ostringstream partial;
     EXPECT_NE("", failureOf([&] { DocumentGenerator(partial).Generate(document); }));
 }
+
+namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PdfExportFile, ReplacesTheTargetOnlyWhenComplete) {
+    const std::string folder = VytTest::TempDir();
+    const std::string path = folder + "/out.pdf";
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "old content";
+    }
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    DocumentGenerator::GenerateFile(buildDocument(), path);
+    EXPECT_EQ(generate(buildDocument()).size(), readFile(path).size());
+    EXPECT_EQ(0u, readFile(path).find("%PDF-1."));
+    EXPECT_EQ(std::vector<std::string>{"out.pdf"}, namesIn(folder));
+    struct stat status;
+    ASSERT_EQ(0, stat(path.c_str(), &status));
+    EXPECT_EQ(0640u, status.st_mode & 0777);
+
+    // A link keeps pointing at the file, which is replaced.
+    const std::string link = folder + "/link.pdf";
+    ASSERT_EQ(0, symlink(path.c_str(), link.c_str()));
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << "old content";
+    }
+    DocumentGenerator::GenerateFile(buildDocument(), link);
+    struct stat linkStatus;
+    ASSERT_EQ(0, lstat(link.c_str(), &linkStatus));
+    EXPECT_TRUE(S_ISLNK(linkStatus.st_mode));
+    EXPECT_EQ(0u, readFile(path).find("%PDF-1."));
+    EXPECT_EQ((std::vector<std::string>{"link.pdf", "out.pdf"}), namesIn(folder));
+
+    // A device is written in place, not replaced by a file.
+    DocumentGenerator::GenerateFile(buildDocument(), "/dev/null");
+    struct stat device;
+    ASSERT_EQ(0, stat("/dev/null", &device));
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+
+    EXPECT_NE("", failureOf([&] { DocumentGenerator::GenerateFile(buildDocument(), folder + "/none/out.pdf"); }));
+    EXPECT_EQ((std::vector<std::string>{"link.pdf", "out.pdf"}), namesIn(folder));
+}
+
+TEST(PdfExportFile, AWriteFailingHalfWayKeepsTheOldFile) {
+    const std::string folder = VytTest::TempDir();
+    const std::string path = folder + "/out.pdf";
+    const std::string old(4000, 'x');
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << old;
+    }
+    // A child process whose files may not grow past 256 bytes: the write
+    // fails with EFBIG instead of ending the process.
+    VytTest::EnsureLog();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{256, 256};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(failureOf([&] { DocumentGenerator::GenerateFile(buildDocument(), path); }).empty() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(3, WEXITSTATUS(status));
+    EXPECT_EQ(old, readFile(path));
+    EXPECT_EQ(std::vector<std::string>{"out.pdf"}, namesIn(folder));
+}
+
+TEST(PdfExportFile, AFileIsWrittenOverItsOwnInput) {
+    const std::string folder = VytTest::TempDir();
+    const std::string path = folder + "/same.pdf";
+    DocumentGenerator::GenerateFile(buildDocument(), path);
+    const size_t size = readFile(path).size();
+
+    std::ifstream input(path, std::ios::binary);
+    ParsingContext context(input);
+    context.SetFileName(path);
+    auto document = ObjectCast<Document>(DocumentParser().ParseObject(context));
+    ASSERT_TRUE(document);
+    // The read streams still take their data from the file being replaced.
+    DocumentGenerator::GenerateFile(document, path);
+    std::string output;
+    EXPECT_EQ(0, run("qpdf --check '" + path + "'", output)) << output;
+    EXPECT_GE(readFile(path).size(), size / 2);
+    EXPECT_EQ(std::vector<std::string>{"same.pdf"}, namesIn(folder));
+}
+
+} // namespace
+

@@ -22,6 +22,9 @@ struct CommandResult {
     // What an XObject processor made (a group for a form, a design object
     // holding an image) or the shading fill a shading processor made.
     std::shared_ptr<Object> object;
+    // The operation draws something import leaves out (an image, for now):
+    // nothing is placed, as for an operator without a processor.
+    bool skipped = false;
 };
 
 // The base of the processors that interpret one category of content-stream

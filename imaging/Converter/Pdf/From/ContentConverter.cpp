@@ -9,10 +9,13 @@
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Objects/Path.h"
 #include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/TextDiv.h"
+#include "imaging/Objects/Text/TextToDivConverter.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Operation.h"
 
 #include <string>
+#include <vector>
 
 namespace ZRN {
 namespace ConverterFromPDF {
@@ -91,8 +94,10 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                         break;
                     if (processor->ProcessCommand(operation).begun)
                         stream.pendingText = wrap(stream, m_context->GetCurrentText());
-                    else if (visible && !m_context->GetCurrentText() && stream.pendingText)
+                    else if (visible && !m_context->GetCurrentText() && stream.pendingText) {
+                        m_context->CountPlacement();
                         finishText(stream);
+                    }
                     break;
                 }
                 case CommandCategory::PathPaint:
@@ -101,7 +106,7 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                         break;
                     processor->ProcessCommand(operation);
                     if (stream.pendingPath)
-                        stream.target->AddObject(stream.pendingPath);
+                        place(stream, stream.pendingPath);
                     stream.pendingPath.reset();
                     break;
                 case CommandCategory::Color:
@@ -112,13 +117,15 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                     Matrix matrix;
                     if (!isVisible() || !objectMatrix(stream, matrix))
                         break;
-                    std::shared_ptr<BaseDesignObject> object =
-                        std::dynamic_pointer_cast<BaseDesignObject>(processor->ProcessCommand(operation).object);
+                    CommandResult result = processor->ProcessCommand(operation);
+                    if (result.skipped)
+                        break;
+                    std::shared_ptr<BaseDesignObject> object = std::dynamic_pointer_cast<BaseDesignObject>(result.object);
                     if (!object)
                         VYT_THROW("Can't process XObject");
                     object->SetMatrix(matrix);
                     tag(object);
-                    stream.target->AddObject(object);
+                    place(stream, object);
                     break;
                 }
                 case CommandCategory::Shading: {
@@ -133,7 +140,7 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, Com
                     std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
                     object->SetMatrix(matrix);
                     tag(object);
-                    stream.target->AddObject(object);
+                    place(stream, object);
                     break;
                 }
                 case CommandCategory::MarkedContent:
@@ -223,9 +230,33 @@ void ContentConverter::onTargetChange(Stream& stream) {
     }
 }
 
+void ContentConverter::place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object) {
+    m_context->CountPlacement();
+    stream.target->AddObject(object);
+}
+
 void ContentConverter::finishText(Stream& stream) {
-    stream.target->AddObject(stream.pendingText);
+    std::shared_ptr<DesignObject> pending = stream.pendingText;
     stream.pendingText.reset();
+    std::shared_ptr<Text> text = std::dynamic_pointer_cast<Text>(pending->GetObject());
+    if (m_context->IsConvertTextToDivs() && text) {
+        std::vector<std::shared_ptr<TextDiv>> divs;
+        std::vector<Matrix> matrices;
+        // A text that cannot become frames stays flat, as without the option.
+        if (TextToDivConverter(m_context->GetFontManager().get(), 0)
+                .ConvertAndMerge(*text, pending->GetMatrix(), divs, matrices)) {
+            if (divs.size() != matrices.size())
+                VYT_THROW("Can't convert text to div");
+            for (size_t i = 0; i < divs.size(); ++i) {
+                std::shared_ptr<DesignObject> frame = DesignObject::Create(divs[i]);
+                tag(frame);
+                frame->SetMatrix(matrices[i]);
+                stream.target->AddObject(frame);
+            }
+            return;
+        }
+    }
+    stream.target->AddObject(pending);
 }
 
 void ContentConverter::closeStream(Stream& stream) {

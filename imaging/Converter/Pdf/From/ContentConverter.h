@@ -57,7 +57,11 @@ private:
     bool objectMatrix(Stream& stream, Matrix& matrix) const;
     void tag(const std::shared_ptr<BaseDesignObject>& object) const;
     std::shared_ptr<DesignObject> wrap(Stream& stream, const std::shared_ptr<Object>& content) const;
+    // Into the target group, counted against the context's limit.
+    void place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object);
     void onTargetChange(Stream& stream);
+    // Places the pending text; with the context's text-to-frame option, its
+    // frames instead, when the text converts.
     void finishText(Stream& stream);
     void closeStream(Stream& stream);
     bool isVisible() const;

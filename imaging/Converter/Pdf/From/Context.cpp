@@ -1,11 +1,15 @@
 #include "imaging/Converter/Pdf/From/Context.h"
 
 #include "common/Exception.h"
+#include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/Text.h"
 #include "pdf/Document/IResourceProvider.h"
+#include "pdf/Document/SoftMask.h"
+
+#include <utility>
 
 namespace ZRN {
 namespace ConverterFromPDF {
@@ -87,6 +91,7 @@ void Context::PushGraphicsState() {
         group->GetPathStyle() = m_graphicsState.GetPathStyle();
         group->SetMatrix(matrix);
 
+        CountPlacement();
         SaveGraphicsState();
         target->AddObject(group);
         m_graphicsState.SetTargetGroup(group);
@@ -136,6 +141,72 @@ MarkedContent& Context::GetMarkedContent() {
 void Context::PopMarkedContent() {
     if (!m_markedContents.empty())
         m_markedContents.pop_back();
+}
+
+std::list<std::shared_ptr<DesignGroup>> Context::TakeGroupChain() {
+    std::list<std::shared_ptr<DesignGroup>> chain;
+    chain.swap(m_groups);
+    return chain;
+}
+
+void Context::SetGroupChain(std::list<std::shared_ptr<DesignGroup>> chain) {
+    m_groups = std::move(chain);
+}
+
+Context::ContentState Context::TakeContentState() {
+    ContentState state;
+    state.graphicsState = m_graphicsState;
+    state.graphicsStates.swap(m_graphicsStates);
+    state.markedContents.swap(m_markedContents);
+    state.groups.swap(m_groups);
+    state.currentPath = m_currentPath;
+    state.currentText = m_currentText;
+    state.resourceProvider = m_resourceProvider;
+    m_graphicsState = GraphicsState();
+    m_currentPath.reset();
+    SetCurrentText(nullptr);
+    m_resourceProvider = nullptr;
+    return state;
+}
+
+void Context::RestoreContentState(ContentState state) {
+    m_graphicsState = state.graphicsState;
+    m_graphicsStates = std::move(state.graphicsStates);
+    m_markedContents = std::move(state.markedContents);
+    m_groups = std::move(state.groups);
+    m_currentPath = state.currentPath;
+    SetCurrentText(state.currentText);
+    m_resourceProvider = state.resourceProvider;
+}
+
+Context::Placements Context::BeginPlacements(const std::string& owner) {
+    Placements previous = m_placements;
+    m_placements = Placements();
+    m_placements.owner = owner;
+    return previous;
+}
+
+void Context::CountPlacement() {
+    VYT_TRY {
+        if (++m_placements.count <= MaxPlacedObjects)
+            return;
+        if (m_placements.owner.empty())
+            VYT_THROW("Content places more than %zu objects", MaxPlacedObjects);
+        VYT_THROW("Content of %s places more than %zu objects", m_placements.owner.c_str(), MaxPlacedObjects);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignSoftMaskGroup> Context::GetSoftMask(const std::shared_ptr<PDF::SoftMask>& mask) {
+    VYT_TRY {
+        std::shared_ptr<DesignSoftMaskGroup> group;
+        if (mask && m_design && !mask->GetId().empty())
+            group = m_design->GetSoftMask(mask->GetId());
+        if (!group)
+            VYT_THROW("Can't find soft mask by id for ExtGS");
+        return group;
+    }
+    VYT_CATCH
 }
 
 } // namespace ConverterFromPDF

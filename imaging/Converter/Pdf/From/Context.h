@@ -15,6 +15,7 @@ namespace PDF {
 class Document;
 class IResourceProvider;
 class Object;
+class SoftMask;
 } // namespace PDF
 
 namespace ZRN {
@@ -22,6 +23,7 @@ namespace ZRN {
 class ColorManager;
 class Design;
 class DesignGroup;
+class DesignSoftMaskGroup;
 class Font;
 class FontManager;
 class Function;
@@ -64,6 +66,7 @@ public:
     // Operators change it in place.
     GraphicsState& GetGraphicsState() { return m_graphicsState; }
     // The resources of the content being interpreted; not owned.
+    PDF::IResourceProvider* GetResourceProvider() const { return m_resourceProvider; }
     void SetResourceProvider(PDF::IResourceProvider* provider) { m_resourceProvider = provider; }
     int GetAlternatesMode() const { return m_alternatesMode; }
     // Whether finished texts are merged into text frames.
@@ -121,6 +124,51 @@ public:
     bool HasMarkedContent() const { return !m_markedContents.empty(); }
     size_t GetMarkedContentDepth() const { return m_markedContents.size(); }
     size_t GetGroupChainDepth() const { return m_groups.size(); }
+    // Content read in a space of its own (a form) sets the enclosing chain
+    // aside and gives it back afterwards.
+    std::list<std::shared_ptr<DesignGroup>> TakeGroupChain();
+    void SetGroupChain(std::list<std::shared_ptr<DesignGroup>> chain);
+
+    // What the content being interpreted holds in the context.
+    struct ContentState {
+        GraphicsState graphicsState;
+        std::deque<GraphicsState> graphicsStates;
+        std::deque<MarkedContent> markedContents;
+        std::list<std::shared_ptr<DesignGroup>> groups;
+        std::shared_ptr<Path> currentPath;
+        std::shared_ptr<Text> currentText;
+        PDF::IResourceProvider* resourceProvider = nullptr;
+    };
+    // A resource converted on first use, in the middle of other content, is
+    // read from a fresh state, as it would have been up front; the state of
+    // the content at hand is set aside meanwhile and given back afterwards.
+    ContentState TakeContentState();
+    void RestoreContentState(ContentState state);
+
+    // Forms are converted anew wherever they are drawn, so forms that draw
+    // the next one several times grow exponentially with their depth. What
+    // one page, pattern or soft mask places, the forms it draws included,
+    // is therefore limited.
+    static constexpr size_t MaxPlacedObjects = 2000000;
+    struct Placements {
+        std::string owner;
+        size_t count = 0;
+    };
+    // Counts from zero for the content named ("page 2"); gives the count in
+    // force before, for EndPlacements.
+    Placements BeginPlacements(const std::string& owner);
+    void EndPlacements(const Placements& previous) { m_placements = previous; }
+    // One more object placed; throws "Content of <owner> places more than
+    // 2000000 objects" past the limit.
+    void CountPlacement();
+
+    // The design's group of one of the document's soft masks, found by the
+    // id its conversion gave the mask. Empty, after a warning, while that
+    // mask is being converted (its content uses it, directly or through
+    // forms): the use is to be dropped. Throws "Can't find soft mask by id
+    // for ExtGS" when the design has no group for it. The import driver
+    // converts masks here on first use.
+    virtual std::shared_ptr<DesignSoftMaskGroup> GetSoftMask(const std::shared_ptr<PDF::SoftMask>& mask);
 
 private:
     std::shared_ptr<Design> m_design;
@@ -140,6 +188,7 @@ private:
     std::list<std::shared_ptr<DesignGroup>> m_groups;
     int m_alternatesMode = 1;
     bool m_convertTextToDivs = false;
+    Placements m_placements;
 };
 
 } // namespace ConverterFromPDF

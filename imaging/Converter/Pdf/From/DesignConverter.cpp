@@ -5,10 +5,12 @@
 #include "common/String/String.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
+#include "imaging/Converter/Pdf/From/FormConverter.h"
 #include "imaging/Converter/Pdf/From/PageConverter.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignPage.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Design/DesignPageLayout.h"
 #include "imaging/FontManagement/FontManager.h"
 #include "imaging/FontManagement/PDFFont.h"
@@ -20,11 +22,13 @@
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/Catalog.h"
+#include "pdf/Document/ColorSpace.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Font.h"
 #include "pdf/Document/Page.h"
 #include "pdf/Document/PageTreeNode.h"
+#include "pdf/Document/SoftMask.h"
 #include "pdf/Document/TypedResource.h"
 
 #include <boost/date_time/posix_time/conversion.hpp>
@@ -65,6 +69,14 @@ std::string identifierText(const PDF::Document& document) {
     return std::string();
 }
 
+// "soft mask" and the object number of its group, for messages.
+std::string softMaskName(const PDF::SoftMask& mask) {
+    auto reference = PDF::ObjectCast<PDF::Reference>(mask.GetObject());
+    if (!reference)
+        return "soft mask";
+    return "soft mask " + std::to_string(reference->GetNumber()) + " " + std::to_string(reference->GetGeneration());
+}
+
 void setDate(std::time_t& target, const boost::posix_time::ptime& date) {
     if (!date.is_special())
         target = boost::posix_time::to_time_t(date);
@@ -78,7 +90,13 @@ std::shared_ptr<Design> DesignConverter::Convert(const std::shared_ptr<PDF::Docu
         if (!document)
             VYT_THROW("Can't get PDF catalog");
         std::shared_ptr<Design> design = Design::Create();
-        std::shared_ptr<ColorManager> colors = GetColorManager() ? GetColorManager() : ColorManager::Create();
+        std::shared_ptr<ColorManager> colors = GetColorManager();
+        if (!colors) {
+            // Every PDF colour ends in the device spaces: a manager of our
+            // own knows them, without default profiles.
+            colors = ColorManager::Create();
+            colors->Initialize("", "", "");
+        }
         std::shared_ptr<FontManager> fonts = GetFontManager() ? GetFontManager() : FontManager::Create();
         design->SetColorManager(colors);
         design->SetFontManager(fonts);
@@ -101,12 +119,11 @@ std::shared_ptr<Design> DesignConverter::Convert(const std::shared_ptr<PDF::Docu
         convertSoftMasks();
 
         const std::vector<std::shared_ptr<PDF::Page>> pages = allPages();
-        PageConverter converter(this);
         for (size_t i = 0; i < pages.size(); ++i) {
             const int index = static_cast<int>(i);
             if (!pageIndices.empty() && std::find(pageIndices.begin(), pageIndices.end(), index) == pageIndices.end())
                 continue;
-            std::shared_ptr<DesignPage> page = converter.Convert(pages[i]);
+            std::shared_ptr<DesignPage> page = convertPage(pages[i], index);
             if (!page)
                 VYT_THROW("Can't convert PDF page");
             page->SetOrder(1, index);
@@ -135,7 +152,8 @@ std::shared_ptr<DesignPage> DesignConverter::ConvertPage(const std::shared_ptr<D
         const std::vector<std::shared_ptr<PDF::Page>> pages = allPages();
         if (index >= static_cast<int>(pages.size()))
             VYT_THROW("Can't find the page with specified id");
-        return PageConverter(this).Convert(pages[static_cast<size_t>(std::max(index, 0))]);
+        const int chosen = std::max(index, 0);
+        return convertPage(pages[static_cast<size_t>(chosen)], chosen);
     }
     VYT_CATCH
 }
@@ -237,7 +255,13 @@ void DesignConverter::convertFonts(FontManager& fonts) {
 }
 
 // The document's colour spaces are not converted yet.
-void DesignConverter::convertColorSpaces() {}
+void DesignConverter::convertColorSpaces() {
+    // One converter for the whole list, so arrays it meets many times inside
+    // other spaces are converted once.
+    ColorSpaceConverter converter(this);
+    for (const std::shared_ptr<PDF::ColorSpace>& colorSpace : GetDocument()->GetColorSpaces())
+        converter.Convert(colorSpace);
+}
 
 void DesignConverter::convertOutputIntents() {
     VYT_TRY {
@@ -260,8 +284,54 @@ void DesignConverter::convertShadings() {}
 // The document's patterns are not converted yet.
 void DesignConverter::convertPatterns() {}
 
-// The document's soft-mask groups are not converted yet.
-void DesignConverter::convertSoftMasks() {}
+std::shared_ptr<DesignPage> DesignConverter::convertPage(const std::shared_ptr<PDF::Page>& page, int index) {
+    const Placements previous = BeginPlacements("page " + std::to_string(index + 1));
+    std::shared_ptr<DesignPage> result = PageConverter(this).Convert(page);
+    EndPlacements(previous);
+    return result;
+}
+
+void DesignConverter::convertSoftMasks() {
+    for (const std::shared_ptr<PDF::SoftMask>& mask : GetDocument()->GetSoftMasks())
+        if (mask && mask->GetGroup() && !m_softMasks.count(mask.get()))
+            convertSoftMask(mask);
+}
+
+void DesignConverter::convertSoftMask(const std::shared_ptr<PDF::SoftMask>& mask) {
+    VYT_TRY {
+        const std::string name = softMaskName(*mask);
+        m_softMasks[mask.get()] = MaskState::Converting;
+        ContentState outer = TakeContentState();
+        const Placements placements = BeginPlacements(name);
+        std::shared_ptr<DesignGroup> group = FormConverter(this).Convert(mask->GetGroup());
+        EndPlacements(placements);
+        RestoreContentState(std::move(outer));
+        m_softMasks[mask.get()] = MaskState::Converted;
+        // Only a transparency group can mask; the others are dropped.
+        if (auto softMask = std::dynamic_pointer_cast<DesignSoftMaskGroup>(group)) {
+            GetDesign()->AddSoftMask(softMask);
+            mask->SetId(softMask->GetId());
+        }
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignSoftMaskGroup> DesignConverter::GetSoftMask(const std::shared_ptr<PDF::SoftMask>& mask) {
+    VYT_TRY {
+        if (mask && mask->GetGroup()) {
+            auto state = m_softMasks.find(mask.get());
+            if (state == m_softMasks.end()) {
+                convertSoftMask(mask);
+            } else if (state->second == MaskState::Converting) {
+                LOG_WARNING("The content of %s uses that soft mask itself; that use is dropped",
+                            softMaskName(*mask).c_str());
+                return nullptr;
+            }
+        }
+        return Context::GetSoftMask(mask);
+    }
+    VYT_CATCH
+}
 
 } // namespace ConverterFromPDF
 } // namespace ZRN

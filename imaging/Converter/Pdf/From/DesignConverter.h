@@ -2,6 +2,7 @@
 
 #include "imaging/Converter/Pdf/From/Context.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace PDF {
 class Document;
 class DocumentObject;
 class Page;
+class SoftMask;
 } // namespace PDF
 
 namespace ZRN {
@@ -48,6 +50,10 @@ public:
     static void getAllPages(const std::vector<std::shared_ptr<PDF::DocumentObject>>& kids,
                             std::vector<std::shared_ptr<PDF::Page>>& pages);
 
+    // A mask that content uses before its turn (an earlier mask's content
+    // refers to a later one) is converted here, on first use.
+    std::shared_ptr<DesignSoftMaskGroup> GetSoftMask(const std::shared_ptr<PDF::SoftMask>& mask) override;
+
 private:
     void writeSourceProperties(Design& design, const PDF::Document& document) const;
     void writeInformation(Design& design, PDF::Document& document) const;
@@ -60,7 +66,14 @@ private:
     void convertShadings();
     void convertPatterns();
     void convertSoftMasks();
+    // Each mask once, from a fresh content state; the mask's content may
+    // use other masks.
+    void convertSoftMask(const std::shared_ptr<PDF::SoftMask>& mask);
+    std::shared_ptr<DesignPage> convertPage(const std::shared_ptr<PDF::Page>& page, int index);
     std::vector<std::shared_ptr<PDF::Page>> allPages() const;
+
+    enum class MaskState { Converting, Converted };
+    std::map<const PDF::SoftMask*, MaskState> m_softMasks;
 };
 
 } // namespace ConverterFromPDF

@@ -1,30 +1,100 @@
 #include "imaging/Converter/Pdf/From/GSCommandProcessor.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
 #include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
+#include "imaging/Objects/PathStyle.h"
+#include "imaging/Objects/Text.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Operation.h"
+#include "pdf/Document/SoftMask.h"
+
+#include <boost/core/demangle.hpp>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace ZRN {
 namespace ConverterFromPDF {
 
+namespace {
+
+// Names keep their #xx escapes in the PDF layer.
+std::string nameText(const PDF::Name& name) {
+    return Utils::DecodeName(name.GetValue());
+}
+
+// A dash given as an array of numbers and a phase, the phase read first.
+void readDash(const std::shared_ptr<PDF::Object>& array, const std::shared_ptr<PDF::Object>& phase,
+              PathStyle& style) {
+    const float dashPhase = Utils::ConvertToFloat(phase);
+    auto dashes = PDF::ObjectCast<PDF::Array>(array);
+    if (!dashes)
+        VYT_THROW("Bad d arr operand");
+    std::vector<float> dashArray;
+    Utils::ConvertToFloatArray(dashes, dashArray);
+    style.dashArray = std::move(dashArray);
+    style.dashPhase = dashPhase;
+}
+
+// The one operand an operator takes; the message names the operator.
+const std::shared_ptr<PDF::Object>& singleOperand(const std::vector<std::shared_ptr<PDF::Object>>& operands,
+                                                  const char* message) {
+    if (operands.size() != 1)
+        VYT_THROW("%s", message);
+    return operands[0];
+}
+
+} // namespace
+
 CommandResult GSCommandProcessor::ProcessCommand(const PDF::Operation& operation) {
     VYT_TRY {
         const std::string name = operation.GetName();
-        if (name == "q")
+        const auto& operands = operation.GetOperands();
+        PathStyle& style = m_context->GetGraphicsState().GetPathStyle();
+        auto single = [&](const char* message) { return singleOperand(operands, message); };
+        if (name == "q") {
             m_context->PushGraphicsState();
-        else if (name == "Q")
+        } else if (name == "Q") {
             m_context->PopGraphicsState();
-        else if (name == "cm")
+        } else if (name == "cm") {
             concatMatrix(operation);
-        else if (name == "w" || name == "J" || name == "j" || name == "M" || name == "d" || name == "ri" ||
-                 name == "i" || name == "gs")
-            ; // Line settings, intent, flatness and ExtGState are not read yet.
-        else
+        } else if (name == "w") {
+            style.lineWidth = Utils::ConvertToFloat(single("Bad w operands"));
+            passLineSettingsToText();
+        } else if (name == "J") {
+            style.lineCap = Utils::ConvertToInt(single("Bad J operands"));
+            passLineSettingsToText();
+        } else if (name == "j") {
+            style.lineJoin = Utils::ConvertToInt(single("Bad j operands"));
+            passLineSettingsToText();
+        } else if (name == "M") {
+            style.miterLimit = Utils::ConvertToFloat(single("Bad M operands"));
+            passLineSettingsToText();
+        } else if (name == "d") {
+            setDash(operation);
+            passLineSettingsToText();
+        } else if (name == "ri") {
+            auto intent = PDF::ObjectCast<PDF::Name>(single("Bad ri operands num"));
+            if (!intent)
+                VYT_THROW("Bad ri operand");
+            style.SetRenderingIntent(nameText(*intent));
+        } else if (name == "i") {
+            style.flatness = Utils::ConvertToFloat(single("Bad i operands num"));
+        } else if (name == "gs") {
+            setExtendedGS(operation);
+        } else {
             VYT_THROW("Invalid graphics state operation");
+        }
         return CommandResult();
     }
     VYT_CATCH
@@ -36,6 +106,141 @@ void GSCommandProcessor::concatMatrix(const PDF::Operation& operation) {
     std::vector<float> values;
     Utils::ConvertToFloatArray(operation.GetOperands(), values);
     m_context->GetGraphicsState().ConcatMatrix(Matrix(values));
+}
+
+void GSCommandProcessor::setDash(const PDF::Operation& operation) {
+    const auto& operands = operation.GetOperands();
+    if (operands.size() != 2)
+        VYT_THROW("Bad d operands num");
+    readDash(operands[0], operands[1], m_context->GetGraphicsState().GetPathStyle());
+}
+
+void GSCommandProcessor::setExtendedGS(const PDF::Operation& operation) {
+    const auto& operands = operation.GetOperands();
+    if (operands.size() != 1)
+        VYT_THROW("Bad gs operands num");
+    const std::shared_ptr<PDF::Object>& operand = operands[0];
+    auto dictionary = PDF::ObjectCast<PDF::Dictionary>(PDF::DocumentObject::Resolve(operand));
+    if (!dictionary) {
+        // Usually a name the resources do not define: the page still reads.
+        LOG_ERROR("ovec[0] is %s",
+                  operand ? boost::core::demangle(typeid(*operand).name()).c_str() : "null");
+        if (operand)
+            operand->View();
+        return;
+    }
+    ProcessExtendedGS(dictionary);
+}
+
+bool GSCommandProcessor::ProcessExtendedGS(const std::shared_ptr<PDF::Dictionary>& dictionary) {
+    VYT_TRY {
+        if (!dictionary)
+            return false;
+        if (auto subtype = PDF::ObjectCast<PDF::Name>(dictionary->Get("Subtype", true, false)))
+            if (nameText(*subtype) != "ExtGState")
+                VYT_THROW("Invalid subtype entry");
+        PathStyle& style = m_context->GetGraphicsState().GetPathStyle();
+        bool lineSettings = false;
+        bool fillOverprintMet = false;
+        // The map walks its keys in byte order: "OP" comes before "op".
+        for (const auto& entry : dictionary->GetEntries()) {
+            const std::string& key = entry.first;
+            const std::shared_ptr<PDF::Object> value = PDF::DocumentObject::Resolve(entry.second);
+            if (key == "LW") {
+                style.lineWidth = Utils::ConvertToFloat(value);
+                lineSettings = true;
+            } else if (key == "LC") {
+                style.lineCap = Utils::ConvertToInt(value);
+                lineSettings = true;
+            } else if (key == "LJ") {
+                style.lineJoin = Utils::ConvertToInt(value);
+                lineSettings = true;
+            } else if (key == "ML") {
+                style.miterLimit = Utils::ConvertToFloat(value);
+                lineSettings = true;
+            } else if (key == "D") {
+                auto dash = PDF::ObjectCast<PDF::Array>(value);
+                if (!dash || dash->GetSize() != 2)
+                    VYT_THROW("Bad ExtGS D operand");
+                readDash(dash->Get(0, true), dash->Get(1, true), style);
+                lineSettings = true;
+            } else if (key == "OPM") {
+                style.overprintMode = Utils::ConvertToInt(value);
+            } else if (key == "OP") {
+                const bool overprint = Utils::ConvertToBool(value);
+                style.strokeOverprint = overprint;
+                if (!fillOverprintMet)
+                    style.fillOverprint = overprint;
+            } else if (key == "op") {
+                style.fillOverprint = Utils::ConvertToBool(value);
+                fillOverprintMet = true;
+            } else if (key == "CA") {
+                style.strokeAlpha = Utils::ConvertToFloat(value);
+            } else if (key == "ca") {
+                style.fillAlpha = Utils::ConvertToFloat(value);
+            } else if (key == "AIS") {
+                style.alphaIsShape = Utils::ConvertToBool(value);
+            } else if (key == "BM") {
+                auto mode = PDF::ObjectCast<PDF::Name>(value);
+                if (!mode)
+                    VYT_THROW("Bad ExtGS BM operand");
+                style.SetBlendMode(nameText(*mode));
+            } else if (key == "RI") {
+                auto intent = PDF::ObjectCast<PDF::Name>(value);
+                if (!intent)
+                    VYT_THROW("Bad ExtGS RI operand");
+                style.SetRenderingIntent(nameText(*intent));
+            } else if (key == "TR" || key == "TR2") {
+                style.transferFunction = true;
+            } else if (key == "HT") {
+                style.halftone = true;
+            } else if (key == "SMask") {
+                setSoftMask(value, style);
+            }
+        }
+        if (lineSettings)
+            passLineSettingsToText();
+        return lineSettings;
+    }
+    VYT_CATCH
+}
+
+void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, PathStyle& style) {
+    if (PDF::ObjectCast<PDF::Name>(value)) {
+        // None: no mask applies, whatever group is still named.
+        style.softMaskKind = 0;
+        return;
+    }
+    auto mask = PDF::ObjectCast<PDF::Dictionary>(value);
+    if (!mask)
+        VYT_THROW("Bad ExtGS SMask operand");
+    auto kind = PDF::ObjectCast<PDF::Name>(mask->Get("S", true, false));
+    if (!kind)
+        VYT_THROW("Bad ExtGS SMask S operand");
+    const std::string kindName = nameText(*kind);
+    if (kindName == "Luminosity")
+        style.softMaskKind = 2;
+    else if (kindName == "Alpha")
+        style.softMaskKind = 1;
+    std::shared_ptr<PDF::Object> group = mask->Get("G", true, false);
+    if (!PDF::ObjectCast<PDF::Dictionary>(group))
+        VYT_THROW("Bad ExtGS SMask G operand");
+    std::shared_ptr<PDF::Document> document = m_context->GetDocument();
+    std::shared_ptr<PDF::SoftMask> found = document ? document->FindSoftMaskByObject(group) : nullptr;
+    if (!found)
+        VYT_THROW("Can't find soft mask for ExtGS");
+    std::shared_ptr<Design> design = m_context->GetDesign();
+    std::shared_ptr<DesignSoftMaskGroup> softMask = design ? design->GetSoftMask(found->GetId()) : nullptr;
+    if (!softMask)
+        VYT_THROW("Can't find soft mask by id for ExtGS");
+    style.softMask = softMask;
+}
+
+void GSCommandProcessor::passLineSettingsToText() {
+    if (!m_context->IsInText())
+        return;
+    if (std::shared_ptr<Text> text = m_context->GetCurrentText())
+        text->SetPathStyle(m_context->GetGraphicsState().GetPathStyle());
 }
 
 } // namespace ConverterFromPDF

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace ZRN::TextTagsParser;
 using VytTest::FakeResolveContext;
@@ -94,6 +96,34 @@ TEST_F(TextTagsParserFixture, NulIsText) {
     ASSERT_EQ(root->children.size(), 3u);
     EXPECT_EQ(root->children[0]->text.length(), 2);
     EXPECT_EQ(root->CollectText().length(), 3);
+}
+
+TEST_F(TextTagsParserFixture, LiteralStretchesAreNeverTags) {
+    // Tags read only between the stretches; a tag may not reach into one.
+    struct Case {
+        const char16_t* text;
+        std::vector<std::pair<int, int>> literal;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {u"{B}a<b>{I}", {{3, 7}}, "B@1 'a<b>'@3 I@8"},
+        {u"{D v}", {{0, 5}}, "'{D v}'@0"},
+        {u"x{/NOSCRIPT}{B}\ny", {{1, 15}}, "'x'@0 '{/NOSCRIPT}{B}'@1 |@15 'y'@16"},
+        {u"{B a}b}", {{4, 7}}, "'{'@0 'B a'@1 '}b}'@4"},
+        {u"ab{B}", {{0, 1}, {1, 2}}, "'a'@0 'b'@1 B@3"},
+    };
+    for (const Case& c : cases) {
+        Parser parser(&context);
+        auto root = parser.Parse(icu::UnicodeString(c.text).unescape(), c.literal);
+        std::string d = describe(*root);
+        EXPECT_EQ(d.substr(1, d.size() - 2), c.expected) << utf8(c.text);
+        for (const auto& child : root->children) {
+            bool inside = false;
+            for (const auto& stretch : c.literal)
+                inside = inside || (child->position >= stretch.first && child->position < stretch.second);
+            EXPECT_EQ(child->literal, inside) << utf8(c.text) << " " << child->position;
+        }
+    }
 }
 
 TEST_F(TextTagsParserFixture, VariablesParsedOrKeptAsText) {

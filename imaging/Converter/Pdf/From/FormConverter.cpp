@@ -1,0 +1,111 @@
+#include "imaging/Converter/Pdf/From/FormConverter.h"
+
+#include "common/Exception.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Converter/Pdf/From/ContentConverter.h"
+#include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Converter/Pdf/From/Utils.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignTransparencyGroup.h"
+#include "imaging/Objects/Geom/Matrix.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Boolean.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/Document/DocumentObject.h"
+#include "pdf/Document/Group.h"
+
+#include <vector>
+
+namespace ZRN {
+namespace ConverterFromPDF {
+
+namespace {
+
+std::shared_ptr<PDF::Object> entry(const std::shared_ptr<PDF::Dictionary>& dictionary, const char* key) {
+    return dictionary ? PDF::DocumentObject::Resolve(dictionary->Get(key, true, false)) : nullptr;
+}
+
+// A transparency group with the flags the attributes give; empty for forms
+// without the Transparency subtype.
+std::shared_ptr<DesignGroup> transparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes) {
+    auto subtype = PDF::ObjectCast<PDF::Name>(entry(attributes, "S"));
+    if (!subtype || subtype->GetValue() != "Transparency")
+        return nullptr;
+    std::shared_ptr<DesignTransparencyGroup> group = DesignTransparencyGroup::Create();
+    if (auto isolated = PDF::ObjectCast<PDF::Boolean>(entry(attributes, "I")))
+        group->SetIsolated(isolated->GetValue());
+    if (auto knockout = PDF::ObjectCast<PDF::Boolean>(entry(attributes, "K")))
+        group->SetKnockout(knockout->GetValue());
+    return group;
+}
+
+} // namespace
+
+std::shared_ptr<DesignGroup> FormConverter::Convert(const std::shared_ptr<PDF::Group>& form) {
+    VYT_TRY {
+        if (!form)
+            VYT_THROW("Null form");
+        auto dictionary = PDF::ObjectCast<PDF::Dictionary>(form->GetDictionary());
+        std::shared_ptr<DesignGroup> group = transparencyGroup(form->GetGroupAttributes());
+        if (!group)
+            group = DesignGroup::Create(3);
+        group->GetPathStyle() = m_context->GetGraphicsState().GetPathStyle();
+
+        std::shared_ptr<PDF::Object> box = entry(dictionary, "BBox");
+        if (!PDF::ObjectCast<PDF::Array>(box))
+            VYT_THROW("BBox is absent");
+        Rect bbox = convertRect(box);
+        if (auto values = PDF::ObjectCast<PDF::Array>(entry(dictionary, "Matrix"))) {
+            std::vector<float> numbers;
+            Utils::ConvertToFloatArray(values, numbers);
+            Matrix matrix(numbers);
+            matrix.TransformRect(bbox);
+            group->SetMatrix(matrix.Invert());
+        }
+        group->SetBBox(bbox);
+
+        if (form->GetContent())
+            convertContent(form, group);
+        return group;
+    }
+    VYT_CATCH
+}
+
+Rect FormConverter::convertRect(const std::shared_ptr<PDF::Object>& object) {
+    VYT_TRY {
+        std::vector<float> values;
+        Utils::ConvertToFloatArray(PDF::ObjectCast<PDF::Array>(object), values);
+        return Rect(values);
+    }
+    VYT_CATCH
+}
+
+void FormConverter::convertContent(const std::shared_ptr<PDF::Group>& form, const std::shared_ptr<DesignGroup>& group) {
+    Context& context = *m_context;
+    PDF::IResourceProvider* provider = context.GetResourceProvider();
+    context.SaveGraphicsState();
+    context.SetResourceProvider(form.get());
+    GraphicsState& state = context.GetGraphicsState();
+    state.SetTargetGroup(group);
+    // The content is read in form space: the group's own matrix (the
+    // inverse of Matrix) is all that lies between it and the group's
+    // parent, whatever groups enclose the place where the form is drawn.
+    std::list<std::shared_ptr<DesignGroup>> enclosing = context.TakeGroupChain();
+    context.PushGroup(group);
+    std::shared_ptr<Design> design = context.GetDesign();
+    std::shared_ptr<ColorManager> colors = design ? design->GetColorManager() : nullptr;
+    state.Reset(colors ? colors->GetColorSpace("DeviceGray") : nullptr);
+
+    ContentConverter(m_context).Convert(form->GetContent());
+
+    context.RestoreGraphicsState();
+    context.SetGroupChain(std::move(enclosing));
+    // Names of the enclosing content resolve in its own resources again.
+    context.SetResourceProvider(provider);
+}
+
+} // namespace ConverterFromPDF
+} // namespace ZRN

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "imaging/Objects/Geom/Rect.h"
+
+#include <memory>
+
+namespace PDF {
+class Group;
+class Object;
+} // namespace PDF
+
+namespace ZRN {
+
+class DesignGroup;
+
+namespace ConverterFromPDF {
+
+class Context;
+
+// A form XObject (drawn by content, or the group of a soft mask) into a
+// design group: a transparency group when the form's group attributes say
+// Transparency, a form-content group (kind 3) otherwise. The group is
+// bounded by the form's BBox mapped through its Matrix, carries the inverse
+// of that Matrix, and holds what the form's content draws, read in form
+// space.
+class FormConverter {
+public:
+    explicit FormConverter(Context* context) : m_context(context) {}
+
+    // "BBox is absent", "Bad rect array", "Matrix can't be inverted" and
+    // whatever the content throws.
+    std::shared_ptr<DesignGroup> Convert(const std::shared_ptr<PDF::Group>& form);
+
+    // Exactly four numbers, else "Bad rect array".
+    static Rect convertRect(const std::shared_ptr<PDF::Object>& object);
+
+private:
+    void convertContent(const std::shared_ptr<PDF::Group>& form, const std::shared_ptr<DesignGroup>& group);
+
+    Context* m_context;
+};
+
+} // namespace ConverterFromPDF
+} // namespace ZRN

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "imaging/Converter/Pdf/From/CommandProcessor.h"
+
+namespace ZRN {
+namespace ConverterFromPDF {
+
+// The path construction operators m l c v y h re: segments appended to the
+// context's current path.
+class PathCommandProcessor : public CommandProcessor {
+public:
+    using CommandProcessor::CommandProcessor;
+
+    // Every operand must be a number. m and re start a new current path when
+    // there is none (the result's begun flag); l c v y need one ("Null
+    // current path [l]", ...); h without one does nothing. Wrong counts fail
+    // in the segment ("Invalid parameters for LineTo", ...); the path keeps
+    // what was appended before.
+    CommandResult ProcessCommand(const PDF::Operation& operation) override;
+};
+
+} // namespace ConverterFromPDF
+} // namespace ZRN

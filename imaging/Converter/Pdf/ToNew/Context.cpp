@@ -1,0 +1,158 @@
+#include "imaging/Converter/Pdf/ToNew/Context.h"
+
+#include "common/Exception.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/GroupBase.h"
+
+namespace ZRN {
+namespace ConverterToPDFNew {
+
+Context::Context(int outputType) : outputType(outputType) {}
+
+void Context::PushGraphicsState(bool reset) {
+    VYT_TRY {
+        GraphicsState state;
+        if (!reset && !m_stateStack.empty()) {
+            state.pathStyle = m_stateStack.back().pathStyle;
+            state.textStyle = m_stateStack.back().textStyle;
+        }
+        m_stateStack.push_back(std::move(state));
+    }
+    VYT_CATCH
+}
+
+void Context::PopGraphicsState() {
+    VYT_TRY {
+        if (m_stateStack.empty())
+            VYT_THROW("Empty graphics state stack");
+        m_stateStack.pop_back();
+    }
+    VYT_CATCH
+}
+
+Context::GraphicsState& Context::GetGraphicsState() {
+    VYT_TRY {
+        if (m_stateStack.empty())
+            VYT_THROW("Empty graphics state stack");
+        return m_stateStack.back();
+    }
+    VYT_CATCH
+}
+
+Context::Target& Context::PushTarget() {
+    VYT_TRY {
+        Target target = m_targetStack.empty() ? Target() : m_targetStack.back();
+        m_targetStack.push_back(std::move(target));
+        return m_targetStack.back();
+    }
+    VYT_CATCH
+}
+
+void Context::PopTarget() {
+    VYT_TRY {
+        if (m_targetStack.empty())
+            VYT_THROW("Empty target stack");
+        m_targetStack.pop_back();
+    }
+    VYT_CATCH
+}
+
+const Context::Target& Context::topTarget() const {
+    VYT_TRY {
+        if (m_targetStack.empty())
+            VYT_THROW("Empty target stack");
+        return m_targetStack.back();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::GroupBase> Context::GetCurrentTarget() const {
+    VYT_TRY {
+        return topTarget().group;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Content> Context::GetCurrentContent() const {
+    VYT_TRY {
+        return topTarget().content;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::IResourceProvider> Context::GetCurrentResourceProvider() const {
+    VYT_TRY {
+        return topTarget().resourceProvider;
+    }
+    VYT_CATCH
+}
+
+void Context::AddExtGS(const PathStyle& style, const std::string& name) {
+    VYT_TRY {
+        m_extGStates[topTarget().group.get()][name] = style;
+    }
+    VYT_CATCH
+}
+
+std::string Context::GetExtGS(const PathStyle& style, const ExtGSPredicate& equal) const {
+    VYT_TRY {
+        auto found = m_extGStates.find(topTarget().group.get());
+        if (found == m_extGStates.end())
+            return std::string();
+        for (const auto& entry : found->second) {
+            if (equal(entry.second, style))
+                return entry.first;
+        }
+        return std::string();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Object> Context::GetRegisteredRasterImage(const std::string& resourceId) const {
+    VYT_TRY {
+        auto found = m_rasterImages.find(resourceId);
+        return found == m_rasterImages.end() ? std::shared_ptr<PDF::Object>() : found->second;
+    }
+    VYT_CATCH
+}
+
+void Context::AddRasterImage(const std::string& resourceId, const std::shared_ptr<PDF::Object>& image) {
+    VYT_TRY {
+        m_rasterImages[resourceId] = image;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Reference> Context::GetGroup(const DesignGroup* group) const {
+    VYT_TRY {
+        auto found = m_groupForms.find(group);
+        return found == m_groupForms.end() ? std::shared_ptr<PDF::Reference>() : found->second;
+    }
+    VYT_CATCH
+}
+
+void Context::AddGroup(const DesignGroup* group, const std::shared_ptr<PDF::Reference>& form) {
+    VYT_TRY {
+        m_groupForms[group] = form;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Reference> Context::GetLayer(int layer) const {
+    VYT_TRY {
+        auto found = m_layerGroups.find(layer);
+        return found == m_layerGroups.end() ? std::shared_ptr<PDF::Reference>() : found->second;
+    }
+    VYT_CATCH
+}
+
+void Context::AddLayer(int layer, const std::shared_ptr<PDF::Reference>& reference) {
+    VYT_TRY {
+        m_layerGroups[layer] = reference;
+    }
+    VYT_CATCH
+}
+
+} // namespace ConverterToPDFNew
+} // namespace ZRN

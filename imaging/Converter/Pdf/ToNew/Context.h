@@ -1,0 +1,121 @@
+#pragma once
+
+#include "imaging/Design/UsedDesignResources.h"
+#include "imaging/Objects/Geom/Matrix.h"
+#include "imaging/Objects/PathStyle.h"
+#include "imaging/Objects/TextStyle.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace PDF {
+class Content;
+class Document;
+class GroupBase;
+class IResourceProvider;
+class Object;
+class Reference;
+} // namespace PDF
+
+namespace ZRN {
+
+class Design;
+class DesignGroup;
+
+namespace ConverterToPDFNew {
+
+// What every converter of one PDF export shares: where operators go, the
+// graphics state the content being written is already in, the PDF objects
+// written for design objects that later content refers to, the used
+// resources, and the output options.
+class Context {
+public:
+    // The state a content stream is in at a point of writing: what it last
+    // set, and the transform applied since its innermost group began.
+    struct GraphicsState {
+        PathStyle pathStyle;
+        TextStyle textStyle;
+        Matrix matrix;
+    };
+
+    // A page, form or tiling pattern being written.
+    struct Target {
+        std::shared_ptr<PDF::GroupBase> group;
+        std::shared_ptr<PDF::IResourceProvider> resourceProvider;
+        std::shared_ptr<PDF::Content> content;
+    };
+
+    // Whether a written ExtGState (first) stands for the requested style
+    // (second).
+    using ExtGSPredicate = std::function<bool(const PathStyle&, const PathStyle&)>;
+
+    explicit Context(int outputType);
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    bool GetOutlineFonts() const { return outlineFonts; }
+    UsedDesignResources& GetUsedResources() { return m_usedResources; }
+
+    // With reset, or on an empty stack, default styles; otherwise the top
+    // state's styles. The matrix starts as the identity either way.
+    void PushGraphicsState(bool reset);
+    // Both throw "Empty graphics state stack" when nothing is pushed: writing
+    // outside a page, form or pattern is a caller's fault that must not be
+    // mistaken for a state.
+    void PopGraphicsState();
+    GraphicsState& GetGraphicsState();
+
+    // A copy of the top target (an empty one at first), for the caller to
+    // fill.
+    Target& PushTarget();
+    // These throw "Empty target stack" when no target is pushed.
+    void PopTarget();
+    std::shared_ptr<PDF::GroupBase> GetCurrentTarget() const;
+    std::shared_ptr<PDF::Content> GetCurrentContent() const;
+    std::shared_ptr<PDF::IResourceProvider> GetCurrentResourceProvider() const;
+
+    // ExtGState dictionaries are shared only within the target whose
+    // resources list them. A same-named entry is replaced.
+    void AddExtGS(const PathStyle& style, const std::string& name);
+    // The first name, in name order, of the current target whose style the
+    // predicate accepts; empty when none does.
+    std::string GetExtGS(const PathStyle& style, const ExtGSPredicate& equal) const;
+
+    std::shared_ptr<PDF::Object> GetRegisteredRasterImage(const std::string& resourceId) const;
+    void AddRasterImage(const std::string& resourceId, const std::shared_ptr<PDF::Object>& image);
+    // The form written for this very group, else empty; a later record for
+    // the same group replaces the earlier.
+    std::shared_ptr<PDF::Reference> GetGroup(const DesignGroup* group) const;
+    void AddGroup(const DesignGroup* group, const std::shared_ptr<PDF::Reference>& form);
+    // The optional-content group written for a layer value, else empty.
+    std::shared_ptr<PDF::Reference> GetLayer(int layer) const;
+    void AddLayer(int layer, const std::shared_ptr<PDF::Reference>& reference);
+
+    // Set where a shadowed text frame is written, read by text writing.
+    Matrix textFrameMatrix;
+    int outputType;
+    bool outlineFonts = false;
+    bool compressStreams = false;
+    bool keepEmptyPages = true;
+    bool writeOutputIntents = true;
+    bool reencodeJpxImages = false;
+    std::shared_ptr<PDF::Document> document;
+    std::shared_ptr<Design> design;
+
+private:
+    const Target& topTarget() const;
+
+    std::deque<GraphicsState> m_stateStack;
+    std::deque<Target> m_targetStack;
+    UsedDesignResources m_usedResources;
+    std::map<std::string, std::shared_ptr<PDF::Object>> m_rasterImages;
+    std::map<const DesignGroup*, std::shared_ptr<PDF::Reference>> m_groupForms;
+    std::map<const PDF::GroupBase*, std::map<std::string, PathStyle>> m_extGStates;
+    std::map<int, std::shared_ptr<PDF::Reference>> m_layerGroups;
+};
+
+} // namespace ConverterToPDFNew
+} // namespace ZRN

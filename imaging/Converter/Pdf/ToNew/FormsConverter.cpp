@@ -1,0 +1,61 @@
+#include "imaging/Converter/Pdf/ToNew/FormsConverter.h"
+
+#include "common/Exception.h"
+#include "imaging/Converter/Pdf/ToNew/Context.h"
+#include "imaging/Converter/Pdf/ToNew/GroupContentConverter.h"
+#include "imaging/Converter/Pdf/ToNew/TargetScope.h"
+#include "imaging/Converter/Pdf/ToNew/Utils.h"
+#include "imaging/Design/DesignTransparencyGroup.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Boolean.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/CrossReferenceTable.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/Group.h"
+
+#include <vector>
+
+namespace ZRN {
+namespace ConverterToPDFNew {
+
+std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group) {
+    VYT_TRY {
+        std::shared_ptr<PDF::Group> form = PDF::Group::Create(m_context->document.get());
+        form->InitializeDictionary();
+        const Rect box = group.GetBoundingBox();
+        if (!box.IsEmpty())
+            form->SetBBox(Utils::createArrayFrom(box));
+        {
+            TargetScope scope(*m_context, form);
+            GroupContentConverter(m_context).Convert(group);
+        }
+        // Only once the content is written: a form that fails here is tried
+        // again later and must not leave objects in the document.
+        if (auto transparency = dynamic_cast<DesignTransparencyGroup*>(&group)) {
+            std::shared_ptr<PDF::Dictionary> attributes = PDF::Dictionary::Create();
+            attributes->Set("Type", PDF::Name::Create("Group"));
+            attributes->Set("S", PDF::Name::Create("Transparency"));
+            attributes->Set("I", PDF::Boolean::Create(transparency->IsIsolated()));
+            attributes->Set("K", PDF::Boolean::Create(transparency->IsKnockout()));
+            attributes->Set("CS", PDF::Name::Create("DeviceRGB"));
+            form->SetGroupAttributes(attributes);
+        }
+        std::shared_ptr<PDF::Stream> stream = PDF::ObjectCast<PDF::Stream>(form->GetDictionary());
+        if (!stream)
+            VYT_THROW("Null form stream");
+        form->GetContent()->GenerateStreamTo(stream, m_context->compressStreams);
+        std::vector<std::shared_ptr<PDF::Operation>>().swap(form->GetContent()->GetOperations());
+        std::shared_ptr<PDF::Reference> reference = m_context->document->GetCrossReferenceTable()->AddObject(stream);
+        m_context->AddGroup(&group, reference);
+        return form;
+    }
+    VYT_CATCH
+}
+
+} // namespace ConverterToPDFNew
+} // namespace ZRN
