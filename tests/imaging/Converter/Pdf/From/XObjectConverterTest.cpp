@@ -122,7 +122,8 @@ TEST(PdfImportXObject, TheConverterTellsImagesAndRefusesTheRest) {
     auto document = ImportTest::ReadPdf(ImportTest::SmallPdf({{page, ""}}, {image}));
     auto stream = PDF::DocumentObject::Resolve(document->GetCrossReferenceTable()->GetObject(0, 100));
     EXPECT_TRUE(XObjectConverter::IsImage(stream));
-    EXPECT_FALSE(XObjectConverter(&context).Convert(stream));
+    // An image goes to the raster converter, which needs the design's colours.
+    EXPECT_TRUE(mentions(thrown([&] { XObjectConverter(&context).Convert(stream); }), "Null color manager"));
     EXPECT_FALSE(XObjectConverter::IsImage(PDF::Integer::Create(1)));
     EXPECT_TRUE(mentions(thrown([&] { XObjectConverter(&context).Convert(PDF::Integer::Create(1)); }),
                          "Unknown XObject"));
