@@ -13,8 +13,10 @@
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/DeviceNColorSpaceAttributes.h"
 #include "imaging/ColorManagement/ICCColorProfile.h"
+#include "imaging/ColorManagement/OutputIntent.h"
 #include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Converter/Pdf/From/FunctionsConverter.h"
+#include "imaging/Converter/Pdf/From/PDFTextString.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Objects/Function.h"
@@ -23,12 +25,15 @@
 #include "pdf/BaseTypes/DataSource.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/HexString.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/ColorSpace.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/TypedResource.h"
+#include "pdf/Filters/DataSourceDecoder.h"
 
 #include <boost/core/demangle.hpp>
 
@@ -427,6 +432,87 @@ std::shared_ptr<ColorSpace> ColorSpaceConverter::convertPattern(const std::share
         if (array->GetSize() == 2)
             space->SetBaseColorSpace(convertInternal(elementOf(array, 1)));
         return space;
+    }
+    VYT_CATCH
+}
+
+} // namespace ConverterFromPDF
+} // namespace ZRN
+
+namespace ZRN {
+namespace ConverterFromPDF {
+
+namespace {
+
+std::string textOf(const std::shared_ptr<PDF::Dictionary>& dictionary, const char* key) {
+    return getPDFTextString(valueOf(dictionary, key)).value_or(std::string());
+}
+
+// The id of the first listed ICCBased resource whose profile stream is the
+// one the reference names; empty when none is, or when that one was never
+// converted.
+std::string listedProfile(PDF::Document& document, const PDF::Reference& profile) {
+    for (const std::shared_ptr<PDF::ColorSpace>& resource : document.GetColorSpaces()) {
+        std::shared_ptr<PDF::Array> array = resource ? resource->GetArray() : nullptr;
+        if (!array || array->GetSize() < 2)
+            continue;
+        auto family = PDF::ObjectCast<PDF::Name>(elementOf(array, 0));
+        if (!family || family->GetValue() != "ICCBased")
+            continue;
+        auto stream = PDF::ObjectCast<PDF::Reference>(array->Get(1, false));
+        if (stream && *stream == profile)
+            return resource->GetId();
+    }
+    return std::string();
+}
+
+} // namespace
+
+void ColorSpaceConverter::ConvertOutputIntent(const std::shared_ptr<PDF::Dictionary>& intent) {
+    VYT_TRY {
+        if (!intent)
+            VYT_THROW("Null output intent");
+        auto type = PDF::ObjectCast<PDF::Name>(valueOf(intent, "Type"));
+        if (!type || type->GetValue() != "OutputIntent") {
+            LOG_TRACE("Not an intent");
+            return;
+        }
+        const std::string registryName = textOf(intent, "RegistryName");
+        const std::string info = textOf(intent, "Info");
+        const std::string conditionIdentifier = textOf(intent, "OutputConditionIdentifier");
+        const std::string condition = textOf(intent, "OutputCondition");
+        auto subtype = PDF::ObjectCast<PDF::Name>(valueOf(intent, "S"));
+        const bool pdfx = subtype && subtype->GetValue().compare(0, 7, "GTS_PDF") == 0;
+
+        auto reference = PDF::ObjectCast<PDF::Reference>(intent->Get("DestOutputProfile", false, false));
+        auto stream = PDF::ObjectCast<PDF::Stream>(valueOf(intent, "DestOutputProfile"));
+        std::shared_ptr<OutputIntent> result;
+        if (reference && stream) {
+            std::shared_ptr<PDF::Document> document = m_context->GetDocument();
+            std::string name = document ? listedProfile(*document, *reference) : std::string();
+            if (name.empty()) {
+                if (!stream->GetDataSource())
+                    VYT_THROW("Null output intent profile data source");
+                std::shared_ptr<PDF::MemoryDataSource> profile = PDF::MemoryDataSource::Create();
+                PDF::DataSourceDecoder().Decode(stream->GetDataSource(), profile);
+                const std::vector<uint8_t>& bytes = profile->GetData();
+                colorManager().LoadICCBasedColorSpace(bytes.data(), bytes.size(), name);
+                LOG_TRACE("Load intent from memory");
+            }
+            auto space = std::dynamic_pointer_cast<ICCBasedColorSpace>(colorManager().GetColorSpace(name, true));
+            if (!space)
+                VYT_THROW("Can't resolve or create ICC color space for output intent");
+            result = OutputIntent::Create(space, pdfx, conditionIdentifier, info, condition);
+        } else {
+            if (registryName.empty())
+                VYT_THROW("Empty output intent registry name");
+            result = OutputIntent::Create(registryName, pdfx, conditionIdentifier, info, condition);
+            LOG_TRACE("Found profile for intent");
+        }
+        std::shared_ptr<Design> design = m_context->GetDesign();
+        if (!design)
+            VYT_THROW("Null design");
+        design->AddOutputIntent(result);
     }
     VYT_CATCH
 }

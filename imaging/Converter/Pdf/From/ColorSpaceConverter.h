@@ -47,6 +47,14 @@ public:
     // space of an identifier.
     std::shared_ptr<ColorSpace> GetColorSpace(const std::shared_ptr<PDF::Object>& value, bool abbreviations);
 
+    // One entry of the catalog's OutputIntents, appended to the design; a
+    // dictionary whose Type is not OutputIntent is skipped. Its profile is
+    // the colour space of the converted ICCBased resource on the same stream
+    // (convert the document's spaces first), else loaded from the stream.
+    // "Empty output intent registry name" for an intent with neither,
+    // "Can't resolve or create ICC color space for output intent".
+    void ConvertOutputIntent(const std::shared_ptr<PDF::Dictionary>& intent);
+
 private:
     // A colour space inside another (alternate, base, colorant or process
     // space): a name of the manager's, or an array. Never empty: fails with

@@ -6,6 +6,7 @@
 #include "imaging/Converter/Pdf/From/MarkedContentCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/PathCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/PathPaintCommandProcessor.h"
+#include "imaging/Converter/Pdf/From/ShadingCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/TextCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/XOCommandProcessor.h"
 
@@ -20,6 +21,7 @@ CommandProcessors CommandProcessors::CreateAll(Context* context) {
     processors.Set(CommandCategory::ClipPath, std::make_unique<ClipPathCommandProcessor>(context));
     processors.Set(CommandCategory::Color, std::make_unique<ColorCommandProcessor>(context));
     processors.Set(CommandCategory::MarkedContent, std::make_unique<MarkedContentCommandProcessor>(context));
+    processors.Set(CommandCategory::Shading, std::make_unique<ShadingCommandProcessor>(context));
     processors.Set(CommandCategory::Text, std::make_unique<TextCommandProcessor>(context));
     processors.Set(CommandCategory::XObject, std::make_unique<XOCommandProcessor>(context));
     return processors;

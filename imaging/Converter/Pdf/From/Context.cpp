@@ -4,6 +4,7 @@
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Objects/Function.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/Text.h"
 #include "pdf/Document/IResourceProvider.h"
 #include "pdf/Document/SoftMask.h"
@@ -48,6 +49,16 @@ void Context::RegisterFunction(const std::shared_ptr<PDF::Object>& function,
 std::shared_ptr<Function> Context::GetFunction(const std::shared_ptr<PDF::Object>& function) const {
     auto found = m_functions.find(function);
     return found == m_functions.end() ? nullptr : found->second;
+}
+
+void Context::RegisterImage(const std::shared_ptr<PDF::Object>& image, const std::shared_ptr<RasterImage>& converted) {
+    if (image && converted)
+        m_images[image] = converted;
+}
+
+std::shared_ptr<RasterImage> Context::GetImage(const std::shared_ptr<PDF::Object>& image) const {
+    auto found = m_images.find(image);
+    return found == m_images.end() ? nullptr : found->second;
 }
 
 void Context::SaveGraphicsState() {

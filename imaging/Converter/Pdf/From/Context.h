@@ -29,6 +29,7 @@ class Font;
 class FontManager;
 class Function;
 class Path;
+class RasterImage;
 class Text;
 
 namespace ConverterFromPDF {
@@ -89,6 +90,11 @@ public:
     // the identity of the function's dictionary or stream.
     void RegisterFunction(const std::shared_ptr<PDF::Object>& function, const std::shared_ptr<Function>& converted);
     std::shared_ptr<Function> GetFunction(const std::shared_ptr<PDF::Object>& function) const;
+
+    // An image XObject drawn again is a shallow copy of its first
+    // conversion, found by the identity of its stream.
+    void RegisterImage(const std::shared_ptr<PDF::Object>& image, const std::shared_ptr<RasterImage>& converted);
+    std::shared_ptr<RasterImage> GetImage(const std::shared_ptr<PDF::Object>& image) const;
 
     void SaveGraphicsState();
     // Throws "Restore empty graphics stack".
@@ -180,6 +186,7 @@ private:
     bool m_inText = false;
     std::map<std::shared_ptr<PDF::Object>, std::shared_ptr<Font>> m_fonts;
     std::unordered_map<std::shared_ptr<PDF::Object>, std::shared_ptr<Function>> m_functions;
+    std::unordered_map<std::shared_ptr<PDF::Object>, std::shared_ptr<RasterImage>> m_images;
     std::shared_ptr<ColorManager> m_colorManager;
     std::shared_ptr<FontManager> m_fontManager;
     std::shared_ptr<PDF::Document> m_document;

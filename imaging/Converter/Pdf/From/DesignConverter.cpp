@@ -33,6 +33,7 @@
 #include "pdf/Document/Pattern.h"
 #include "pdf/Document/Shading.h"
 #include "pdf/Document/SoftMask.h"
+#include "pdf/Document/TypedResource.h"
 
 #include <boost/date_time/posix_time/conversion.hpp>
 
@@ -266,8 +267,20 @@ void DesignConverter::convertColorSpaces() {
         converter.Convert(colorSpace);
 }
 
-// Output intents are not read yet.
-void DesignConverter::convertOutputIntents() {}
+void DesignConverter::convertOutputIntents() {
+    VYT_TRY {
+        std::shared_ptr<PDF::Array> intents = GetDocument()->GetCatalog()->GetOutputIntents();
+        if (!intents)
+            return;
+        ColorSpaceConverter converter(this);
+        for (int i = 0; i < intents->GetSize(); ++i) {
+            // Entries that are no dictionary are no intents.
+            if (auto intent = PDF::ObjectCast<PDF::Dictionary>(PDF::TypedResource::Target(intents->Get(i, false))))
+                converter.ConvertOutputIntent(intent);
+        }
+    }
+    VYT_CATCH
+}
 
 void DesignConverter::convertShadings() {
     VYT_TRY {

@@ -17,22 +17,20 @@ CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation
     VYT_TRY {
         CommandResult result;
         const std::string name = operation.GetName();
+        const std::vector<std::shared_ptr<PDF::Object>>& operands = operation.GetOperands();
         if (name == "BI") {
-            result.skipped = true;
+            if (operands.size() != 1)
+                VYT_THROW("Invalid inline object parameters");
+            result.object = XObjectConverter(m_context).ConvertInlineImage(operands[0]);
             return result;
         }
         if (name != "Do")
             VYT_THROW("Invalid XObject operation");
-        const std::vector<std::shared_ptr<PDF::Object>>& operands = operation.GetOperands();
         if (operands.size() != 1)
             VYT_THROW("Invalid XObject parameters");
         std::shared_ptr<PDF::Object> xobject = PDF::DocumentObject::Resolve(operands[0]);
         if (PDF::ObjectCast<PDF::Name>(xobject))
             VYT_THROW("XObject: unknown name");
-        if (XObjectConverter::IsImage(xobject)) {
-            result.skipped = true;
-            return result;
-        }
         result.object = XObjectConverter(m_context).Convert(xobject);
         return result;
     }

@@ -2,7 +2,9 @@
 
 #include "common/Exception.h"
 #include "imaging/Converter/Pdf/From/FormConverter.h"
+#include "imaging/Converter/Pdf/From/RasterConverter.h"
 #include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignObject.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
@@ -17,8 +19,15 @@ std::shared_ptr<BaseDesignObject> XObjectConverter::Convert(const std::shared_pt
         if (auto form = PDF::ObjectCast<PDF::Group>(object))
             return FormConverter(m_context).Convert(form);
         if (IsImage(object))
-            return nullptr;
+            return RasterConverter(m_context).Convert(object, false);
         VYT_THROW("Unknown XObject");
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<BaseDesignObject> XObjectConverter::ConvertInlineImage(const std::shared_ptr<PDF::Object>& object) {
+    VYT_TRY {
+        return RasterConverter(m_context).Convert(object, true);
     }
     VYT_CATCH
 }

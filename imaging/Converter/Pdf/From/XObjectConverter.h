@@ -20,10 +20,13 @@ public:
     explicit XObjectConverter(Context* context) : m_context(context) {}
 
     // The group of a form XObject (a PDF::Group as the content parser builds
-    // it). Images are not imported yet: an image XObject gives an empty
-    // result. Anything else (a PostScript XObject, a stream without
-    // Subtype, not a stream at all) throws "Unknown XObject".
+    // it), or a design object holding the raster image of an image XObject.
+    // Anything else (a PostScript XObject, a stream without Subtype, not a
+    // stream at all) throws "Unknown XObject".
     std::shared_ptr<BaseDesignObject> Convert(const std::shared_ptr<PDF::Object>& object);
+    // A design object holding the raster image of an inline image (the
+    // stream the content parser made of BI ... EI).
+    std::shared_ptr<BaseDesignObject> ConvertInlineImage(const std::shared_ptr<PDF::Object>& object);
 
     // Whether the object is an image XObject: a stream whose Subtype is the
     // name Image.

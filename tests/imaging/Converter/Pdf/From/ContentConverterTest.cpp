@@ -308,7 +308,7 @@ TEST_F(PdfImportContent, ATargetIsNeeded) {
 TEST_F(PdfImportContent, OperatorsWithoutAProcessorAreSkipped) {
     CommandProcessors set = CommandProcessors::CreateAll(&context);
     ContentConverter(&context).Convert(
-        ImportTest::ParseContent("/Sh sh d0 BX EX 1 0 0 1 2 2 cm", document,
+        ImportTest::ParseContent("d0 BX EX 1 0 0 1 2 2 cm", document,
                                  resources.get()),
         set);
     EXPECT_EQ("", dump());

@@ -1,6 +1,7 @@
-// Do and BI: forms placed at the matrix of the Do, images left out for now,
+// Do and BI: forms and images placed at the matrix of the Do or BI,
 // other XObjects and bad operands ending the import.
 
+#include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Converter/Pdf/From/DesignConverter.h"
 #include "imaging/Converter/Pdf/From/XOCommandProcessor.h"
@@ -52,8 +53,17 @@ TEST(PdfImportXObject, AFormIsPlacedAtTheMatrixOfItsDo) {
               importedContent("q 1 0 0 1 50 50 cm /X Do Q 2 0 0 2 0 0 cm /X Do", {form}));
 }
 
-TEST(PdfImportXObject, ImagesAreLeftOutForNow) {
-    EXPECT_EQ(emptyPage, importedContent("/X Do BI /W 1 /H 1 /CS /G /BPC 8 ID x EI", {image}));
+TEST(PdfImportXObject, ImagesArePlacedAtTheMatrixOfTheirDoOrBI) {
+    auto devices = ZRN::ColorManager::Create();
+    devices->Initialize("", "", "");
+    DesignConverter converter;
+    converter.SetColorManager(ZRN::ColorManager::Create(devices));
+    auto design = converter.Convert(ImportTest::ReadPdf(
+        ImportTest::SmallPdf({{page, "2 0 0 3 4 5 cm /X Do BI /W 1 /H 1 /CS /G /BPC 8 ID x EI"}}, {image})));
+    EXPECT_EQ("group 0 [1.00 0.00 0.00 1.00 0.00 0.00]\n"
+              "  object [2.00 0.00 0.00 3.00 4.00 5.00]\n"
+              "  object [2.00 0.00 0.00 3.00 4.00 5.00]\n",
+              ImportTest::DumpWithForms(*design->GetPages().at(0)->GetGroup()));
 }
 
 TEST(PdfImportXObject, WhatIsNoFormOrImageEndsTheImport) {
@@ -103,7 +113,8 @@ TEST(PdfImportXObject, OtherOperatorsAreRefused) {
     XOCommandProcessor processor(&context);
     auto operation = PDF::Operation::Create(nullptr, "sh");
     EXPECT_TRUE(mentions(thrown([&] { processor.ProcessCommand(*operation); }), "Invalid XObject operation"));
-    EXPECT_TRUE(processor.ProcessCommand(*PDF::Operation::Create(nullptr, "BI")).skipped);
+    EXPECT_TRUE(mentions(thrown([&] { processor.ProcessCommand(*PDF::Operation::Create(nullptr, "BI")); }),
+                         "Invalid inline object parameters"));
 }
 
 TEST(PdfImportXObject, TheConverterTellsImagesAndRefusesTheRest) {
@@ -111,7 +122,8 @@ TEST(PdfImportXObject, TheConverterTellsImagesAndRefusesTheRest) {
     auto document = ImportTest::ReadPdf(ImportTest::SmallPdf({{page, ""}}, {image}));
     auto stream = PDF::DocumentObject::Resolve(document->GetCrossReferenceTable()->GetObject(0, 100));
     EXPECT_TRUE(XObjectConverter::IsImage(stream));
-    EXPECT_FALSE(XObjectConverter(&context).Convert(stream));
+    // An image goes to the raster converter, which needs the design's colours.
+    EXPECT_TRUE(mentions(thrown([&] { XObjectConverter(&context).Convert(stream); }), "Null color manager"));
     EXPECT_FALSE(XObjectConverter::IsImage(PDF::Integer::Create(1)));
     EXPECT_TRUE(mentions(thrown([&] { XObjectConverter(&context).Convert(PDF::Integer::Create(1)); }),
                          "Unknown XObject"));
