@@ -8,10 +8,9 @@
 // and the first line of what the import threw. bench/run times it against
 // pdf-read.
 
-#include "app/ColorProfileSettings.h"
-#include "app/ConfigReader.h"
 #include "app/PosixSystemService.h"
 #include "bench/DocumentOpener.h"
+#include "bench/ImportManagers.h"
 #include "bench/RunLog.h"
 #include "common/System/SystemService.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -25,7 +24,6 @@
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/ShadingFill.h"
 #include "imaging/Objects/Text.h"
-#include "scripting/Lua/LuaVM.h"
 
 #include <cstdio>
 #include <cstring>
@@ -79,23 +77,13 @@ int import(const std::string& path, const std::string* password, const std::stri
         return 1;
     }
 
-    Lua::LuaVM vm;
-    vm.initialize("", configPath);
-    ConfigReader config(vm);
-    std::shared_ptr<ZRN::ColorManager> colors = ColorProfileSettings::Read(config).CreateColorManager();
-    std::shared_ptr<ZRN::FontManager> fonts = ZRN::FontManager::Create();
-    const std::string fontsDir = config.GetString("config.fonts.fontsDir", "");
-    if (!fontsDir.empty())
-        fonts->LoadFontDirectory(fontsDir);
-    const std::string cmapDir = config.GetString("config.fonts.cmapDir", "");
-    if (!cmapDir.empty())
-        fonts->InitTables(cmapDir);
+    VytBench::ImportManagers managers = VytBench::MakeImportManagers(configPath, "");
 
     std::shared_ptr<ZRN::Design> design;
     try {
         ZRN::ConverterFromPDF::DesignConverter converter;
-        converter.SetColorManager(colors);
-        converter.SetFontManager(fonts);
+        converter.SetColorManager(managers.colors);
+        converter.SetFontManager(managers.fonts);
         converter.SetConvertTextToDivs(false);
         design = converter.Convert(document);
     } catch (const std::exception& error) {

@@ -10,10 +10,9 @@
 // "cannot write:") and exits 1. The harness of scripts/roundtrip-judge and
 // of bench/run.
 
-#include "app/ColorProfileSettings.h"
-#include "app/ConfigReader.h"
 #include "app/PosixSystemService.h"
 #include "bench/DocumentOpener.h"
+#include "bench/ImportManagers.h"
 #include "bench/RunLog.h"
 #include "common/Exception.h"
 #include "common/System/SystemService.h"
@@ -29,7 +28,6 @@
 #include "pdf/Document/CrossReferenceTable.h"
 #include "pdf/Document/PageTreeNode.h"
 #include "pdf/Generating/DocumentGenerator.h"
-#include "scripting/Lua/LuaVM.h"
 
 #include <sys/stat.h>
 
@@ -76,44 +74,9 @@ int failed(const char* kind, const std::string& path, const std::string& reason)
     return 1;
 }
 
-// The run's managers as start-up makes them, and the design's own children
-// of them as a load makes them. Children hold their parents weakly: the run
-// keeps the parents for as long as the design lives.
-struct Managers {
-    std::shared_ptr<ZRN::ColorManager> processColors;
-    std::shared_ptr<ZRN::FontManager> processFonts;
-    std::shared_ptr<ZRN::ColorManager> colors;
-    std::shared_ptr<ZRN::FontManager> fonts;
-};
-
-Managers makeManagers(const std::string& config) {
-    ColorProfileSettings settings;
-    std::string fontsDir;
-    std::string cmapDir = VYT_TABLES_DIR;
-    if (!config.empty()) {
-        Lua::LuaVM vm;
-        vm.initialize("", config);
-        ConfigReader reader(vm);
-        settings = ColorProfileSettings::Read(reader);
-        fontsDir = reader.GetString("config.fonts.fontsDir", fontsDir);
-        cmapDir = reader.GetString("config.fonts.cmapDir", cmapDir);
-    }
-    std::shared_ptr<ZRN::FontManager> process = ZRN::FontManager::Create();
-    if (!fontsDir.empty())
-        process->LoadFontDirectory(fontsDir);
-    if (!cmapDir.empty())
-        process->InitTables(cmapDir);
-    Managers managers;
-    managers.processColors = settings.CreateColorManager();
-    managers.processFonts = process;
-    managers.colors = ZRN::ColorManager::Create(managers.processColors);
-    managers.fonts = ZRN::FontManager::Create(process);
-    return managers;
-}
-
 int roundTrip(const Options& options, const std::string& logPath) {
     std::shared_ptr<ZRN::Design> design;
-    Managers managers;
+    VytBench::ImportManagers managers;
     {
         std::string failure;
         std::shared_ptr<PDF::Document> source = VytBench::OpenDocument(
@@ -123,7 +86,7 @@ int roundTrip(const Options& options, const std::string& logPath) {
             return 1;
         }
         try {
-            managers = makeManagers(options.config);
+            managers = VytBench::MakeImportManagers(options.config, VYT_TABLES_DIR);
             ZRN::ConverterFromPDF::DesignConverter importer;
             importer.SetColorManager(managers.colors);
             importer.SetFontManager(managers.fonts);

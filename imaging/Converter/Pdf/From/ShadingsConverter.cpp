@@ -220,52 +220,35 @@ std::shared_ptr<Shading> ShadingsConverter::convertRadial(const std::shared_ptr<
     VYT_CATCH
 }
 
-std::shared_ptr<Shading> ShadingsConverter::convertFreeFormGouraud(const std::shared_ptr<PDF::Dictionary>& dictionary) {
+template <class Mesh>
+std::shared_ptr<Shading> ShadingsConverter::convertMesh(const std::shared_ptr<PDF::Dictionary>& dictionary,
+                                                        const char* flagKey) {
     VYT_TRY {
-        std::shared_ptr<FreeFormGouraudShading> shading = FreeFormGouraudShading::Create();
+        std::shared_ptr<Mesh> shading = Mesh::Create();
         convertCommon(dictionary, *shading, false);
         convertCommonMesh(dictionary, *shading);
-        shading->SetBitsPerFlag(requiredInt(dictionary, "BitsPerFlag", "Mesh"));
+        shading->SetBitsPerFlag(requiredInt(dictionary, flagKey, "Mesh"));
         return shading;
     }
     VYT_CATCH
+}
+
+std::shared_ptr<Shading> ShadingsConverter::convertFreeFormGouraud(const std::shared_ptr<PDF::Dictionary>& dictionary) {
+    return convertMesh<FreeFormGouraudShading>(dictionary, "BitsPerFlag");
 }
 
 std::shared_ptr<Shading>
 ShadingsConverter::convertLatticeFormGouraud(const std::shared_ptr<PDF::Dictionary>& dictionary) {
-    VYT_TRY {
-        std::shared_ptr<LatticeFormGouraudShading> shading = LatticeFormGouraudShading::Create();
-        convertCommon(dictionary, *shading, false);
-        convertCommonMesh(dictionary, *shading);
-        // The lattice form keeps its row length where the others keep their
-        // flag width.
-        shading->SetBitsPerFlag(requiredInt(dictionary, "VerticesPerRow", "Mesh"));
-        return shading;
-    }
-    VYT_CATCH
+    return convertMesh<LatticeFormGouraudShading>(dictionary, "VerticesPerRow");
 }
 
 std::shared_ptr<Shading> ShadingsConverter::convertCoonsPatch(const std::shared_ptr<PDF::Dictionary>& dictionary) {
-    VYT_TRY {
-        std::shared_ptr<CoonsPatchShading> shading = CoonsPatchShading::Create();
-        convertCommon(dictionary, *shading, false);
-        convertCommonMesh(dictionary, *shading);
-        shading->SetBitsPerFlag(requiredInt(dictionary, "BitsPerFlag", "Mesh"));
-        return shading;
-    }
-    VYT_CATCH
+    return convertMesh<CoonsPatchShading>(dictionary, "BitsPerFlag");
 }
 
 std::shared_ptr<Shading>
 ShadingsConverter::convertTensorProductPatch(const std::shared_ptr<PDF::Dictionary>& dictionary) {
-    VYT_TRY {
-        std::shared_ptr<TensorProductPatchShading> shading = TensorProductPatchShading::Create();
-        convertCommon(dictionary, *shading, false);
-        convertCommonMesh(dictionary, *shading);
-        shading->SetBitsPerFlag(requiredInt(dictionary, "BitsPerFlag", "Mesh"));
-        return shading;
-    }
-    VYT_CATCH
+    return convertMesh<TensorProductPatchShading>(dictionary, "BitsPerFlag");
 }
 
 } // namespace ConverterFromPDF

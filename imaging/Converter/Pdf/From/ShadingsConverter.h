@@ -39,6 +39,10 @@ private:
     std::shared_ptr<Shading> convertFunctionBased(const std::shared_ptr<PDF::Dictionary>& dictionary);
     std::shared_ptr<Shading> convertAxial(const std::shared_ptr<PDF::Dictionary>& dictionary);
     std::shared_ptr<Shading> convertRadial(const std::shared_ptr<PDF::Dictionary>& dictionary);
+    // The four mesh types differ only in their class and in the key that
+    // fills the flag width (the lattice form keeps its row length there).
+    template <class Mesh>
+    std::shared_ptr<Shading> convertMesh(const std::shared_ptr<PDF::Dictionary>& dictionary, const char* flagKey);
     std::shared_ptr<Shading> convertFreeFormGouraud(const std::shared_ptr<PDF::Dictionary>& dictionary);
     std::shared_ptr<Shading> convertLatticeFormGouraud(const std::shared_ptr<PDF::Dictionary>& dictionary);
     std::shared_ptr<Shading> convertCoonsPatch(const std::shared_ptr<PDF::Dictionary>& dictionary);
