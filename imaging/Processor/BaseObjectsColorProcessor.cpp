@@ -146,6 +146,19 @@ ColorManager& BaseObjectsColorProcessor::colorManager() const {
     return *colorManagerPtr;
 }
 
+std::shared_ptr<ColorSpace> BaseObjectsColorProcessor::deviceGray() const {
+    std::shared_ptr<ColorSpace> gray = colorManager().GetColorSpace("DeviceGray", false);
+    if (!gray)
+        VYT_THROW("Can't find DeviceGray");
+    return gray;
+}
+
+ColorInstance BaseObjectsColorProcessor::whiteOf(const std::shared_ptr<ColorSpace>& gray) {
+    ColorInstance white(gray);
+    white.SetComponents(std::vector<float>{1.0f});
+    return white;
+}
+
 Design& BaseObjectsColorProcessor::currentDesign() const {
     if (!designPtr)
         VYT_THROW("Null current design");

@@ -103,6 +103,10 @@ protected:
     // "Null color manager" / "Null current design" while none is known.
     ColorManager& colorManager() const;
     Design& currentDesign() const;
+    // The manager's device grey, which plates are made in, and its white;
+    // "Can't find DeviceGray" when the manager has none.
+    std::shared_ptr<ColorSpace> deviceGray() const;
+    static ColorInstance whiteOf(const std::shared_ptr<ColorSpace>& gray);
 
     // The block conversion of processSampledFunction, for every output space.
     std::shared_ptr<Function> convertSampledFunction(const std::shared_ptr<SampledFunction>& function,

@@ -123,12 +123,8 @@ bool SpotColorSeparator::Enter(DesignPage& object) {
 const std::shared_ptr<ColorSpace>& SpotColorSeparator::getTargetColorSpace() {
     VYT_TRY {
         if (!targetColorSpace) {
-            std::shared_ptr<ColorSpace> gray = colorManager().GetColorSpace("DeviceGray", false);
-            if (!gray)
-                VYT_THROW("Can't find DeviceGray");
-            targetColorSpace = gray;
-            whiteColor = ColorInstance(targetColorSpace);
-            whiteColor.SetComponents(std::vector<float>{1.0f});
+            targetColorSpace = deviceGray();
+            whiteColor = whiteOf(targetColorSpace);
             greyColor = ColorInstance(targetColorSpace);
         }
         return targetColorSpace;
