@@ -2,6 +2,7 @@
 // renderers see it: the page must reach the tint transform's CMYK.
 
 #include "../ExportTestSupport.h"
+#include "tests/imaging/ColorManagement/ColorSpaces/CmykRenderChecks.h"
 
 #include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
 #include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
@@ -61,45 +62,13 @@ protected:
 TEST_F(PdfExportColorRender, GhostscriptInkCoverage) {
     if (!exists("/usr/bin/gs") || !colourIsWritten())
         GTEST_SKIP() << "gs missing, or the colour is not written yet";
-    std::string output;
-    ASSERT_EQ(0, run("/usr/bin/gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ink_cov -r72 -sOutputFile=- '" + pdf + "'",
-                     output))
-        << output;
-    std::istringstream line(output);
-    std::vector<double> coverage(4, -1.0);
-    std::string tag;
-    line >> coverage[0] >> coverage[1] >> coverage[2] >> coverage[3] >> tag;
-    ASSERT_EQ("CMYK", tag) << output;
-    for (size_t k = 0; k < 4; ++k)
-        EXPECT_NEAR(expected[k] * 100.0, coverage[k], 0.5) << "ink " << k << "\n" << output;
+    RenderCheck::ExpectGhostscriptInkCoverage(pdf, expected);
 }
 
 TEST_F(PdfExportColorRender, MuPDFDrawsTheColour) {
     if (!exists("/usr/bin/mutool") || !colourIsWritten())
         GTEST_SKIP() << "mutool missing, or the colour is not written yet";
-    const std::string pam = dir + "/devicen.pam";
-    std::string output;
-    ASSERT_EQ(0, run("/usr/bin/mutool draw -q -r 18 -c cmyk -o '" + pam + "' '" + pdf + "'", output)) << output;
-    std::ifstream file(pam, std::ios::binary);
-    std::string word;
-    int width = 0, height = 0, depth = 0;
-    while (file >> word && word != "ENDHDR") {
-        if (word == "WIDTH")
-            file >> width;
-        else if (word == "HEIGHT")
-            file >> height;
-        else if (word == "DEPTH")
-            file >> depth;
-    }
-    file.get();
-    ASSERT_EQ(4, depth);
-    ASSERT_GT(width * height, 0);
-    std::vector<unsigned char> pixels(size_t(width) * height * 4);
-    file.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
-    ASSERT_TRUE(file) << "short PAM";
-    const size_t middle = (size_t(height / 2) * width + width / 2) * 4;
-    for (size_t k = 0; k < 4; ++k)
-        EXPECT_NEAR(expected[k] * 255.0, pixels[middle + k], 3.0) << "ink " << k;
+    RenderCheck::ExpectMuPDFMiddlePixel(pdf, dir + "/devicen.pam", expected);
 }
 
 } // namespace
