@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ZRN {
+
+// Every call into poppler goes through this file pair: poppler's private API
+// changes with nearly every release, so the rest of the system never includes
+// its headers. Poppler's settings are process-wide; renderings and PostScript
+// writes must not overlap.
+namespace PopplerAdapter {
+
+// Makes poppler's global parameters on first use (no data directory: poppler
+// then reads poppler-data's folder) and keeps its error messages quiet.
+void EnsureGlobalParams();
+
+// Overprint preview: off until the first CMYK rendering or PostScript write
+// switches it on for the rest of the run; every later device is made with it.
+bool IsOverprintPreviewOn();
+void SwitchOverprintPreviewOn();
+
+// The display profile later Splash devices get. Poppler takes ownership of
+// the handle it is given, so it gets a profile of its own opened from these
+// bytes, never a handle of the colour manager's. Empty bytes keep the
+// current profile. Returns false when lcms cannot open the bytes.
+bool SetDisplayProfile(const std::vector<std::uint8_t>& iccProfile);
+bool HasDisplayProfile();
+
+} // namespace PopplerAdapter
+} // namespace ZRN
