@@ -14,6 +14,7 @@
 #include "pdf/Document/Resources.h"
 
 #include "ImportTestSupport.h"
+#include "PageContentFixture.h"
 #include "PathDump.h"
 
 #include <gtest/gtest.h>
@@ -30,30 +31,18 @@ namespace {
 
 // Content of a page interpreted with every processor, over a design whose
 // manager knows the device spaces; CS0 is a CalRGB space of the page.
-struct PdfImportColors : ::testing::Test {
+struct PdfImportColors : ::testing::Test, ImportTest::PageContent {
     PdfImportColors() {
-        VytTest::EnsureLog();
         global->Initialize("", "", "");
-        design->SetColorManager(colors);
-        document->Initialize();
-        resources = PDF::Resources::Create(document.get(), PDF::Dictionary::Create());
+        UseColors(colors);
         resources->AddResource("CS0", "ColorSpace", array("CalRGB", "<</WhitePoint [0.9505 1 1.089]>>"));
         resources->AddResource("Alias", "ColorSpace", PDF::Name::Create("DeviceCMYK"));
-        context.SetDesign(design);
-        context.SetDocument(document);
-        context.SetResourceProvider(resources.get());
-        context.GetGraphicsState().SetTargetGroup(page);
-        context.GetGraphicsState().Reset(colors->GetColorSpace("DeviceGray"));
-        context.PushGroup(page);
     }
 
     // [/family dictionary] parsed as content operands are.
     static std::shared_ptr<PDF::Object> array(const std::string& family, const std::string& entries) {
         auto content = ImportTest::ParseContent("[/" + family + " " + entries + "] x", nullptr, nullptr);
         return content->GetOperations().at(0)->GetOperands().at(0);
-    }
-    void convert(const std::string& text) {
-        ContentConverter(&context).Convert(ImportTest::ParseContent(text, document, resources.get()));
     }
     const ZRN::PathStyle& style() { return context.GetGraphicsState().GetPathStyle(); }
     static std::string family(const ColorInstance& color) {
@@ -63,11 +52,6 @@ struct PdfImportColors : ::testing::Test {
 
     std::shared_ptr<ZRN::ColorManager> global = ZRN::ColorManager::Create();
     std::shared_ptr<ZRN::ColorManager> colors = ZRN::ColorManager::Create(global);
-    std::shared_ptr<ZRN::Design> design = ZRN::Design::Create();
-    std::shared_ptr<PDF::Document> document = PDF::Document::Create();
-    std::shared_ptr<PDF::Resources> resources;
-    std::shared_ptr<DesignGroup> page = DesignGroup::Create(0);
-    Context context;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "pdf/Document/Resources.h"
 
 #include "ImportTestSupport.h"
+#include "PageContentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,17 +117,7 @@ class FakeXObjects : public FakeProcessor {
 // A page's content under way: the content group is the target and the
 // chain's only member; the document has a catalog whose optional content
 // may be set, and page resources.
-struct PdfImportContent : ::testing::Test {
-    PdfImportContent() {
-        VytTest::EnsureLog();
-        document->Initialize();
-        resources = PDF::Resources::Create(document.get(), PDF::Dictionary::Create());
-        context.SetDocument(document);
-        context.SetResourceProvider(resources.get());
-        context.GetGraphicsState().SetTargetGroup(page);
-        context.PushGroup(page);
-    }
-
+struct PdfImportContent : ::testing::Test, ImportTest::PageContent {
     CommandProcessors processors() {
         CommandProcessors set = CommandProcessors::CreateAll(&context);
         set.Set(CommandCategory::Path, std::make_unique<FakePaths>(&context, paths));
@@ -140,15 +131,11 @@ struct PdfImportContent : ::testing::Test {
 
     void convert(const std::string& text) {
         CommandProcessors set = processors();
-        ContentConverter(&context).Convert(ImportTest::ParseContent(text, document, resources.get()), set);
+        PageContent::convert(text, set);
     }
 
     std::string dump() const { return ImportTest::DumpContent(*page); }
 
-    std::shared_ptr<PDF::Document> document = PDF::Document::Create();
-    std::shared_ptr<PDF::Resources> resources;
-    std::shared_ptr<DesignGroup> page = DesignGroup::Create(0);
-    Context context;
     Seen paths, painting, texts, colors, xobjects;
 };
 

@@ -12,6 +12,7 @@
 #include "pdf/Document/SoftMask.h"
 
 #include "ImportTestSupport.h"
+#include "PageContentFixture.h"
 #include "PathDump.h"
 
 #include <gtest/gtest.h>
@@ -29,23 +30,10 @@ namespace {
 
 // A page's content interpreted with every processor import has; fill and
 // stroke start black on the grey space, so that what painting empties shows.
-struct PdfImportPaths : ::testing::Test {
+struct PdfImportPaths : ::testing::Test, ImportTest::PageContent {
     PdfImportPaths() {
-        VytTest::EnsureLog();
-        document->Initialize();
-        resources = PDF::Resources::Create(document.get(), PDF::Dictionary::Create());
         colors->Initialize("", "", "");
-        design->SetColorManager(colors);
-        context.SetDesign(design);
-        context.SetDocument(document);
-        context.SetResourceProvider(resources.get());
-        context.GetGraphicsState().SetTargetGroup(page);
-        context.GetGraphicsState().Reset(colors->GetColorSpace("DeviceGray"));
-        context.PushGroup(page);
-    }
-
-    void convert(const std::string& text) {
-        ContentConverter(&context).Convert(ImportTest::ParseContent(text, document, resources.get()));
+        UseColors(colors);
     }
     std::string paths() const { return ImportTest::DumpPaths(*page); }
     // The path the n-th placed object holds.
@@ -55,11 +43,6 @@ struct PdfImportPaths : ::testing::Test {
     }
 
     std::shared_ptr<ZRN::ColorManager> colors = ZRN::ColorManager::Create();
-    std::shared_ptr<ZRN::Design> design = ZRN::Design::Create();
-    std::shared_ptr<PDF::Document> document = PDF::Document::Create();
-    std::shared_ptr<PDF::Resources> resources;
-    std::shared_ptr<DesignGroup> page = DesignGroup::Create(0);
-    Context context;
 };
 
 } // namespace

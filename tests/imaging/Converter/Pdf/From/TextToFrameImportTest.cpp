@@ -19,6 +19,7 @@
 
 #include "../../../Objects/Text/TextTestFont.h"
 #include "ImportTestSupport.h"
+#include "PageContentFixture.h"
 #include "TextDump.h"
 
 #include <gtest/gtest.h>
@@ -71,26 +72,19 @@ private:
 
 // A page's content with or without the text-to-frame option; "Hel" at size
 // 12 is 14 wide, a space 3.3.
-struct PageImport {
+struct PageImport : ImportTest::PageContent {
     explicit PageImport(bool option) {
-        VytTest::EnsureLog();
         font->advance = 14.0f / 36.0f;
         font->widths[u' '] = 3.3f / 12.0f;
-        document->Initialize();
-        resources = PDF::Resources::Create(document.get(), PDF::Dictionary::Create());
-        context.SetDocument(document);
-        context.SetResourceProvider(resources.get());
         context.SetFontManager(ZRN::FontManager::Create());
         context.SetConvertTextToDivs(option);
-        context.GetGraphicsState().SetTargetGroup(page);
-        context.PushGroup(page);
     }
 
     // Per placed object: the frame's text, or "flat", with its matrix.
     std::string convert(const std::string& content) {
         CommandProcessors set = CommandProcessors::CreateAll(&context);
         set.Set(CommandCategory::Text, std::make_unique<ShowingText>(&context, font));
-        ContentConverter(&context).Convert(ImportTest::ParseContent(content, document, resources.get()), set);
+        PageContent::convert(content, set);
         std::string out;
         for (const auto& child : page->GetChildren()) {
             auto object = std::dynamic_pointer_cast<DesignObject>(child);
@@ -112,10 +106,6 @@ struct PageImport {
     }
 
     std::shared_ptr<VytTest::TextTestFont> font = VytTest::TextTestFont::Create();
-    std::shared_ptr<PDF::Document> document = PDF::Document::Create();
-    std::shared_ptr<PDF::Resources> resources;
-    std::shared_ptr<DesignGroup> page = DesignGroup::Create(0);
-    Context context;
 };
 
 // Texts below the group that stayed flat, and frames placed.
