@@ -43,7 +43,8 @@ def main(spans_path, out_path):
     scale = 1000.0 / font["head"].unitsPerEm
     cmap = font.getBestCmap()
     metrics = font["hmtx"].metrics
-    widths = [round(metrics[cmap[c]][0] * scale) if c in cmap else 0 for c in range(32, 127)]
+    # Exact advances: whole thousandths would move later characters.
+    widths = ["%.4f" % (metrics[cmap[c]][0] * scale) if c in cmap else "0" for c in range(32, 127)]
     name = "DejaVuSans"
 
     content = []
@@ -69,7 +70,7 @@ def main(spans_path, out_path):
          "/Contents 4 0 R >>" % (width, height)).encode(),
         b"<< /Length %d >>\nstream\n" % len(stream) + stream + b"\nendstream",
         ("<< /Type /Font /Subtype /TrueType /BaseFont /%s /FirstChar 32 /LastChar 126 /Widths [%s] "
-         "/Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>" % (name, " ".join(map(str, widths)))).encode(),
+         "/Encoding /WinAnsiEncoding /FontDescriptor 6 0 R >>" % (name, " ".join(widths))).encode(),
         ("<< /Type /FontDescriptor /FontName /%s /Flags 32 /FontBBox [%s] /ItalicAngle 0 /Ascent %d "
          "/Descent %d /CapHeight %d /StemV 80 /FontFile2 7 0 R >>" % (
              name, " ".join(map(str, bbox)), round(font["hhea"].ascent * scale),
