@@ -1,7 +1,14 @@
 #include "PopplerAdapter.h"
 
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+
 #include <GfxState.h>
 #include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <goo/GooString.h>
+#include <splash/SplashBitmap.h>
 
 #include <lcms2.h>
 
@@ -54,6 +61,53 @@ bool SetDisplayProfile(const std::vector<std::uint8_t>& iccProfile)
 bool HasDisplayProfile()
 {
     return static_cast<bool>(displayProfile());
+}
+
+// ---- Rendering pages with Splash ----
+
+SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOptions& options)
+{
+    VYT_TRY {
+        EnsureGlobalParams();
+        auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+        if (!document->isOk()) {
+            LOG_ERROR("Can't open PDF document [%s] [%p] with Poppler", path.c_str(),
+                      static_cast<void*>(document.get()));
+            VYT_THROW("Can't open PDF document with Poppler");
+        }
+        LOG_TRACE("Temp PDF file loaded");
+
+        SplashColor paper{};
+        for (unsigned char& byte : paper)
+            byte = options.paperByte;
+        auto device = std::make_unique<SplashOutputDev>(options.rgb ? splashModeRGB8 : splashModeCMYK8,
+                                                        options.rowPad, options.reverseVideo,
+                                                        options.hasPaper ? paper : nullptr, true,
+                                                        splashThinLineDefault, IsOverprintPreviewOn());
+        if (!device)
+            VYT_THROW("Can't create Poppler SplashOut");
+        if (displayProfile())
+            device->setDisplayProfile(displayProfile());
+        device->setVectorAntialias(options.antialias);
+        // Before startDoc, which builds the font engine with this setting.
+        device->setFontAntialias(options.antialias);
+        device->startDoc(document.get());
+        document->displayPageSlice(device.get(), 1, options.resolution, options.resolution, 0, options.useMediaBox,
+                                   options.crop, false, 0, 0, options.sliceWidth, options.sliceHeight);
+
+        std::shared_ptr<SplashBitmap> bitmap(device->takeBitmap());
+        if (!bitmap || !bitmap->getDataPtr())
+            VYT_THROW("Can't build Splash bitmap");
+        SplashPageBitmap result;
+        result.width = bitmap->getWidth();
+        result.height = bitmap->getHeight();
+        result.rowSize = static_cast<std::size_t>(bitmap->getRowSize());
+        result.colour = bitmap->getDataPtr();
+        result.alpha = bitmap->getAlphaPtr();
+        result.owner = bitmap;
+        return result;
+    }
+    VYT_CATCH
 }
 
 } // namespace PopplerAdapter

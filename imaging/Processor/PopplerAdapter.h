@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace ZRN {
@@ -26,6 +29,45 @@ void SwitchOverprintPreviewOn();
 // current profile. Returns false when lcms cannot open the bytes.
 bool SetDisplayProfile(const std::vector<std::uint8_t>& iccProfile);
 bool HasDisplayProfile();
+
+// ---- Rendering pages with Splash ----
+
+// How the Splash device is made and the page drawn.
+struct SplashRenderOptions {
+    // RGB8 when set, CMYK8 otherwise.
+    bool rgb = true;
+    int rowPad = 3;
+    bool reverseVideo = false;
+    // Paper: none (poppler clears the bitmap, alpha 0 where nothing paints),
+    // or every byte of a pixel set to paperByte.
+    bool hasPaper = true;
+    std::uint8_t paperByte = 0xFF;
+    bool antialias = true;
+    double resolution = 72.0;
+    // Page 1 is drawn from its media box or from its crop box.
+    bool useMediaBox = true;
+    bool crop = false;
+    int sliceWidth = 0;
+    int sliceHeight = 0;
+};
+
+// A rendered bitmap: rows top first, `rowSize` bytes apart (padding
+// included); `alpha` is width x height bytes or null. The pointers live as
+// long as the object.
+struct SplashPageBitmap {
+    int width = 0;
+    int height = 0;
+    std::size_t rowSize = 0;
+    const std::uint8_t* colour = nullptr;
+    const std::uint8_t* alpha = nullptr;
+    std::shared_ptr<void> owner;
+};
+
+// Draws page 1 of the PDF file at the UTF-8 path with the current overprint
+// preview and display profile. Throws "Can't open PDF document with Poppler"
+// (after logging the file), "Can't create Poppler SplashOut" and "Can't
+// build Splash bitmap".
+SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOptions& options);
 
 } // namespace PopplerAdapter
 } // namespace ZRN

@@ -28,6 +28,7 @@
 #include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/Text/TextServiceSpan.h"
 #include "imaging/Objects/TextStyle.h"
+#include "imaging/Processor/PageRasterizer.h"
 #include "imaging/Processor/Thresholder.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/Filters/DataSourceEncoder.h"
@@ -911,19 +912,23 @@ bool DivToTextConverter::symbolShadowRaster(SymbolSpan& span, float resolution, 
             VYT_THROW("Null symbol content");
         if (!hasDrawnSize(span))
             return false;
-        raster = prepareSymbolImage(span, resolution);
-        if (!raster)
-            VYT_THROW("Can't obtain symbol content's raster");
-        // The thresholder may put a new raster into the holder.
-        std::shared_ptr<DesignObject> holder = DesignObject::Create(raster);
-        {
-            Thresholder thresholder(1, nullptr, std::shared_ptr<ColorManager>(std::shared_ptr<ColorManager>(),
-                                                                             colorManager));
-            holder->Apply(thresholder);
+        std::shared_ptr<RasterImage>& known = m_symbolRasters[{span.GetSymbol().get(), resolution}];
+        if (!known) {
+            raster = prepareSymbolImage(span, resolution);
+            if (!raster)
+                VYT_THROW("Can't obtain symbol content's raster");
+            // The thresholder may put a new raster into the holder.
+            std::shared_ptr<DesignObject> holder = DesignObject::Create(raster);
+            {
+                Thresholder thresholder(1, nullptr, std::shared_ptr<ColorManager>(std::shared_ptr<ColorManager>(),
+                                                                                 colorManager));
+                holder->Apply(thresholder);
+            }
+            known = std::dynamic_pointer_cast<RasterImage>(holder->GetObject());
+            if (!known)
+                VYT_THROW("Can't obtain symbol content's raster");
         }
-        raster = std::dynamic_pointer_cast<RasterImage>(holder->GetObject());
-        if (!raster)
-            VYT_THROW("Can't obtain symbol content's raster");
+        raster = known;
         const float scale = span.GetSymbolMatrix().GetValue(0);
         width = span.GetSymbolWidth() * scale;
         height = span.GetSymbolHeight() * scale;
@@ -1019,8 +1024,9 @@ std::shared_ptr<RasterImage> DivToTextConverter::prepareSymbolImage(SymbolSpan& 
             auto group = std::dynamic_pointer_cast<DesignGroup>(symbol);
             if (!group || group->GetKind() != 3)
                 VYT_THROW("Invalid symbol content (not a group)");
-            VYT_THROW("Can't rasterize vector symbol '%s' at %g dpi: no page rasterizer in this build",
-                      CommonUtils::String::UTF16ToUTF8(span.GetName()).c_str(), resolution);
+            PageRasterizer rasterizer(colorManager);
+            rasterizer.dpi = resolution;
+            return rasterizer.RasterizeGroup(*group);
         }
         auto object = std::dynamic_pointer_cast<DesignObject>(symbol);
         if (!object)

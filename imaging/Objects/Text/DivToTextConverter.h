@@ -7,11 +7,13 @@
 #include <unicode/unistr.h>
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
 namespace ZRN {
 
+class BaseDesignObject;
 class Canvas;
 class ColorManager;
 class CompositePath;
@@ -145,6 +147,9 @@ private:
     std::map<GlyphKey, std::shared_ptr<Path>> m_glyphPaths;
     std::vector<PathStyle> m_paintings;
     size_t m_lastPainting = 0;
+    // Thresholded symbol rasters by symbol and resolution: a symbol placed
+    // many times in the frame is rendered once.
+    std::map<std::pair<const BaseDesignObject*, float>, std::shared_ptr<RasterImage>> m_symbolRasters;
 };
 
 } // namespace ZRN

@@ -3,6 +3,7 @@
 
 #include "../../FontManagement/FontTestSupport.h"
 #include "../../Processor/ColorProcessorTestSupport.h"
+#include "../../Processor/RasterizerTestSupport.h"
 #include "TextTestFont.h"
 
 #include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
@@ -469,12 +470,35 @@ TEST_F(TextShadowSymbolTest, SymbolContentThatCannotBeRasterised) {
         sized.span->SetSymbol(c.content);
         EXPECT_EQ(messageOf([&] { convert(*frame({sized.span}, 1)); }), c.message) << c.message;
     }
-    // A vector symbol needs the page rasterizer.
-    auto vector = symbol(u"logo.ps", DesignObject::Create(RasterImageReader::ReadFile(
-                                          "../shared/corpus/images/gs__minisblack-2c-8b-alpha.tiff", f.manager, 0,
-                                          true)));
-    vector.span->SetSymbol(formGroup);
-    EXPECT_NE(messageOf([&] { convert(*frame({vector.span}, 1)); }).find("rasterize"), std::string::npos);
+}
+
+// A vector symbol's shadow comes from its rendering: ink where it paints,
+// none where the white paper shows.
+TEST_F(TextShadowSymbolTest, VectorSymbolShadowIsItsRendering) {
+    RasterizerTest::TempFolder temp;
+    auto symbolGroup = DesignGroup::Create(3);
+    symbolGroup->SetBBox(Rect(0, 0, 20, 20));
+    symbolGroup->AddObject(
+        DesignObject::Create(RasterizerTest::Rectangle(Rect(0, 0, 10, 20), colorOf(f.gray(), {0}))));
+    size_t rendered = 0;
+    for (const std::u16string name : {u"art/logo.pdf", u"logo.EPS", u"logo.ps"}) {
+        SymbolCase c = symbol(name, symbolGroup);
+        Shadows s = convert(*frame({c.span}));
+        ASSERT_EQ(s.objects.size(), 1u);
+        auto image = imageOf(s.objects[0]);
+        Bytes alpha = decoded(image->GetSoftMask()->GetData());
+        const int w = image->GetDescriptor().width, h = image->GetDescriptor().height;
+        const size_t middle = size_t(h / 2) * size_t(w);
+        EXPECT_EQ(alpha[middle + size_t(w / 4)], 255);
+        EXPECT_EQ(alpha[middle + size_t(3 * w / 4)], 0);
+        EXPECT_EQ(temp.Files().size(), ++rendered);
+    }
+    // Placed twice in a frame, a symbol is rendered once.
+    SymbolCase first = symbol(u"logo.pdf", symbolGroup);
+    SymbolCase second = symbol(u"logo.pdf", symbolGroup);
+    second.span->SetPosition(40, 30);
+    EXPECT_EQ(convert(*frame({first.span, second.span})).objects.size(), 2u);
+    EXPECT_EQ(temp.Files().size(), rendered + 1);
 }
 
 } // namespace

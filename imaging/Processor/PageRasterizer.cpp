@@ -1,0 +1,214 @@
+#include "imaging/Processor/PageRasterizer.h"
+
+#include "common/Exception.h"
+#include "common/File/File.h"
+#include "common/Log/Log.h"
+#include "common/System/SystemService.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
+#include "imaging/ColorManagement/ICCColorProfile.h"
+#include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Design/DesignPageLayout.h"
+#include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
+#include "imaging/FontManagement/FontManager.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/RasterImage/RasterImageAccessor.h"
+#include "imaging/Objects/RasterImage/RasterImageDescriptor.h"
+#include "imaging/Processor/PopplerAdapter.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Generating/DocumentGenerator.h"
+
+#include <lcms2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+namespace ZRN {
+
+namespace {
+
+std::vector<std::uint8_t> profileBytes(ICCColorProfile& profile) {
+    std::vector<std::uint8_t> bytes;
+    cmsUInt32Number size = 0;
+    cmsHPROFILE handle = profile.GetHandle();
+    if (!cmsSaveProfileToMem(handle, nullptr, &size) || size == 0)
+        return bytes;
+    bytes.resize(size);
+    if (!cmsSaveProfileToMem(handle, bytes.data(), &size))
+        bytes.clear();
+    return bytes;
+}
+
+// The manager of a new design falls back to the rasterizer's, which it holds
+// weakly: the rasterizer's manager must be held by a shared pointer.
+std::shared_ptr<ColorManager> sharedManager(ColorManager* manager) {
+    std::shared_ptr<BaseObject> owner = manager ? manager->weak_from_this().lock() : nullptr;
+    if (!owner)
+        VYT_THROW("Null color manager");
+    return std::static_pointer_cast<ColorManager>(owner);
+}
+
+} // namespace
+
+PageRasterizer::PageRasterizer(ColorManager* colorManager) : colorManager(colorManager) {}
+
+void PageRasterizer::SetTransparent(bool value) {
+    transparent = generateRGB && value;
+}
+
+void PageRasterizer::SetGenerateRGB(bool value) {
+    generateRGB = value;
+    if (!value)
+        transparent = false;
+}
+
+void PageRasterizer::setUpDisplayProfile() {
+    VYT_TRY {
+        auto icc = std::dynamic_pointer_cast<ICCBasedColorSpace>(
+            colorManager->GetColorSpace(generateRGB ? "DefaultRGB" : "DefaultCMYK", true));
+        if (!icc || !icc->GetProfile())
+            return;
+        LOG_TRACE("SETUP POPPLER DISPLAY PROFILE");
+        // Poppler closes the handle it is given: it gets its own copy.
+        if (!PopplerAdapter::SetDisplayProfile(profileBytes(*icc->GetProfile())))
+            LOG_WARNING("Poppler keeps its display profile: the default profile cannot be reopened");
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPage& page, bool /*resolveFirst*/) {
+    VYT_TRY {
+        if (!colorManager)
+            VYT_THROW("Null color manager");
+        LOG_TRACE("Begin page rasterization");
+        // Checked before export, which would fail on it with its own words.
+        const std::shared_ptr<DesignPageLayout> layout = page.GetLayout();
+        if (!layout)
+            VYT_THROW("Null page shape");
+
+        std::string fileName;
+        {
+            ConverterToPDFNew::DesignConverter converter(outputType);
+            // An empty page still renders as blank paper.
+            converter.GetContext().keepEmptyPages = true;
+            std::shared_ptr<PDF::Document> document = converter.ConvertSinglePage(design, page);
+            if (!document)
+                VYT_THROW("Can't write temp file for rasterization");
+            LOG_TRACE("Temp PDF document built");
+            document->SetCreator(icu::UnicodeString::fromUTF8("Tovarn Brivel (alpha)"));
+            document->SetTitle(icu::UnicodeString::fromUTF8("Rasterized page"));
+            fileName = CommonUtils::File::MakeTempFileName(CommonUtils::SystemService::GetTempDirectory(), "pdf");
+            PDF::DocumentGenerator::GenerateFile(document, fileName);
+            LOG_TRACE("Temp PDF file created");
+        }
+        struct stat status;
+        if (::stat(fileName.c_str(), &status) != 0)
+            VYT_THROW("Can't write temp file for rasterization");
+
+        PopplerAdapter::EnsureGlobalParams();
+        setUpDisplayProfile();
+        LOG_TRACE("Do rasterize page file='%s' LCMS ver %i", fileName.c_str(), 2070);
+
+        Rect rect = layout->GetCropBox();
+        const bool cropUsed = !ignoreCrop && !rect.IsEmpty();
+        if (!cropUsed)
+            rect = layout->GetBox(box);
+
+        float resolution = dpi;
+        const float side = std::max(rect.Width(), rect.Height());
+        if (side > maxSide)
+            resolution *= maxSide / side;
+
+        PopplerAdapter::SplashRenderOptions options;
+        options.rgb = generateRGB;
+        if (!generateRGB) {
+            PopplerAdapter::SwitchOverprintPreviewOn();
+            options.rowPad = 4;
+            options.reverseVideo = true;
+            options.paperByte = 0;
+        } else if (transparent) {
+            options.rowPad = 4;
+            options.hasPaper = false;
+        }
+        options.antialias = antialias;
+        options.resolution = resolution;
+        options.useMediaBox = !cropUsed;
+        options.crop = cropUsed;
+        options.sliceWidth = static_cast<int>(rect.Width() * resolution / 72.0f + 0.5f);
+        options.sliceHeight = static_cast<int>(rect.Height() * resolution / 72.0f + 0.5f);
+
+        const int components = generateRGB ? 3 : 4;
+        RasterImageDescriptor descriptor;
+        descriptor.width = options.sliceWidth;
+        descriptor.height = options.sliceHeight;
+        descriptor.bitsPerComponent = 8;
+        descriptor.colorSpace = colorManager->GetColorSpace(generateRGB ? "DeviceRGB" : "DeviceCMYK", true);
+        if (!descriptor.colorSpace)
+            VYT_THROW("Can't find color space %s", generateRGB ? "DeviceRGB" : "DeviceCMYK");
+        if (options.sliceWidth <= 0 || options.sliceHeight <= 0)
+            VYT_THROW("Can't build Splash bitmap");
+        // Refused before poppler allocates a bitmap that large.
+        descriptor.GetCheckedDataSize(true);
+
+        PopplerAdapter::SplashPageBitmap bitmap = PopplerAdapter::RenderFirstPage(fileName, options);
+        if (bitmap.width <= 0 || bitmap.height <= 0)
+            VYT_THROW("Can't build Splash bitmap");
+        LOG_TRACE("Page rasterized");
+
+        descriptor.width = bitmap.width;
+        descriptor.height = bitmap.height;
+        descriptor.xResolution = descriptor.yResolution = static_cast<int32_t>(resolution);
+        std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
+        RasterImageAccessor accessor(*image, *colorManager);
+
+        const size_t packedRow = static_cast<size_t>(components) * bitmap.width;
+        const size_t pixels = static_cast<size_t>(bitmap.width) * bitmap.height;
+        if (bitmap.rowSize == packedRow) {
+            accessor.ReadRaster(generateRGB ? "RGB" : "CMYK", bitmap.colour, packedRow * bitmap.height);
+        } else {
+            std::vector<std::uint8_t> packed(packedRow * bitmap.height);
+            for (int y = 0; y < bitmap.height; ++y)
+                std::memcpy(packed.data() + packedRow * y, bitmap.colour + bitmap.rowSize * y, packedRow);
+            accessor.ReadRaster(generateRGB ? "RGB" : "CMYK", packed.data(), packed.size());
+        }
+
+        if (transparent) {
+            LOG_TRACE("Result image transparency allowed");
+            if (bitmap.alpha) {
+                LOG_TRACE("Result image transparency channel presents");
+                const std::uint8_t* end = bitmap.alpha + pixels;
+                if (std::find_if(bitmap.alpha, end, [](std::uint8_t a) { return a != 0xFF; }) != end) {
+                    LOG_TRACE("Result image transparency channel really exists");
+                    accessor.ReadRaster("A", bitmap.alpha, pixels);
+                }
+            }
+        }
+        LOG_TRACE("Result image created");
+        return image;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> PageRasterizer::RasterizeGroup(DesignGroup& group) {
+    VYT_TRY {
+        std::shared_ptr<Design> design = Design::Create();
+        design->SetColorManager(ColorManager::Create(sharedManager(colorManager)));
+        design->SetFontManager(FontManager::Create());
+        std::shared_ptr<DesignPage> page = DesignPage::Create(design.get());
+        std::shared_ptr<DefaultDesignPageLayout> layout = DefaultDesignPageLayout::Create(page.get());
+        layout->SetMediaBox(group.GetBoundingBox());
+        page->SetLayout(layout);
+        page->GetGroup()->AddObject(std::static_pointer_cast<DesignGroup>(group.shared_from_this()));
+        design->AddPage(page);
+        return Rasterize(*design, *page, true);
+    }
+    VYT_CATCH
+}
+
+} // namespace ZRN

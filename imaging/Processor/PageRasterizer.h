@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+namespace ZRN {
+
+class ColorManager;
+class Design;
+class DesignGroup;
+class DesignPage;
+class RasterImage;
+
+// Renders one design page into a new RGB or CMYK raster image: the page is
+// exported as a temporary PDF in the per-run temporary folder (left there
+// for the end of the run) and drawn by poppler's Splash device.
+//
+// Callers make one on the stack, set the options and call it once. Poppler's
+// settings are process-wide: a CMYK rendering switches overprint preview on
+// for the rest of the run, and every rendering whose default space is
+// ICC-based makes that profile the display profile. Renderings must not
+// overlap.
+class PageRasterizer {
+public:
+    // The manager gives the display profile and the result's colour space;
+    // it is not owned and must outlive the rasterizer.
+    explicit PageRasterizer(ColorManager* colorManager);
+
+    // Forced off while rendering CMYK.
+    void SetTransparent(bool transparent);
+    // Off also turns transparency off.
+    void SetGenerateRGB(bool generateRGB);
+
+    // The page must belong to the design. `resolveFirst` asks for the
+    // design's texts and placeholders to be resolved in place before
+    // rendering; resolving is not part of this build yet, so the page is
+    // rendered as it stands.
+    std::shared_ptr<RasterImage> Rasterize(Design& design, DesignPage& page, bool resolveFirst);
+    // The group alone, on a page of a new design whose MediaBox is the
+    // group's bounding box. The group is shared, not copied, so it must be
+    // held by a shared pointer.
+    std::shared_ptr<RasterImage> RasterizeGroup(DesignGroup& group);
+
+    // Keep the rendered alpha in the result's soft mask.
+    bool transparent = false;
+    bool generateRGB = true;
+    // Vector and font antialiasing.
+    bool antialias = true;
+    // Render the box numbered `box` even when the page has a crop box.
+    bool ignoreCrop = false;
+    // Export mode of the temporary PDF.
+    int outputType = 4;
+    // The box used without a crop box: 0 MediaBox, 1 BleedBox, 2 TrimBox,
+    // 3 ArtBox, 4 CropBox.
+    int box = 0;
+    ColorManager* colorManager;
+    // Dots per inch; screen resolution unless a caller sets it.
+    float dpi = 72.0f;
+    // Largest page side, in points, rendered at the full `dpi`: larger
+    // pages are rendered at a resolution that brings that side down to it.
+    float maxSide = 1440.0f;
+
+private:
+    void setUpDisplayProfile();
+};
+
+} // namespace ZRN
