@@ -79,7 +79,9 @@ void SystemCompositeFont::Encode(const icu::UnicodeString& text, std::vector<uin
 
 uint16_t SystemCompositeFont::GetGlyphCode(uint16_t glyph) {
     VYT_TRY {
-        if (m_type != FontTypeCIDCFF || !IsCIDKeyed())
+        // FreeType flags only bare CFF files as CID-keyed, but answers CIDs
+        // for an OpenType-wrapped CID-keyed program too.
+        if (m_type != FontTypeCIDCFF)
             return glyph;
         LoadFace();
         FT_UInt cid = 0;

@@ -160,6 +160,42 @@ TEST(PdfExportFontComposite, Type0OverCIDFontType2) {
     EXPECT_EQ(font->GetSize(), 1000);
 }
 
+// A CID-keyed CFF program reads codes as CIDs: text, W and ToUnicode use
+// each glyph's CID, which the copy's charset keeps apart from its index.
+TEST(PdfExportFontComposite, CidKeyedCffUsesCids) {
+    VYT_FONT_OR_SKIP(otf, "opentype/urw-base35/NimbusSans-Regular.otf");
+    if (!VytTest::HaveFontTools())
+        GTEST_SKIP() << "needs fontTools";
+    const std::string path = VytTest::TempDir() + "/cid-keyed.otf";
+    VytTest::CommandOutput("/usr/bin/python3 bench/make-cid-keyed-font '" + otf + "' '" + path + "' 2>&1");
+    VytTest::EnsureLog();
+    if (!CommonUtils::SystemService::GetProvider())
+        VytTest::FakeSystemService::Install();
+    auto font = std::dynamic_pointer_cast<ZRN::SystemCompositeFont>(ZRN::SystemFont::Create({path}));
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetType(), ZRN::FontTypeCIDCFF);
+    const int glyph = font->GetGlyphIndex(u'A');
+    ASSERT_GT(glyph, 0);
+    const int cid = 2 * glyph + 1;
+    std::vector<uint8_t> bytes;
+    font->Encode(icu::UnicodeString(u"A"), bytes);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{static_cast<uint8_t>(cid >> 8), static_cast<uint8_t>(cid)}));
+
+    ExportTest::Fixture f;
+    SystemCompositeFontsConverter(&f.context).Convert(*font);
+    ASSERT_EQ(f.context.document->GetFonts().size(), 1u);
+    EXPECT_EQ(f.context.document->GetFonts()[0]->GetType(), PDF::FontType::CIDFontType0);
+    Written w = written(*f.context.document, *f.context.document->GetFonts()[0]);
+    ASSERT_TRUE(w.cidFont && w.widths && w.descriptor);
+    EXPECT_EQ(show(w.cidFont->Get("Subtype", false, false)), "/CIDFontType0");
+    EXPECT_FALSE(w.cidFont->Get("CIDToGIDMap", false, false));
+    auto program = entryOf<PDF::Stream>(*f.context.document, *w.descriptor, "FontFile3");
+    ASSERT_TRUE(program);
+    EXPECT_EQ(show(program->Get("Subtype", false, false)), "/CIDFontType0C");
+    EXPECT_EQ(show(w.widths), "[" + std::to_string(cid) + " [" + std::to_string(fontToolsAdvance(path, u'A')) + "]]");
+    EXPECT_NE(w.cmap.find("<" + hex4(static_cast<unsigned>(cid)) + "> <0041>"), std::string::npos) << w.cmap;
+}
+
 TEST(PdfExportFontComposite, NoUsedGlyphs) {
     COMPOSITE_OR_SKIP(font);
     ExportTest::Fixture f;
