@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace FontExportTest;
@@ -226,6 +227,50 @@ TEST(PdfExportFontPrograms, DescriptorOfInstalledFonts) {
             EXPECT_EQ(intOf(program->Get("Length2", false, false)), static_cast<int>(parts.binary.size())) << label;
         }
     }
+}
+
+// Nimbus Sans as installed and with its header's search fields reading
+// "CFF ": both give the table fontTools reads.
+TEST(PdfExportFontPrograms, CffTableOfAnInstalledFont) {
+    VYT_FONT_OR_SKIP(otf, "opentype/urw-base35/NimbusSans-Regular.otf");
+    if (!VytTest::HaveFontTools())
+        GTEST_SKIP() << "needs fontTools";
+    const std::string expected = VytTest::TempDir() + "/cff.bin";
+    VytTest::CommandOutput("/usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont; "
+                           "open(sys.argv[2], \"wb\").write(TTFont(sys.argv[1]).reader[\"CFF \"])' '" +
+                           otf + "' '" + expected + "' 2>&1");
+    const Bytes table = readFile(expected);
+    ASSERT_GT(table.size(), 1000u);
+    Bytes patched = readFile(otf);
+    std::copy_n("CFF ", 4, patched.begin() + 6);
+    Writer f;
+    for (const std::string& path : {otf, writeFile("header-cff.otf", patched)}) {
+        Bytes scratch;
+        EXPECT_EQ(f.simple.createCFFDataSource(path)->ReadBytes(scratch), table) << path;
+    }
+}
+
+// Installed fonts short of their last bytes still open in FreeType, but
+// their programs would leave the file: the export stops instead.
+TEST(PdfExportFontPrograms, TruncatedInstalledFonts) {
+    VYT_FONT_OR_SKIP(dejavu, "truetype/dejavu/DejaVuSans.ttf");
+    Writer f;
+    Bytes ttf = readFile(dejavu);
+    ttf.resize(ttf.size() - 200);
+    const std::string shortTtf = writeFile("short.ttf", ttf);
+    int64_t size = 0;
+    EXPECT_EQ(f.firstLine([&] { f.simple.createTrueTypeDataSource(shortTtf, size); }),
+              "Invalid font file [" + shortTtf + "]");
+    const std::string pfb = pfbCopy(VytTest::InstalledFont("type1/urw-base35/NimbusSans-Regular.t1"),
+                                    VytTest::InstalledFont("type1/urw-base35/NimbusSans-Regular.afm"), "Short");
+    if (pfb.empty())
+        return;
+    Bytes type1 = readFile(pfb);
+    type1.resize(type1.size() - 300);
+    const std::string shortPfb = writeFile("Short.pfb", type1);
+    std::array<int64_t, 3> lengths{};
+    EXPECT_EQ(f.firstLine([&] { f.simple.createType1DataSource(shortPfb, "NimbusSans-Regular", lengths); }),
+              "Invalid font data. Font [NimbusSans-Regular]");
 }
 
 // Without files nothing can be embedded; a file removed after loading fails
