@@ -208,13 +208,17 @@ void DesignConverter::convertUsedContents() {
             std::shared_ptr<Pattern> pattern = entry.second;
             pending.push_back({[this, pattern] { PatternsConverter(&m_Context).ConvertDefinition(pattern); }, false});
         }
-        // A form used many times is written once, in the order first met.
+        // A form used many times is written once, in the order first met. A
+        // soft mask's form is the mask's, which content can draw as well.
+        const UsedDesignResources::SoftMaskMap masks = m_Context.GetUsedResources().GetAllSoftMasks();
         std::set<const DesignGroup*> listed;
+        for (const auto& entry : masks)
+            listed.insert(entry.second.get());
         for (const std::shared_ptr<DesignGroup>& form : m_Context.GetUsedResources().GetAllForms()) {
             if (form && listed.insert(form.get()).second)
                 pending.push_back({[this, form] { FormsConverter(&m_Context).Convert(*form); }, true});
         }
-        for (const auto& entry : m_Context.GetUsedResources().GetAllSoftMasks()) {
+        for (const auto& entry : masks) {
             std::shared_ptr<DesignSoftMaskGroup> mask = entry.second;
             pending.push_back({[this, mask] { SoftMasksConverter(&m_Context).Convert(mask); }, false});
         }
