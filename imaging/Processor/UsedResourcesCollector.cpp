@@ -146,6 +146,8 @@ bool UsedResourcesCollector::processColor(const ColorInstance& color) {
             if (auto shadingPattern = std::dynamic_pointer_cast<ShadingPattern>(pattern)) {
                 if (processShading(shadingPattern->GetShading())) {
                     m_usedResources->AddPattern(pattern, m_currentPageId);
+                    // The pattern's own ExtGState is written with it.
+                    processSoftMask(shadingPattern->GetExtGState().softMask);
                     return true;
                 }
             } else if (auto tiling = std::dynamic_pointer_cast<TilingPattern>(pattern)) {
@@ -162,16 +164,22 @@ bool UsedResourcesCollector::processColor(const ColorInstance& color) {
     VYT_CATCH
 }
 
+void UsedResourcesCollector::processSoftMask(const std::shared_ptr<DesignSoftMaskGroup>& softMask) {
+    VYT_TRY {
+        if (!softMask)
+            return;
+        m_usedResources->AddSoftMask(softMask, currentDesign().GetSoftMaskId(softMask.get()), m_currentPageId);
+        // The mask's content is written with the page too, so what it draws
+        // with must be recorded for the page.
+        if (firstUseOnPage(softMask.get()))
+            collectChildren(*softMask);
+    }
+    VYT_CATCH
+}
+
 bool UsedResourcesCollector::processPathStyle(const PathStyle& style) {
     VYT_TRY {
-        if (style.softMask) {
-            m_usedResources->AddSoftMask(style.softMask, currentDesign().GetSoftMaskId(style.softMask.get()),
-                                         m_currentPageId);
-            // The mask's content is written with the page too, so what it
-            // draws with must be recorded for the page.
-            if (firstUseOnPage(style.softMask.get()))
-                collectChildren(*style.softMask);
-        }
+        processSoftMask(style.softMask);
         if (style.HasTransparency()) {
             m_usedResources->SetUsesTransparency(true, m_currentPageId);
             if (const std::shared_ptr<ColorManager>& manager = currentDesign().GetColorManager())

@@ -12,6 +12,7 @@
 namespace ZRN {
 
 class ColorInstance;
+class DesignSoftMaskGroup;
 class PathStyle;
 class UsedDesignResources;
 
@@ -55,6 +56,7 @@ private:
     bool processFont(const std::shared_ptr<Font>& font);
     bool processPathStyle(const PathStyle& style);
     bool processShading(const std::shared_ptr<Shading>& shading);
+    void processSoftMask(const std::shared_ptr<DesignSoftMaskGroup>& softMask);
     bool processTextString(const icu::UnicodeString& text, const std::shared_ptr<Font>& font);
 
     // A pattern's or soft mask's content counts for every page that uses

@@ -309,14 +309,14 @@ std::shared_ptr<Shading> Document::FindShadingByName(const std::string& name) co
 
 std::shared_ptr<Pattern> Document::FindPatternByName(const std::string& name) const {
     VYT_TRY {
-        return findFirst(m_patterns, [&](const Pattern& pattern) { return pattern.GetId() == name; });
+        return m_patternNameIndex.Find(m_patterns, name, [](const Pattern& pattern) { return pattern.GetId(); });
     }
     VYT_CATCH
 }
 
 std::shared_ptr<SoftMask> Document::FindSoftMaskByName(const std::string& name) const {
     VYT_TRY {
-        return findFirst(m_softMasks, [&](const SoftMask& mask) { return mask.GetId() == name; });
+        return m_softMaskNameIndex.Find(m_softMasks, name, [](const SoftMask& mask) { return mask.GetId(); });
     }
     VYT_CATCH
 }

@@ -184,6 +184,8 @@ private:
     mutable ResourceIndex<Shading> m_shadingIndex;
     mutable ResourceIndex<Pattern> m_patternIndex;
     mutable ResourceIndex<Shading, std::string> m_shadingNameIndex;
+    mutable ResourceIndex<Pattern, std::string> m_patternNameIndex;
+    mutable ResourceIndex<SoftMask, std::string> m_softMaskNameIndex;
 };
 
 } // namespace PDF

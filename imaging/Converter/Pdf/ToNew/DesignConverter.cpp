@@ -17,6 +17,8 @@
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignPage.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
+#include "imaging/ColorManagement/Patterns/Pattern.h"
 #include "imaging/FontManagement/Font.h"
 #include "imaging/Processor/UsedResourcesCollector.h"
 #include "pdf/Document/Document.h"
@@ -25,6 +27,8 @@
 #include <boost/date_time/posix_time/conversion.hpp>
 #include <boost/lexical_cast.hpp>
 
+#include <exception>
+#include <functional>
 #include <set>
 #include <typeinfo>
 #include <vector>
@@ -94,9 +98,8 @@ void DesignConverter::convertResources(Design& design) {
         convertLayers();
         convertUsedColors(design);
         convertUsedImages();
-        convertUsedPatterns();
-        convertUsedForms();
-        convertUsedSoftMasks();
+        convertUsedShadings();
+        convertUsedContents();
     }
     VYT_CATCH
 }
@@ -182,52 +185,67 @@ void DesignConverter::convertUsedImages() {
     VYT_CATCH
 }
 
-void DesignConverter::convertUsedPatterns() {
+void DesignConverter::convertUsedShadings() {
     VYT_TRY {
         ShadingsConverter shadings(&m_Context);
         for (const auto& entry : m_Context.GetUsedResources().GetAllShadings())
             shadings.ConvertDefinition(entry.second);
-        PatternsConverter patterns(&m_Context);
-        for (const auto& entry : m_Context.GetUsedResources().GetAllPatterns())
-            patterns.ConvertDefinition(entry.second);
     }
     VYT_CATCH
 }
 
-void DesignConverter::convertUsedForms() {
+void DesignConverter::convertUsedContents() {
     VYT_TRY {
-        // A form used many times is written once, in the order first met.
-        std::vector<std::shared_ptr<DesignGroup>> pending;
+        // A tiling cell may draw a form or paint under a soft mask, a form
+        // may paint with a pattern or under a mask, a mask may draw a form or
+        // a pattern: no fixed order of the three kinds fits every design.
+        struct Pending {
+            std::function<void()> write;
+            bool form;
+        };
+        std::vector<Pending> pending;
+        for (const auto& entry : m_Context.GetUsedResources().GetAllPatterns()) {
+            std::shared_ptr<Pattern> pattern = entry.second;
+            pending.push_back({[this, pattern] { PatternsConverter(&m_Context).ConvertDefinition(pattern); }, false});
+        }
+        // A form used many times is written once, in the order first met. A
+        // soft mask's form is the mask's, which content can draw as well.
+        const UsedDesignResources::SoftMaskMap masks = m_Context.GetUsedResources().GetAllSoftMasks();
         std::set<const DesignGroup*> listed;
+        for (const auto& entry : masks)
+            listed.insert(entry.second.get());
         for (const std::shared_ptr<DesignGroup>& form : m_Context.GetUsedResources().GetAllForms()) {
             if (form && listed.insert(form.get()).second)
-                pending.push_back(form);
+                pending.push_back({[this, form] { FormsConverter(&m_Context).Convert(*form); }, true});
         }
-        // A form can be written only after the forms it uses; those that
-        // fail for that reason are tried again once the others are written.
+        for (const auto& entry : masks) {
+            std::shared_ptr<DesignSoftMaskGroup> mask = entry.second;
+            pending.push_back({[this, mask] { SoftMasksConverter(&m_Context).Convert(mask); }, false});
+        }
+        // Each writer registers nothing when it fails, so one that fails for
+        // want of another is tried again once the others are written.
         while (!pending.empty()) {
-            std::vector<std::shared_ptr<DesignGroup>> failed;
-            for (const std::shared_ptr<DesignGroup>& form : pending) {
+            std::vector<Pending> failed;
+            std::exception_ptr firstOwnFailure;
+            for (Pending& item : pending) {
                 try {
-                    FormsConverter(&m_Context).Convert(*form);
+                    item.write();
                 } catch (const CommonUtils::Exception& e) {
                     LOG_ERROR("Exception: %s", e.what());
-                    failed.push_back(form);
+                    if (!item.form && !firstOwnFailure)
+                        firstOwnFailure = std::current_exception();
+                    failed.push_back(std::move(item));
                 }
             }
-            if (failed.size() == pending.size())
+            if (failed.size() == pending.size()) {
+                // A pattern or mask that paints with itself, or lacks what it
+                // paints, says so; forms keep their summary.
+                if (firstOwnFailure)
+                    std::rethrow_exception(firstOwnFailure);
                 VYT_THROW("Can't convert used groups");
+            }
             pending.swap(failed);
         }
-    }
-    VYT_CATCH
-}
-
-void DesignConverter::convertUsedSoftMasks() {
-    VYT_TRY {
-        SoftMasksConverter softMasks(&m_Context);
-        for (const auto& entry : m_Context.GetUsedResources().GetAllSoftMasks())
-            softMasks.Convert(entry.second);
     }
     VYT_CATCH
 }

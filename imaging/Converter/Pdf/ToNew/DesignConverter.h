@@ -39,9 +39,9 @@ private:
     void convertLayers();
     void convertUsedColors(Design& design);
     void convertUsedImages();
-    void convertUsedPatterns();
-    void convertUsedForms();
-    void convertUsedSoftMasks();
+    void convertUsedShadings();
+    // Patterns, forms and soft masks, each after what it draws with.
+    void convertUsedContents();
     void convertResources(Design& design);
     bool writesOutputIntents() const;
 

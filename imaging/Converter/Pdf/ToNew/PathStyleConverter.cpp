@@ -16,6 +16,8 @@
 #include "pdf/Document/CrossReferenceTable.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/IResourceProvider.h"
+#include "pdf/Document/SoftMask.h"
+#include "pdf/BaseTypes/ObjectCast.h"
 
 #include <string>
 
@@ -116,8 +118,36 @@ std::shared_ptr<PDF::Reference> PathStyleConverter::CreateExtGS(const PathStyle&
         if (!style.renderingIntent.empty())
             dictionary->Set("RI", PDF::Name::Create(style.renderingIntent));
         dictionary->Set("FL", PDF::Real::Create(style.flatness));
-        dictionary->Set("SMask", PDF::Name::Create("None"));
+        if (style.softMaskKind == 0)
+            dictionary->Set("SMask", PDF::Name::Create("None"));
+        else
+            dictionary->Set("SMask", createSoftMask(style));
         return m_context->document->GetCrossReferenceTable()->AddObject(dictionary);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Reference> PathStyleConverter::createSoftMask(const PathStyle& style) {
+    VYT_TRY {
+        std::shared_ptr<PDF::Dictionary> mask = PDF::Dictionary::Create();
+        mask->Set("Type", PDF::Name::Create("Mask"));
+        if (style.softMaskKind == 1)
+            mask->Set("S", PDF::Name::Create("Alpha"));
+        else if (style.softMaskKind == 2)
+            mask->Set("S", PDF::Name::Create("Luminosity"));
+        else
+            VYT_THROW("Invalid soft mask subtype %i", style.softMaskKind);
+        const std::string id = m_context->GetUsedResources().GetSoftMaskKey(style.softMask.get());
+        if (id.empty())
+            VYT_THROW("Can't find PDF soft mask id");
+        // Absent also while the mask's own form is written: a mask drawing
+        // with itself ends here.
+        std::shared_ptr<PDF::SoftMask> softMask = m_context->document->FindSoftMaskByName(id);
+        auto form = softMask ? PDF::ObjectCast<PDF::Reference>(softMask->GetObject()) : nullptr;
+        if (!form)
+            VYT_THROW("Can't find PDF soft mask");
+        mask->Set("G", PDF::Reference::Create(*form));
+        return m_context->document->GetCrossReferenceTable()->AddObject(mask);
     }
     VYT_CATCH
 }

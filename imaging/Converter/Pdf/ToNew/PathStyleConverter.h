@@ -22,11 +22,14 @@ public:
     explicit PathStyleConverter(Context* context) : m_context(context) {}
 
     void Convert(const PathStyle& requested);
-    // A new indirect ExtGState dictionary for the style. Soft masks are not
-    // written yet: every dictionary says SMask /None.
+    // A new indirect ExtGState dictionary for the style. A soft mask must
+    // have been written before ("Can't find PDF soft mask").
     std::shared_ptr<PDF::Reference> CreateExtGS(const PathStyle& style);
 
 private:
+    // The indirect mask dictionary whose "G" is the mask's written form.
+    std::shared_ptr<PDF::Reference> createSoftMask(const PathStyle& style);
+
     Context* m_context;
 };
 

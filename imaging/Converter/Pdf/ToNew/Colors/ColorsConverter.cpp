@@ -4,10 +4,20 @@
 #include "imaging/ColorManagement/ColorInstance.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
+#include "imaging/ColorManagement/Patterns/ShadingPattern.h"
+#include "imaging/ColorManagement/Shadings/Shading.h"
 #include "imaging/Converter/Pdf/ToNew/Colors/ColorSpacesConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/Utils.h"
+#include "common/Log/Log.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/Content.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/IResourceProvider.h"
+#include "pdf/Document/Pattern.h"
 
 namespace ZRN {
 namespace ConverterToPDFNew {
@@ -25,8 +35,9 @@ void ColorsConverter::Convert(const ColorInstance& color, bool fill) {
             // whole clip before the path, and "scn" would have no space.
             return;
         case ColorSpace::Type::Pattern:
-            // Patterns are not written yet: no PT resource to name.
-            return;
+            if (!patternOperands(color, operands))
+                return;
+            break;
         case ColorSpace::Type::DesignNamed: {
             ColorInstance named = static_cast<const DesignNamedColorSpace&>(*colorSpace).GetColor();
             const std::vector<float>& components = color.GetValue().components;
@@ -39,6 +50,37 @@ void ColorsConverter::Convert(const ColorInstance& color, bool fill) {
         }
         ColorSpacesConverter(m_context).ConvertDraw(colorSpace, fill);
         m_context->GetCurrentContent()->AddOperation(fill ? "scn" : "SCN", operands);
+    }
+    VYT_CATCH
+}
+
+bool ColorsConverter::patternOperands(const ColorInstance& color, Utils::Operands& operands) {
+    VYT_TRY {
+        std::shared_ptr<Pattern> pattern = color.GetPattern();
+        if (!pattern)
+            VYT_THROW("Null pattern in color");
+        if (auto shading = std::dynamic_pointer_cast<ShadingPattern>(pattern)) {
+            if (!shading->GetShading() || !shading->GetShading()->GetColorSpace()) {
+                LOG_TRACE("Ignore ShadingPattern");
+                return false;
+            }
+        }
+        const std::string id = pattern->GetGlobalResourceID();
+        // Also what a tiling cell that paints with its own pattern meets: the
+        // pattern is registered only once its content is complete.
+        std::shared_ptr<PDF::Pattern> written = m_context->document->FindPatternByName(id);
+        auto reference = written ? PDF::ObjectCast<PDF::Reference>(written->GetObject()) : nullptr;
+        if (!reference)
+            VYT_THROW("Can't get PDF pattern %s", id.c_str());
+        const std::string name = reference->MakeResourceName("PT");
+        m_context->GetCurrentResourceProvider()->AddResource(name, "Pattern", reference);
+        // An uncoloured pattern is painted in the colour its components give
+        // in the pattern space's base; they come before the name.
+        const auto& space = static_cast<const PatternColorSpace&>(*color.GetColorSpace());
+        if (space.GetBaseColorSpace())
+            Utils::transformToVector(color.GetValue().components, operands);
+        operands.push_back(PDF::Name::Create(name));
+        return true;
     }
     VYT_CATCH
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Converter/Pdf/ToNew/Utils.h"
+
 namespace ZRN {
 
 class ColorInstance;
@@ -15,11 +17,16 @@ class ColorsConverter {
 public:
     explicit ColorsConverter(Context* context) : m_context(context) {}
 
-    // Writes nothing for a colour whose space is gone, and, until patterns
-    // are written, for a pattern colour.
+    // Writes nothing for a colour whose space is gone, and for a shading
+    // pattern without a shading to paint. A pattern must have been written
+    // into the document before ("Can't get PDF pattern %s").
     void Convert(const ColorInstance& color, bool fill);
 
 private:
+    // The pattern's resource name, after the tint of an uncoloured one;
+    // false when there is nothing to paint.
+    bool patternOperands(const ColorInstance& color, Utils::Operands& operands);
+
     Context* m_context;
 };
 

@@ -1,6 +1,5 @@
 #include "../ExportTestSupport.h"
 
-#include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/Converter/Pdf/ToNew/Colors/ColorSpacesConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Colors/ColorsConverter.h"
@@ -50,7 +49,7 @@ TEST(PdfExportColors, DesignNamedColourIsItsTintedColour) {
     EXPECT_EQ(1u, f.context.document->GetColorSpaces().size());
 }
 
-TEST(PdfExportColors, NothingForAVanishedSpaceOrAPattern) {
+TEST(PdfExportColors, NothingForAVanishedSpace) {
     ColorFixture f;
     ColorInstance vanished;
     {
@@ -58,7 +57,6 @@ TEST(PdfExportColors, NothingForAVanishedSpaceOrAPattern) {
         vanished = ProcessorTest::colorOf(gone, {1});
     }
     EXPECT_EQ("", f.write(vanished, true));
-    EXPECT_EQ("", f.write(ColorInstance(PatternColorSpace::Create(), nullptr), true));
 }
 
 TEST(PdfExportColors, AnUnwrittenSpaceFails) {
