@@ -6,6 +6,7 @@
 #include <GfxState.h>
 #include <GlobalParams.h>
 #include <PDFDoc.h>
+#include <PSOutputDev.h>
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
@@ -25,6 +26,18 @@ GfxLCMSProfilePtr& displayProfile()
 {
     static GfxLCMSProfilePtr profile;
     return profile;
+}
+
+// Poppler is only ever given paths of our own temporary files.
+std::unique_ptr<PDFDoc> openDocument(const std::string& path)
+{
+    EnsureGlobalParams();
+    auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
+    if (!document->isOk()) {
+        LOG_ERROR("Can't open PDF document [%s] [%p] with Poppler", path.c_str(), static_cast<void*>(document.get()));
+        VYT_THROW("Can't open PDF document with Poppler");
+    }
+    return document;
 }
 
 } // namespace
@@ -68,13 +81,7 @@ bool HasDisplayProfile()
 SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOptions& options)
 {
     VYT_TRY {
-        EnsureGlobalParams();
-        auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
-        if (!document->isOk()) {
-            LOG_ERROR("Can't open PDF document [%s] [%p] with Poppler", path.c_str(),
-                      static_cast<void*>(document.get()));
-            VYT_THROW("Can't open PDF document with Poppler");
-        }
+        std::unique_ptr<PDFDoc> document = openDocument(path);
         LOG_TRACE("Temp PDF file loaded");
 
         SplashColor paper{};
@@ -106,6 +113,38 @@ SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOpti
         result.alpha = bitmap->getAlphaPtr();
         result.owner = bitmap;
         return result;
+    }
+    VYT_CATCH
+}
+
+// ---- PostScript output ----
+
+void WritePostScript(const std::string& pdfPath, const std::string& outputPath, const std::vector<int>& pages,
+                     bool eps)
+{
+    VYT_TRY {
+        std::unique_ptr<PDFDoc> document = openDocument(pdfPath);
+        SwitchOverprintPreviewOn();
+        // The device finishes the file when it is destroyed, before the
+        // document goes.
+        auto device = std::make_unique<PSOutputDev>(outputPath.c_str(), document.get(), nullptr, pages,
+                                                    eps ? psModeEPS : psModePS, -1, -1, false, true, 0, 0, 0, 0,
+                                                    psRasterizeWhenNeeded, false, nullptr, nullptr, psLevel3);
+        if (!device->isOk())
+            VYT_THROW("Can't open output file for writing");
+        device->setOverprintPreview(true);
+        device->setEmbedType1(true);
+        device->setEmbedTrueType(true);
+        device->setEmbedCIDPostScript(true);
+        device->setEmbedCIDTrueType(true);
+        device->setFontPassthrough(true);
+        device->setOptimizeColorSpace(false);
+        device->setUseBinary(false);
+        device->setEnableFlate(true);
+        device->setRasterAntialias(false);
+        for (int page : pages)
+            document->displayPage(device.get(), page, 72.0, 72.0, 0, true, false, true);
+        device.reset();
     }
     VYT_CATCH
 }

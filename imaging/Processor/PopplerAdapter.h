@@ -69,5 +69,17 @@ struct SplashPageBitmap {
 // build Splash bitmap".
 SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOptions& options);
 
+// ---- PostScript output ----
+
+// Renders the listed pages (numbered from 1) of the PDF file at pdfPath into
+// a PostScript file at outputPath, EPS when `eps` is set: language level 3,
+// fonts embedded and passed through, ASCII data with Flate compression, each
+// page at 72 dpi over its media box, overprint preview on (and the
+// process-wide flag with it). "Can't open PDF document with Poppler" when
+// poppler cannot read the PDF; "Can't open output file for writing" when its
+// device cannot open the output.
+void WritePostScript(const std::string& pdfPath, const std::string& outputPath, const std::vector<int>& pages,
+                     bool eps);
+
 } // namespace PopplerAdapter
 } // namespace ZRN

@@ -5,6 +5,7 @@
 #include "common/Log/Log.h"
 #include "common/MD5.h"
 #include "pdf/BaseTypes/ObjectAllocator.h"
+#include "pdf/BaseTypes/PinnedFile.h"
 
 #include <boost/filesystem.hpp>
 
@@ -30,7 +31,16 @@ FileRefDataSource::FileRefDataSource(std::string path, std::vector<FileRangesStr
     : DataSource(ModeRead | ModeBinary, totalLength(ranges)), m_path(std::move(path)),
       m_offset(ranges.empty() ? 0 : ranges.front().offset), m_ranges(std::move(ranges)) {}
 
+FileRefDataSource::FileRefDataSource(std::shared_ptr<PinnedFile> pinned, std::string path, int64_t offset,
+                                     int64_t size)
+    : DataSource(ModeRead | ModeBinary, size), m_pinned(std::move(pinned)), m_path(std::move(path)),
+      m_offset(offset) {}
+
 FileRefDataSource::~FileRefDataSource() = default;
+
+const std::string& FileRefDataSource::readPath() const {
+    return m_pinned ? m_pinned->GetReadPath() : m_path;
+}
 
 std::shared_ptr<FileRefDataSource> FileRefDataSource::Create(const std::string& path, int64_t offset,
                                                              int64_t length) {
@@ -53,6 +63,20 @@ std::shared_ptr<FileRefDataSource> FileRefDataSource::Create(
     VYT_CATCH
 }
 
+std::shared_ptr<FileRefDataSource> FileRefDataSource::Create(const std::shared_ptr<PinnedFile>& pinned,
+                                                             const std::string& path, int64_t offset,
+                                                             int64_t length) {
+    VYT_TRY {
+        if (!pinned)
+            return Create(path, offset, length);
+        int64_t size = length;
+        if (length == -1)
+            size = static_cast<int64_t>(boost::filesystem::file_size(pinned->GetReadPath()));
+        return MakeObject<FileRefDataSource>(pinned, path, offset, size);
+    }
+    VYT_CATCH
+}
+
 bool FileRefDataSource::IsKindOf(ObjectType type) const {
     return type == Type || DataSource::IsKindOf(type);
 }
@@ -70,7 +94,7 @@ std::istream* FileRefDataSource::CreateInputStream() {
             m_rangesBuffer = std::move(buffer);
             return m_rangesInput.get();
         }
-        auto file = std::make_unique<std::ifstream>(m_path, std::ios::in | std::ios::binary);
+        auto file = std::make_unique<std::ifstream>(readPath(), std::ios::in | std::ios::binary);
         if (!file->is_open()) {
             int error = errno;
             LOG_ERROR("Can't open the file [%s] strm->fail()=%i strm->is_open()=%i error=%i:[%s]", m_path.c_str(),
@@ -127,7 +151,7 @@ std::string FileRefDataSource::GetDigest() {
         }
         uint32_t length = static_cast<uint32_t>(
             std::min<int64_t>(std::max<int64_t>(GetSize(), 0), std::numeric_limits<uint32_t>::max()));
-        if (!CommonUtils::File::CalcFilePartHash(m_path, m_offset, length, &hasher))
+        if (!CommonUtils::File::CalcFilePartHash(readPath(), m_offset, length, &hasher))
             return std::string();
         return hasher.getHash();
     }
@@ -136,9 +160,9 @@ std::string FileRefDataSource::GetDigest() {
 
 std::shared_ptr<Object> FileRefDataSource::Copy() const {
     VYT_TRY {
-        std::shared_ptr<FileRefDataSource> copy = m_ranges.empty()
-                                                      ? MakeObject<FileRefDataSource>(m_path, m_offset, m_size)
-                                                      : MakeObject<FileRefDataSource>(m_path, m_ranges);
+        std::shared_ptr<FileRefDataSource> copy =
+            m_ranges.empty() ? MakeObject<FileRefDataSource>(m_pinned, m_path, m_offset, m_size)
+                             : MakeObject<FileRefDataSource>(m_path, m_ranges);
         copyMembersTo(*copy);
         return copy;
     }
