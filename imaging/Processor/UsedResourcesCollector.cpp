@@ -162,7 +162,7 @@ bool UsedResourcesCollector::processColor(const ColorInstance& color) {
     VYT_CATCH
 }
 
-bool UsedResourcesCollector::processPathStyle(const PathStyle& style) {
+void UsedResourcesCollector::processTransparency(const PathStyle& style) {
     VYT_TRY {
         if (style.softMask) {
             m_usedResources->AddSoftMask(style.softMask, currentDesign().GetSoftMaskId(style.softMask.get()),
@@ -177,6 +177,13 @@ bool UsedResourcesCollector::processPathStyle(const PathStyle& style) {
             if (const std::shared_ptr<ColorManager>& manager = currentDesign().GetColorManager())
                 processColorSpace(manager->GetBlendingColorSpace());
         }
+    }
+    VYT_CATCH
+}
+
+bool UsedResourcesCollector::processPathStyle(const PathStyle& style) {
+    VYT_TRY {
+        processTransparency(style);
         const bool fills = processColor(style.fillColor);
         const bool strokes = processColor(style.strokeColor);
         return fills || strokes;
@@ -295,8 +302,14 @@ void UsedResourcesCollector::Process(TextSpan& object) {
 void UsedResourcesCollector::Process(RasterImage& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
-        if (object.GetDescriptor().imageMask && !processPathStyle(object.GetPathStyle()))
-            return;
+        if (object.GetDescriptor().imageMask) {
+            if (!processPathStyle(object.GetPathStyle()))
+                return;
+        } else {
+            // Only the stencil's colours paint; a sampled image still takes
+            // the transparency of its state.
+            processTransparency(object.GetPathStyle());
+        }
         markPage();
         m_usedResources->AddImage(std::static_pointer_cast<RasterImage>(object.shared_from_this()), m_currentPageId);
         processColorSpace(object.GetDescriptor().colorSpace);
