@@ -55,7 +55,13 @@ inline std::vector<std::shared_ptr<PDF::Stream>> imagesOf(const std::shared_ptr<
 // The XObject written for the image, resolved.
 inline std::shared_ptr<PDF::Stream> writtenOf(ConverterToPDFNew::Context& context, RasterImage& image) {
     auto reference = PDF::ObjectCast<PDF::Reference>(context.GetRegisteredRasterImage(image.GetGlobalResourceID()));
-    return reference ? PDF::ObjectCast<PDF::Stream>(reference->GetObject()) : nullptr;
+    if (!reference)
+        return nullptr;
+    std::shared_ptr<PDF::Object> object =
+        context.document->GetObject(reference->GetGeneration(), reference->GetNumber());
+    if (auto indirect = PDF::ObjectCast<PDF::IndirectObject>(object))
+        object = indirect->GetObject();
+    return PDF::ObjectCast<PDF::Stream>(object);
 }
 
 // The entry as shown; references stay references.

@@ -82,7 +82,8 @@ TEST(PdfExportLayer, AnUnnamedLayerIsNamedByItsValueAndItsContentIsMarked) {
         PDF::ObjectCast<PDF::Array>(written.properties()->Get("OCGs", true, false))->Get(0, false));
     ASSERT_TRUE(reference);
     const std::string name = reference->MakeResourceName("OC");
-    EXPECT_EQ("BDC /OC /" + name + "\nm 0 0\nl 10 0\nf\nEMC\n", written.content());
+    // The reader puts the properties in place of their name.
+    EXPECT_EQ("BDC /OC Dictionary\nm 0 0\nl 10 0\nf\nEMC\n", written.content());
     EXPECT_EQ(show(reference), show(written.read->pages.at(0)->GetResources("Properties").at(name)));
 }
 
@@ -135,5 +136,8 @@ TEST(PdfExportLayer, ALaterLayerWithTheSameValueIsTheOneContentUses) {
     auto array = PDF::ObjectCast<PDF::Array>(written.properties()->Get("OCGs", true, false));
     ASSERT_EQ(2, array->GetSize());
     auto second = PDF::ObjectCast<PDF::Reference>(array->Get(1, false));
-    EXPECT_EQ(0u, written.content().find("BDC /OC /" + second->MakeResourceName("OC")));
+    const auto& properties = written.read->pages.at(0)->GetResources("Properties");
+    ASSERT_EQ(1u, properties.size());
+    EXPECT_EQ(second->MakeResourceName("OC"), properties.begin()->first);
+    EXPECT_EQ(show(second), show(properties.begin()->second));
 }

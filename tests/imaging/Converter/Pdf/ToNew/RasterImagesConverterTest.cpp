@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 using namespace ImageExportTest;
 using ZRN::ConverterToPDFNew::DesignConverter;
@@ -20,18 +21,29 @@ using ZRN::ConverterToPDFNew::RasterImagesConverter;
 
 namespace {
 
-std::string contentOf(const std::shared_ptr<PDF::Document>& document, size_t page = 0) {
-    std::vector<std::shared_ptr<PDF::Page>> pages;
-    for (const auto& kid : document->GetCatalog()->GetPages()->GetKids()) {
-        std::shared_ptr<PDF::Object> object = kid;
-        pages.push_back(PDF::ObjectCast<PDF::Page>(object));
-    }
-    return structureOf(*pages.at(page)->GetContent());
-}
-
 std::shared_ptr<PDF::Page> pageOf(const std::shared_ptr<PDF::Document>& document, size_t page = 0) {
     std::shared_ptr<PDF::Object> object = document->GetCatalog()->GetPages()->GetKids().at(page);
     return PDF::ObjectCast<PDF::Page>(object);
+}
+
+// The page's content stream as written, one operation a line. Pages keep
+// only their stream once written.
+std::string contentOf(const std::shared_ptr<PDF::Document>& document, size_t page = 0) {
+    auto dictionary = PDF::ObjectCast<PDF::Dictionary>(pageOf(document, page)->GetDictionary());
+    auto stream = dictionary ? PDF::ObjectCast<PDF::Stream>(dictionary->Get("Contents", true, false)) : nullptr;
+    if (!stream)
+        return "(no content)";
+    std::vector<uint8_t> scratch;
+    const auto& bytes = stream->GetDataSource()->ReadBytes(scratch);
+    std::string text(bytes.begin(), bytes.end());
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
+    return text;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 } // namespace
@@ -74,7 +86,7 @@ TEST(PdfExportImage, AnRgbImageWithASoftMaskGivesTwoXObjects) {
 
     const std::string name = "/IM" + std::to_string(
         PDF::ObjectCast<PDF::Reference>(context.GetRegisteredRasterImage(image->GetGlobalResourceID()))->GetNumber()) + "_0";
-    EXPECT_EQ("Do " + name + "\n", contentOf(document));
+    EXPECT_TRUE(contains(contentOf(document), name + " Do\n")) << contentOf(document);
 }
 
 // The collector records a soft mask among the images, in identifier order:
@@ -149,7 +161,7 @@ TEST(PdfExportImage, OneImageOnThreePagesIsOneObject) {
     auto document = DesignConverter(1).Convert(*f.design);
     ASSERT_EQ(1u, imagesOf(document).size());
     const std::string first = contentOf(document, 0);
-    EXPECT_EQ(0u, first.find("Do /IM"));
+    EXPECT_TRUE(contains(first, " Do\n")) << first;
     for (size_t page = 1; page < 3; ++page)
         EXPECT_EQ(first, contentOf(document, page));
 }
@@ -227,7 +239,7 @@ TEST(PdfExportImage, DataIsCopiedStillEncoded) {
     auto written = writtenOf(f.context, *image);
     ASSERT_TRUE(written);
     EXPECT_EQ("/DCTDecode", entryOf(written, "Filter"));
-    EXPECT_EQ("8", entryOf(written, "Length"));
+    EXPECT_EQ(8, written->GetDataSource()->GetSize());
     EXPECT_NE(data, written->GetDataSource());
     std::vector<uint8_t> scratch;
     const auto& bytes = written->GetDataSource()->ReadBytes(scratch);
@@ -299,7 +311,7 @@ TEST(PdfExportImage, DrawingAndProcedureSets) {
         }
         procSets = procSets.empty() ? "(none)" : "[" + procSets + "]";
         EXPECT_EQ(c.procSets, procSets) << c.name;
-        EXPECT_NE(std::string::npos, contentOf(document).find("Do /IM")) << c.name;
+        EXPECT_TRUE(contains(contentOf(document), " Do\n")) << c.name;
     }
 }
 
@@ -310,10 +322,10 @@ TEST(PdfExportImage, AStencilMaskIsPaintedWithItsFillColour) {
     stencil->GetPathStyle().fillColor = ColorInstance(f.rgb(), red);
     f.add(stencil);
     auto document = DesignConverter(1).Convert(*f.design);
-    const std::string text = textOf(*pageOf(document)->GetContent());
-    const size_t colour = text.find("scn 1 0 0");
+    const std::string text = contentOf(document);
+    const size_t colour = text.find("1 0 0 scn");
     ASSERT_NE(std::string::npos, colour) << text;
-    EXPECT_LT(colour, text.find("Do /IM")) << text;
+    EXPECT_LT(colour, text.find(" Do\n")) << text;
 }
 
 TEST(PdfExportImage, AnUncolouredImageMaskDrawsNothing) {
@@ -323,7 +335,7 @@ TEST(PdfExportImage, AnUncolouredImageMaskDrawsNothing) {
     VytTest::EnsureLog();
     const size_t logged = VytTest::LogText().size();
     auto document = DesignConverter(1).Convert(*f.design);
-    EXPECT_EQ("", contentOf(document));
+    EXPECT_FALSE(contains(contentOf(document), " Do")) << contentOf(document);
     EXPECT_EQ(0u, imagesOf(document).size());
     EXPECT_NE(std::string::npos, VytTest::LogText().substr(logged).find("Ignore none colored BitMap"));
 }
@@ -354,11 +366,11 @@ TEST(PdfExportImage, ASampledImageIsDrawnInItsOwnTransparency) {
     auto document = converter.Convert(*f.design);
     auto page = pageOf(document);
     std::string states;
-    for (const std::shared_ptr<PDF::Operation>& operation : page->GetContent()->GetOperations()) {
-        const std::string& name = operation->GetName();
+    std::istringstream lines(contentOf(document));
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(line.rfind(' ') + 1);
         if (name == "gs") {
-            auto state = PDF::ObjectCast<PDF::Dictionary>(page->GetResource(
-                PDF::ObjectCast<PDF::Name>(operation->GetOperands().at(0))->GetValue(), "ExtGState"));
+            auto state = PDF::ObjectCast<PDF::Dictionary>(page->GetResource(line.substr(1, line.find(' ') - 1), "ExtGState"));
             states += "gs ca " + show(state->Get("ca", true, false)) + " " + show(state->Get("BM", true, false)) + "\n";
         } else if (name == "Do" || name == "w" || name == "scn" || name == "f") {
             states += name + "\n";

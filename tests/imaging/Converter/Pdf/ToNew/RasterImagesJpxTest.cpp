@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -26,12 +27,13 @@ namespace {
 const int width = 64;
 const int height = 48;
 
-// Smooth ramps with a few hard edges, per component.
+// Ramps that differ per component, with hard edges in brightness only, as
+// photographs have them more than edges in colour.
 uint16_t sample(int x, int y, int component, int top) {
-    int value = (x * 4 + y * 2 + component * 40) % 256;
-    if ((x / 16 + y / 16 + component) % 3 == 0)
-        value = 255 - value / 2;
-    return static_cast<uint16_t>(value * top / 255);
+    int value = 20 + component * 30 + x + y;
+    if ((x / 16 + y / 16) % 2 == 0)
+        value += 60;
+    return static_cast<uint16_t>(std::min(value, 255) * top / 255);
 }
 
 // A PNM (grey or RGB, interleaved) or, for other component counts, a raw
