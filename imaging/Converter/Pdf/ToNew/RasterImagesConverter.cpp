@@ -155,7 +155,7 @@ std::shared_ptr<PDF::DataSource> RasterImagesConverter::dataOf(const RasterImage
     VYT_TRY {
         const std::shared_ptr<PDF::DataSource>& data = image.GetData();
         if (!data)
-            VYT_THROW("Image without data [%s]", const_cast<RasterImage&>(image).GetGlobalResourceID().c_str());
+            VYT_THROW("Image %ix%i without data", image.GetDescriptor().width, image.GetDescriptor().height);
         if (m_context->reencodeJpxImages && hasFilter(*data, PDF::FilterType::JPXDecode)) {
             if (std::shared_ptr<PDF::DataSource> jpeg = reencodedAsJpeg(image))
                 return jpeg;
