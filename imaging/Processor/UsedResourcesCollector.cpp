@@ -177,7 +177,7 @@ void UsedResourcesCollector::processSoftMask(const std::shared_ptr<DesignSoftMas
     VYT_CATCH
 }
 
-bool UsedResourcesCollector::processPathStyle(const PathStyle& style) {
+void UsedResourcesCollector::processTransparency(const PathStyle& style) {
     VYT_TRY {
         processSoftMask(style.softMask);
         if (style.HasTransparency()) {
@@ -185,6 +185,13 @@ bool UsedResourcesCollector::processPathStyle(const PathStyle& style) {
             if (const std::shared_ptr<ColorManager>& manager = currentDesign().GetColorManager())
                 processColorSpace(manager->GetBlendingColorSpace());
         }
+    }
+    VYT_CATCH
+}
+
+bool UsedResourcesCollector::processPathStyle(const PathStyle& style) {
+    VYT_TRY {
+        processTransparency(style);
         const bool fills = processColor(style.fillColor);
         const bool strokes = processColor(style.strokeColor);
         return fills || strokes;
@@ -303,8 +310,14 @@ void UsedResourcesCollector::Process(TextSpan& object) {
 void UsedResourcesCollector::Process(RasterImage& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
-        if (object.GetDescriptor().imageMask && !processPathStyle(object.GetPathStyle()))
-            return;
+        if (object.GetDescriptor().imageMask) {
+            if (!processPathStyle(object.GetPathStyle()))
+                return;
+        } else {
+            // Only the stencil's colours paint; a sampled image still takes
+            // the transparency of its state.
+            processTransparency(object.GetPathStyle());
+        }
         markPage();
         m_usedResources->AddImage(std::static_pointer_cast<RasterImage>(object.shared_from_this()), m_currentPageId);
         processColorSpace(object.GetDescriptor().colorSpace);

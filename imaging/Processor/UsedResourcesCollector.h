@@ -55,6 +55,8 @@ private:
     bool processColorSpace(const std::shared_ptr<ColorSpace>& colorSpace);
     bool processFont(const std::shared_ptr<Font>& font);
     bool processPathStyle(const PathStyle& style);
+    // The soft mask and the transparency flag of the style; no colours.
+    void processTransparency(const PathStyle& style);
     bool processShading(const std::shared_ptr<Shading>& shading);
     void processSoftMask(const std::shared_ptr<DesignSoftMaskGroup>& softMask);
     bool processTextString(const icu::UnicodeString& text, const std::shared_ptr<Font>& font);

@@ -1,20 +1,236 @@
 #include "imaging/Converter/Pdf/ToNew/RasterImagesConverter.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/Converter/Pdf/ToNew/Colors/ColorSpacesConverter.h"
+#include "imaging/Converter/Pdf/ToNew/Context.h"
+#include "imaging/Converter/Pdf/ToNew/PathStyleConverter.h"
+#include "imaging/Converter/Pdf/ToNew/Utils.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/RasterImage/SoftMaskImage.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Boolean.h"
+#include "pdf/BaseTypes/DataSource.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/BaseTypes/Stream.h"
+#include "pdf/Document/Content.h"
+#include "pdf/Document/CrossReferenceTable.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/IResourceProvider.h"
+#include "pdf/Filters/DCTEncodeParameters.h"
+#include "pdf/Filters/DataSourceDecoder.h"
+#include "pdf/Filters/Filter.h"
+
+#include <string>
+#include <vector>
 
 namespace ZRN {
 namespace ConverterToPDFNew {
 
+namespace {
+
+bool hasFilter(const PDF::DataSource& data, PDF::FilterType type) {
+    for (const std::shared_ptr<PDF::Filter>& filter : data.GetFilters()) {
+        if (filter && filter->GetType() == type)
+            return true;
+    }
+    return false;
+}
+
+// Why JPEG cannot hold the image's samples as they are; empty when it can.
+std::string jpegUnfit(const RasterImageDescriptor& descriptor) {
+    if (descriptor.imageMask)
+        return "an image mask";
+    if (!descriptor.colorSpace)
+        return "its colour space is in the JPEG 2000 data";
+    // Lossy compression would change the indices, not the colours.
+    if (descriptor.colorSpace->GetType() == ColorSpace::Type::Indexed)
+        return "indexed colours";
+    if (descriptor.bitsPerComponent != 8)
+        return std::to_string(descriptor.bitsPerComponent) + " bits per component";
+    const int components = descriptor.colorSpace->GetComponentsNumber();
+    if (components != 1 && components != 3 && components != 4)
+        return std::to_string(components) + " components";
+    return std::string();
+}
+
+// The written state with the parts of the image's own that paint a sampled
+// image: alphas, blend mode, overprint and soft mask. Its colours paint only
+// stencil masks; its intent is the XObject's own.
+PathStyle samplesStyle(const PathStyle& written, const PathStyle& own) {
+    PathStyle style = written;
+    style.overprintMode = own.overprintMode;
+    style.fillOverprint = own.fillOverprint;
+    style.strokeOverprint = own.strokeOverprint;
+    style.fillAlpha = own.fillAlpha;
+    style.strokeAlpha = own.strokeAlpha;
+    style.alphaIsShape = own.alphaIsShape;
+    style.blendMode = own.blendMode;
+    style.softMaskKind = own.softMaskKind;
+    style.softMask = own.softMask;
+    return style;
+}
+
+} // namespace
+
 void RasterImagesConverter::ConvertDefinition(const std::shared_ptr<RasterImage>& image) {
     VYT_TRY {
-        (void)image;
+        if (!image)
+            VYT_THROW("Null raster image");
+        convertInternalDefinition(image, static_cast<bool>(std::dynamic_pointer_cast<SoftMaskImage>(image)));
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Object> RasterImagesConverter::convertInternalDefinition(
+    const std::shared_ptr<RasterImage>& image, bool asMask, bool withAlternates) {
+    VYT_TRY {
+        const std::string& id = image->GetGlobalResourceID();
+        if (std::shared_ptr<PDF::Object> written = m_context->GetRegisteredRasterImage(id))
+            return written;
+
+        const RasterImageDescriptor& descriptor = image->GetDescriptor();
+        std::shared_ptr<PDF::Stream> stream = PDF::Stream::Create();
+        stream->Set("Type", PDF::Name::Create("XObject"));
+        stream->Set("Subtype", PDF::Name::Create("Image"));
+        stream->Set("Width", PDF::Integer::Create(descriptor.width));
+        stream->Set("Height", PDF::Integer::Create(descriptor.height));
+        // JPEG 2000 data may carry its own depth: then the source had none.
+        if (descriptor.bitsPerComponent > 0)
+            stream->Set("BitsPerComponent", PDF::Integer::Create(descriptor.bitsPerComponent));
+        stream->Set("ImageMask", PDF::Boolean::Create(descriptor.imageMask));
+
+        if (asMask) {
+            auto softMask = std::dynamic_pointer_cast<SoftMaskImage>(image);
+            if (softMask && !softMask->GetMatte().empty())
+                stream->Set("Matte", Utils::createArrayFrom(softMask->GetMatte()));
+        } else {
+            if (const std::shared_ptr<SoftMaskImage>& softMask = image->GetSoftMask())
+                stream->Set("SMask", convertInternalDefinition(softMask, true));
+            else if (const std::shared_ptr<RasterImage>& mask = image->GetMask())
+                stream->Set("Mask", convertInternalDefinition(mask, true));
+            const std::string& intent = image->GetPathStyle().renderingIntent;
+            stream->Set("Intent",
+                        PDF::Name::Create(intent.empty() ? std::string("RelativeColorimetric") : Utils::encodeName(intent)));
+            const std::vector<std::shared_ptr<RasterImage>>& alternates = image->GetAlternates();
+            if (withAlternates && !alternates.empty()) {
+                std::shared_ptr<PDF::Array> array = PDF::Array::Create();
+                for (size_t i = 0; i < alternates.size(); ++i) {
+                    std::shared_ptr<PDF::Dictionary> item = PDF::Dictionary::Create();
+                    item->Set("Image", convertInternalDefinition(alternates[i], false, false));
+                    if (static_cast<int32_t>(i) == image->GetDefaultAlternate())
+                        item->Set("DefaultForPrinting", PDF::Boolean::Create(true));
+                    array->Add(item);
+                }
+                stream->Set("Alternates", array);
+            }
+        }
+
+        std::vector<float> decode = image->GetDecode();
+        if (descriptor.imageMask) {
+            for (float& value : decode)
+                value = value != 0.0f ? 1.0f : 0.0f;
+        } else if (descriptor.colorSpace) {
+            if (std::shared_ptr<PDF::Object> space = ColorSpacesConverter(m_context).ConvertUsing(descriptor.colorSpace))
+                stream->Set("ColorSpace", space);
+        }
+        if (!decode.empty())
+            stream->Set("Decode", Utils::createArrayFrom(decode));
+
+        stream->SetDataSource(dataOf(*image));
+        std::shared_ptr<PDF::Reference> reference = m_context->document->GetCrossReferenceTable()->AddObject(stream);
+        m_context->AddRasterImage(id, reference);
+        return reference;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::DataSource> RasterImagesConverter::dataOf(const RasterImage& image) {
+    VYT_TRY {
+        const std::shared_ptr<PDF::DataSource>& data = image.GetData();
+        if (!data)
+            VYT_THROW("Image %ix%i without data", image.GetDescriptor().width, image.GetDescriptor().height);
+        if (m_context->reencodeJpxImages && hasFilter(*data, PDF::FilterType::JPXDecode)) {
+            if (std::shared_ptr<PDF::DataSource> jpeg = reencodedAsJpeg(image))
+                return jpeg;
+        }
+        // A copy of a file's range is that range again: nothing is read.
+        return PDF::ObjectCast<PDF::DataSource>(data->Copy());
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::DataSource> RasterImagesConverter::reencodedAsJpeg(const RasterImage& image) {
+    VYT_TRY {
+        const RasterImageDescriptor& descriptor = image.GetDescriptor();
+        std::string unfit = jpegUnfit(descriptor);
+        std::shared_ptr<PDF::MemoryDataSource> decoded;
+        if (unfit.empty()) {
+            decoded = PDF::MemoryDataSource::Create();
+            try {
+                PDF::DataSourceDecoder().Decode(image.GetData(), decoded);
+            } catch (const std::exception& e) {
+                unfit = std::string("its data does not decode: ") + e.what();
+            }
+        }
+        if (unfit.empty()) {
+            // More samples than the colour space has components: alpha or
+            // extra channels in the data.
+            const int64_t expected = descriptor.GetDataSize(false);
+            if (decoded->GetSize() != expected)
+                unfit = "it decodes to " + std::to_string(decoded->GetSize()) + " bytes, not " +
+                        std::to_string(expected);
+        }
+        if (!unfit.empty()) {
+            LOG_WARNING("JPEG 2000 image %ix%i kept as it is, not re-encoded as JPEG: %s", descriptor.width,
+                        descriptor.height, unfit.c_str());
+            return nullptr;
+        }
+        std::shared_ptr<PDF::DCTEncodeParameters> parameters = PDF::DCTEncodeParameters::Create();
+        parameters->SetQuality(95);
+        parameters->SetWidth(descriptor.width);
+        parameters->SetHeight(descriptor.height);
+        parameters->SetComponents(descriptor.colorSpace->GetComponentsNumber());
+        // Encoded when the document is written: until then the samples wait
+        // here, decoded.
+        decoded->AddFilter(PDF::Filter::Create(PDF::FilterType::DCTDecode, false, parameters));
+        return decoded;
     }
     VYT_CATCH
 }
 
 void RasterImagesConverter::ConvertUsing(RasterImage& image) {
     VYT_TRY {
-        (void)image;
+        const bool imageMask = image.GetDescriptor().imageMask;
+        if (imageMask && image.GetPathStyle().fillColor.IsEmpty()) {
+            LOG_TRACE("Ignore none colored BitMap");
+            return;
+        }
+        const std::string& id = image.GetGlobalResourceID();
+        auto reference = PDF::ObjectCast<PDF::Reference>(m_context->GetRegisteredRasterImage(id));
+        if (!reference)
+            VYT_THROW("Can't find converted image by id [%s]", id.c_str());
+        // The fill colour paints a stencil mask; an image in a transparent
+        // state is drawn in it, not in whatever the previous object left.
+        if (imageMask)
+            PathStyleConverter(m_context).Convert(image.GetPathStyle());
+        else
+            PathStyleConverter(m_context).Convert(
+                samplesStyle(m_context->GetGraphicsState().pathStyle, image.GetPathStyle()));
+        const std::string name = reference->MakeResourceName("IM");
+        std::shared_ptr<PDF::IResourceProvider> resources = m_context->GetCurrentResourceProvider();
+        resources->AddResource(name, "XObject", reference);
+        m_context->GetCurrentContent()->AddOperation("Do", PDF::Name::Create(name));
+        if (!imageMask) {
+            resources->AddProcSet("ImageC");
+            resources->AddProcSet("ImageI");
+        }
     }
     VYT_CATCH
 }

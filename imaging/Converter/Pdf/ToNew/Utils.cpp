@@ -1,13 +1,16 @@
 #include "imaging/Converter/Pdf/ToNew/Utils.h"
 
 #include "common/Exception.h"
+#include "common/String/String.h"
 #include "imaging/Converter/Pdf/ToNew/FunctionsConverter.h"
 #include "imaging/Objects/Geom/Matrix.h"
 #include "imaging/Objects/Geom/Rect.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Boolean.h"
+#include "pdf/BaseTypes/CharString.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Real.h"
+#include "pdf/Document/TextString.h"
 
 namespace ZRN {
 namespace ConverterToPDFNew {
@@ -124,6 +127,16 @@ std::string encodeName(const std::string& text) {
             }
         }
         return result;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Object> createTextString(const std::string& text) {
+    VYT_TRY {
+        icu::UnicodeString unicode = CommonUtils::String::UTF8ToUnicodeString(text);
+        if (CommonUtils::String::UTF16ToUTF8(unicode) != text)
+            return PDF::CharString::Create(text);
+        return PDF::TextString::Create(unicode);
     }
     VYT_CATCH
 }

@@ -43,6 +43,11 @@ void transformToVector(const Matrix& matrix, Operands& operands);
 // Every other byte is the writer's business. The text ends at a NUL byte.
 std::string encodeName(const std::string& text);
 
+// A PDF text string of a text the model holds as UTF-8. Bytes that are no
+// UTF-8 came from a file whose encoding import could not tell, and go back
+// as they came, in a literal string.
+std::shared_ptr<PDF::Object> createTextString(const std::string& text);
+
 // Each function written as its own object, the results appended in order.
 void createFunctionArray(Context* context, const std::vector<std::shared_ptr<Function>>& functions,
                          const std::shared_ptr<PDF::Array>& array);

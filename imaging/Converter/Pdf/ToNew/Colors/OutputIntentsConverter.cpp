@@ -1,12 +1,11 @@
 #include "imaging/Converter/Pdf/ToNew/Colors/OutputIntentsConverter.h"
 
 #include "common/Exception.h"
-#include "common/String/String.h"
 #include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
 #include "imaging/ColorManagement/OutputIntent.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
+#include "imaging/Converter/Pdf/ToNew/Utils.h"
 #include "pdf/BaseTypes/Array.h"
-#include "pdf/BaseTypes/CharString.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
@@ -14,27 +13,11 @@
 #include "pdf/Document/Catalog.h"
 #include "pdf/Document/ColorSpace.h"
 #include "pdf/Document/Document.h"
-#include "pdf/Document/TextString.h"
-
-#include <unicode/unistr.h>
 
 #include <string>
 
 namespace ZRN {
 namespace ConverterToPDFNew {
-
-namespace {
-
-// The model holds these texts as UTF-8; bytes that are no UTF-8 came from a
-// file whose encoding import could not tell, and go back as they came.
-std::shared_ptr<PDF::Object> textOf(const std::string& text) {
-    icu::UnicodeString unicode = CommonUtils::String::UTF8ToUnicodeString(text);
-    if (CommonUtils::String::UTF16ToUTF8(unicode) != text)
-        return PDF::CharString::Create(text);
-    return PDF::TextString::Create(unicode);
-}
-
-} // namespace
 
 void OutputIntentsConverter::Convert(const std::shared_ptr<OutputIntent>& intent) {
     VYT_TRY {
@@ -64,10 +47,10 @@ void OutputIntentsConverter::Convert(const std::shared_ptr<OutputIntent>& intent
                 dictionary->Set("DestOutputProfile", PDF::Reference::Create(*stream));
             }
         }
-        dictionary->Set("OutputConditionIdentifier", textOf(intent->GetOutputConditionIdentifier()));
-        dictionary->Set("Info", textOf(intent->GetInfo()));
-        dictionary->Set("OutputCondition", textOf(intent->GetOutputCondition()));
-        dictionary->Set("RegistryName", textOf(registryName));
+        dictionary->Set("OutputConditionIdentifier", Utils::createTextString(intent->GetOutputConditionIdentifier()));
+        dictionary->Set("Info", Utils::createTextString(intent->GetInfo()));
+        dictionary->Set("OutputCondition", Utils::createTextString(intent->GetOutputCondition()));
+        dictionary->Set("RegistryName", Utils::createTextString(registryName));
         m_context->document->GetCatalog()->AddOutputIntent(dictionary);
     }
     VYT_CATCH
