@@ -95,6 +95,35 @@ void BM_OneBitRows(benchmark::State& state) {
 }
 BENCHMARK(BM_OneBitRows)->Unit(benchmark::kMillisecond);
 
+// The shape of the image of spot/pdfium__bug_555784.pdf: one row of 81,915
+// pixels in a DeviceN of 3,277 colorants at 16 bits, with a few bytes of data
+// (the rest reads as zero). One selected colorant.
+void BM_ThousandsOfColorantsRow(benchmark::State& state) {
+    Setup setup;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3277; ++i)
+        names.push_back("a" + std::to_string(i));
+    RasterImageDescriptor descriptor;
+    descriptor.width = 81915;
+    descriptor.height = 1;
+    descriptor.bitsPerComponent = 16;
+    // As import makes it: the names and the alternate, no tint transform.
+    std::shared_ptr<DeviceNColorSpace> space = DeviceNColorSpace::Create();
+    space->SetColorantNames(names);
+    space->SetAlternateColorSpace(setup.manager->GetColorSpace("DeviceRGB"));
+    setup.manager->AddColorSpace(space);
+    descriptor.colorSpace = space;
+    std::vector<uint8_t> samples(4096, 0x80);
+    std::shared_ptr<PDF::MemoryDataSource> data = PDF::MemoryDataSource::Create();
+    data->SwapData(samples);
+    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
+    image->SetData(data);
+    SpotColorSeparator separator("a1", true, setup.design, setup.manager);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(separator.processRaster(image).get());
+}
+BENCHMARK(BM_ThousandsOfColorantsRow)->Unit(benchmark::kMillisecond);
+
 void BM_Resample100Points(benchmark::State& state) {
     Setup setup;
     SpotColorSeparator separator("Gold", true, setup.design, setup.manager);

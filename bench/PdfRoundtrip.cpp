@@ -11,44 +11,28 @@
 // of bench/run.
 
 #include "app/PosixSystemService.h"
-#include "bench/DocumentOpener.h"
-#include "bench/ImportManagers.h"
+#include "bench/DesignExport.h"
+#include "bench/DesignImport.h"
+#include "bench/ProgramArguments.h"
 #include "bench/RunLog.h"
-#include "common/Exception.h"
 #include "common/System/SystemService.h"
-#include "imaging/ColorManagement/ColorManager.h"
-#include "imaging/Converter/Pdf/From/DesignConverter.h"
-#include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignPage.h"
-#include "imaging/FontManagement/FontManager.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/Document/Catalog.h"
-#include "pdf/Document/CrossReference.h"
-#include "pdf/Document/CrossReferenceTable.h"
 #include "pdf/Document/PageTreeNode.h"
-#include "pdf/Generating/DocumentGenerator.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
 namespace {
 
-struct Options {
-    std::string input;
-    std::string output;
-    std::string password;
-    bool hasPassword = false;
-    std::string config;
-    int page = 0;
-    bool reencodeJpx = false;
-};
+using VytBench::Failed;
+using VytBench::MessageOf;
 
 // Flat texts and text frames: saved PDFs carry no text yet.
 class TextCounter : public ZRN::BaseObjectsProcessor {
@@ -59,115 +43,44 @@ public:
     long count = 0;
 };
 
-// The first line of an error's message, without the frames.
-std::string messageOf(const std::exception& error) {
-    std::string text;
-    if (auto own = dynamic_cast<const CommonUtils::Exception*>(&error))
-        text = own->getMessageUtf8();
-    else
-        text = error.what();
-    return text.substr(0, text.find('\n'));
-}
-
-int failed(const char* kind, const std::string& path, const std::string& reason) {
-    std::printf("%s: %s: %s\n", kind, path.c_str(), reason.c_str());
-    return 1;
-}
-
-int roundTrip(const Options& options, const std::string& logPath) {
-    std::shared_ptr<ZRN::Design> design;
+int roundTrip(const VytBench::ProgramArguments& arguments, const std::string& logPath) {
+    const std::string& input = arguments.files[0];
+    const std::string& output = arguments.files[1];
     VytBench::ImportManagers managers;
-    {
-        std::string failure;
-        std::shared_ptr<PDF::Document> source = VytBench::OpenDocument(
-            options.input, options.hasPassword ? &options.password : nullptr, logPath, failure);
-        if (!source) {
-            std::printf("%s\n", failure.c_str());
-            return 1;
-        }
-        try {
-            managers = VytBench::MakeImportManagers(options.config, VYT_TABLES_DIR);
-            ZRN::ConverterFromPDF::DesignConverter importer;
-            importer.SetColorManager(managers.colors);
-            importer.SetFontManager(managers.fonts);
-            importer.SetConvertTextToDivs(false);
-            design = importer.Convert(source);
-        } catch (const std::exception& error) {
-            return failed("import failed", options.input, messageOf(error));
-        }
-        // The design holds what it needs of the source; its parsed pages go.
-    }
+    std::shared_ptr<ZRN::Design> design = VytBench::ImportDesign(
+        input, arguments.passwordOrNull(), arguments.config, VYT_TABLES_DIR, logPath, {}, managers);
+    if (!design)
+        return 1;
 
-    std::shared_ptr<PDF::Document> document;
     TextCounter texts;
-    try {
-        ZRN::ConverterToPDFNew::DesignConverter exporter(1);
-        exporter.GetContext().reencodeJpxImages = options.reencodeJpx;
-        if (options.page > 0) {
-            const auto& pages = design->GetPages();
-            if (static_cast<size_t>(options.page) > pages.size())
-                return failed("export failed", options.input,
-                              "no page " + std::to_string(options.page) + " of " + std::to_string(pages.size()));
-            ZRN::DesignPage& page = *pages[options.page - 1];
-            page.Apply(texts);
-            document = exporter.ConvertSinglePage(*design, page);
-        } else {
-            design->Apply(texts);
-            document = exporter.Convert(*design);
-        }
-    } catch (const std::exception& error) {
-        return failed("export failed", options.input, messageOf(error));
+    ZRN::DesignPage* page = nullptr;
+    if (arguments.page > 0) {
+        const auto& pages = design->GetPages();
+        if (static_cast<size_t>(arguments.page) > pages.size())
+            return Failed("export failed", input,
+                          "no page " + std::to_string(arguments.page) + " of " + std::to_string(pages.size()));
+        page = pages[arguments.page - 1].get();
+        page->Apply(texts);
+    } else {
+        design->Apply(texts);
     }
+    std::shared_ptr<PDF::Document> document =
+        VytBench::ExportDesign(*design, page, input, output, arguments.has("--reencode-jpx"));
+    if (!document)
+        return 1;
 
-    try {
-        PDF::DocumentGenerator::GenerateFile(document, options.output);
-    } catch (const std::exception& error) {
-        return failed("cannot write", options.output, messageOf(error));
-    }
-
-    long objects = 0;
-    for (const auto& entry : document->GetCrossReferenceTable()->GetEntries())
-        if (entry && entry->GetIndirectObject())
-            ++objects;
     struct stat status;
-    const long long bytes = ::stat(options.output.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : 0;
+    const long long bytes = ::stat(output.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : 0;
     std::printf("pages %zu objects %ld bytes %lld texts %ld\n", document->GetCatalog()->GetPages()->GetKids().size(),
-                objects, bytes, texts.count);
+                VytBench::CountObjects(*document), bytes, texts.count);
     return 0;
-}
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--password") == 0 && hasValue) {
-            options.password = argv[++i];
-            options.hasPassword = true;
-        } else if (std::strcmp(argv[i], "--config") == 0 && hasValue) {
-            options.config = argv[++i];
-        } else if (std::strcmp(argv[i], "--page") == 0 && hasValue) {
-            char* end = nullptr;
-            const long page = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || page < 1 || page > 1000000)
-                return false;
-            options.page = static_cast<int>(page);
-        } else if (std::strcmp(argv[i], "--reencode-jpx") == 0) {
-            options.reencodeJpx = true;
-        } else if (options.input.empty()) {
-            options.input = argv[i];
-        } else if (options.output.empty()) {
-            options.output = argv[i];
-        } else {
-            return false;
-        }
-    }
-    return !options.input.empty() && !options.output.empty();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
+    VytBench::ProgramArguments arguments;
+    if (!arguments.Parse(argc, argv, 2, {"--password", "--config", "--page"}, {"--reencode-jpx"})) {
         std::fprintf(stderr,
                      "usage: pdf-roundtrip IN.pdf OUT.pdf [--password P] [--config FILE] [--page N] [--reencode-jpx]\n");
         return 2;
@@ -180,9 +93,9 @@ int main(int argc, char** argv) {
         CommonUtils::SystemService::SetProvider(&service);
         VytBench::RunLog log("pdf-roundtrip");
         log.Init();
-        status = roundTrip(options, log.GetPath());
+        status = roundTrip(arguments, log.GetPath());
     } catch (const std::exception& error) {
-        std::printf("failed: %s\n", messageOf(error).c_str());
+        std::printf("failed: %s\n", MessageOf(error).c_str());
     }
     return status;
 }

@@ -3,6 +3,8 @@
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorInstance.h"
 #include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/LabColorSpace.h"
 #include "imaging/ColorManagement/Patterns/Pattern.h"
 #include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
 #include "imaging/Converter/Pdf/From/Context.h"
@@ -17,6 +19,7 @@
 #include "pdf/Document/Operation.h"
 #include "pdf/Document/Pattern.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,45 @@ std::shared_ptr<ColorSpace> ColorCommandProcessor::deviceSpace(Device device) {
     return m_deviceSpaces[device];
 }
 
+namespace {
+
+// The colour a space starts with when selected: full tint for colorants,
+// index 0, otherwise 0 in every component moved into the space's ranges
+// (Lab's L has none). Pattern and shading spaces start with no colour of
+// their own: none is returned.
+ColorInstance initialColorOf(const std::shared_ptr<ColorSpace>& space) {
+    const int count = space->GetComponentsNumber();
+    std::vector<float> components(count > 0 ? size_t(count) : 0, 0.0f);
+    std::vector<float> ranges;
+    switch (space->GetType()) {
+    case ColorSpace::Type::Pattern:
+    case ColorSpace::Type::Shading:
+    case ColorSpace::Type::DesignNamed:
+        return ColorInstance();
+    case ColorSpace::Type::Separation:
+    case ColorSpace::Type::DeviceN:
+        std::fill(components.begin(), components.end(), 1.0f);
+        break;
+    case ColorSpace::Type::Lab:
+        ranges = {0, 100};
+        ranges.insert(ranges.end(), static_cast<const LabColorSpace&>(*space).GetRange().begin(),
+                      static_cast<const LabColorSpace&>(*space).GetRange().end());
+        break;
+    case ColorSpace::Type::ICCBased:
+        ranges = static_cast<const ICCBasedColorSpace&>(*space).GetRange();
+        break;
+    default:
+        break;
+    }
+    for (size_t i = 0; i < components.size() && 2 * i + 1 < ranges.size(); ++i)
+        components[i] = std::min(std::max(components[i], ranges[2 * i]), ranges[2 * i + 1]);
+    ColorInstance color(space);
+    color.SetComponents(components);
+    return color;
+}
+
+} // namespace
+
 void ColorCommandProcessor::setColorSpace(const PDF::Operation& operation, bool stroke) {
     const auto& operands = operation.GetOperands();
     if (operands.size() != 1)
@@ -78,6 +120,11 @@ void ColorCommandProcessor::setColorSpace(const PDF::Operation& operation, bool 
     std::shared_ptr<ColorSpace> space = GetColorSpace(operands[0], false);
     if (!space)
         VYT_THROW(stroke ? "Null CS color space" : "Null cs color space");
+    ColorInstance initial = initialColorOf(space);
+    if (!initial.IsEmpty()) {
+        apply(std::move(initial), space, stroke, true);
+        return;
+    }
     GraphicsState& state = m_context->GetGraphicsState();
     if (stroke)
         state.SetStrokeColorSpace(space);

@@ -46,6 +46,8 @@ private:
 
     // The manager's device space, looked up once per content stream.
     std::shared_ptr<ColorSpace> deviceSpace(Device device);
+    // Sets the space and its initial colour, as a following sc or scn would
+    // find it: a cs without a colour paints in that colour.
     void setColorSpace(const PDF::Operation& operation, bool stroke);
     void setColor(const PDF::Operation& operation, bool stroke);
     void setPatternColor(const PDF::Operation& operation, bool stroke);

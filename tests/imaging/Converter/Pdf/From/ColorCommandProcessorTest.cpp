@@ -85,7 +85,8 @@ TEST_F(PdfImportColors, DeviceOperatorsSetColourAndSpace) {
 TEST_F(PdfImportColors, SpacesAndComponentsFromResources) {
     convert("0.1 0.2 0.3 rg /CS0 cs");
     EXPECT_EQ("CalRGB", family(context.GetGraphicsState().GetFillColorSpace()->GetDefaultColor()));
-    EXPECT_EQ("DeviceRGB", family(style().fillColor)) << "cs alone leaves the colour";
+    EXPECT_EQ("CalRGB", family(style().fillColor)) << "cs selects the space's initial colour";
+    EXPECT_EQ((std::vector<float>{0, 0, 0}), style().fillColor.GetValue().components);
     convert("0.2 0.4 0.6 sc");
     EXPECT_EQ("CalRGB", family(style().fillColor));
     EXPECT_EQ((std::vector<float>{0.2f, 0.4f, 0.6f}), style().fillColor.GetValue().components);
@@ -93,6 +94,41 @@ TEST_F(PdfImportColors, SpacesAndComponentsFromResources) {
     EXPECT_EQ("DeviceCMYK", family(style().strokeColor));
     EXPECT_EQ("DeviceGray", family(style().fillColor));
     EXPECT_EQ(std::vector<float>{0.7f}, style().fillColor.GetValue().components);
+}
+
+// A colour selected by cs or CS alone paints: colorants at full tint, index
+// 0, otherwise zeros moved into the space's ranges. Pattern spaces keep the
+// colour before them.
+TEST_F(PdfImportColors, ASpaceStartsWithItsInitialColour) {
+    const std::string tint = "<</FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 1 0] /N 1>>";
+    resources->AddResource("Spot", "ColorSpace", array("Separation", "/Custom /DeviceCMYK " + tint));
+    resources->AddResource("Two", "ColorSpace",
+                           array("DeviceN", "[/A /B] /DeviceCMYK " + tint));
+    resources->AddResource("Table", "ColorSpace", array("Indexed", "/DeviceRGB 1 <000000FFFFFF>"));
+    resources->AddResource("Lab", "ColorSpace",
+                           array("Lab", "<</WhitePoint [0.9505 1 1.089] /Range [10 100 -100 -5]>>"));
+    resources->AddResource("Pat", "ColorSpace", array("Pattern", "/DeviceRGB"));
+    struct Case {
+        const char* content;
+        bool stroke;
+        const char* family;
+        std::vector<float> components;
+    };
+    const Case cases[] = {
+        {"/Spot cs", false, "Separation", {1}},
+        {"/Spot CS", true, "Separation", {1}},
+        {"/Two cs", false, "DeviceN", {1, 1}},
+        {"/Table CS", true, "Indexed", {0}},
+        {"/Lab cs", false, "Lab", {0, 10, -5}},
+        {"/DeviceCMYK cs", false, "DeviceCMYK", {0, 0, 0, 0}},
+        {"0.5 g /Pat cs", false, "DeviceGray", {0.5f}},
+    };
+    for (const Case& c : cases) {
+        convert("0.3 G " + std::string(c.content));
+        const ColorInstance& color = c.stroke ? style().strokeColor : style().fillColor;
+        EXPECT_EQ(c.family, family(color)) << c.content;
+        EXPECT_EQ(c.components, color.GetValue().components) << c.content;
+    }
 }
 
 TEST_F(PdfImportColors, BadOperandsFailWithTheirMessages) {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace VytBench {
+
+// The command line of a bench program that reads one PDF: its file names in
+// order, and the options it takes among "--password P", "--config FILE",
+// "--page N" (1-based) and switches without a value.
+struct ProgramArguments {
+    std::vector<std::string> files;
+    std::string password;
+    bool hasPassword = false;
+    std::string config;
+    int page = 0;
+    std::set<std::string> switches;
+
+    const std::string* passwordOrNull() const { return hasPassword ? &password : nullptr; }
+    bool has(const std::string& flag) const { return switches.count(flag) != 0; }
+
+    // False, for the usage line, unless there are exactly `fileCount` names
+    // and every option is one of `options` (value options) or `flags`, with
+    // a page between 1 and 1,000,000.
+    bool Parse(int argc, char** argv, size_t fileCount, const std::set<std::string>& options,
+               const std::set<std::string>& flags) {
+        for (int i = 1; i < argc; ++i) {
+            const std::string argument = argv[i];
+            if (options.count(argument) && i + 1 < argc) {
+                const char* value = argv[++i];
+                if (argument == "--password") {
+                    password = value;
+                    hasPassword = true;
+                } else if (argument == "--config") {
+                    config = value;
+                } else if (argument == "--page") {
+                    char* end = nullptr;
+                    const long number = std::strtol(value, &end, 10);
+                    if (!end || *end || number < 1 || number > 1000000)
+                        return false;
+                    page = static_cast<int>(number);
+                }
+            } else if (flags.count(argument)) {
+                switches.insert(argument);
+            } else if (files.size() < fileCount) {
+                files.push_back(argument);
+            } else {
+                return false;
+            }
+        }
+        return files.size() == fileCount;
+    }
+};
+
+} // namespace VytBench
