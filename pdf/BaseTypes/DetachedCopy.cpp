@@ -73,7 +73,7 @@ std::shared_ptr<Object> DetachedCopy::CopyObject(const std::shared_ptr<Object>& 
             return nullptr;
         auto known = m_copies.find(object.get());
         if (known != m_copies.end())
-            return known->second;
+            return known->second.copy;
         std::shared_ptr<Object> copy;
         // Containers are recorded before their values are copied, so that a
         // reference back to them finds the copy.
@@ -86,20 +86,30 @@ std::shared_ptr<Object> DetachedCopy::CopyObject(const std::shared_ptr<Object>& 
             m_streamsInProgress.erase(object.get());
         } else if (auto dictionary = ObjectCast<Dictionary>(object)) {
             auto shell = Dictionary::Create();
-            m_copies.emplace(object.get(), shell);
+            m_copies.emplace(object.get(), Copied{object, shell});
             copyEntries(*this, *dictionary, *shell);
             return shell;
         } else if (auto array = ObjectCast<Array>(object)) {
             auto shell = Array::Create();
-            m_copies.emplace(object.get(), shell);
+            m_copies.emplace(object.get(), Copied{object, shell});
             copyItems(*this, *array, *shell);
             return shell;
         } else {
             copy = CopyValue(object);
         }
         if (copy)
-            m_copies.emplace(object.get(), copy);
+            m_copies.emplace(object.get(), Copied{object, copy});
         return copy;
+    }
+    VYT_CATCH
+}
+
+void DetachedCopy::ReleaseSources() {
+    VYT_TRY {
+        m_released.reserve(m_released.size() + m_copies.size());
+        for (auto& entry : m_copies)
+            m_released.push_back(std::move(entry.second.copy));
+        m_copies.clear();
     }
     VYT_CATCH
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace PDF {
 
@@ -25,11 +26,22 @@ public:
     // The copy of an object that references reach (copied on the first
     // request only), such as the font dictionary a resource list names.
     std::shared_ptr<Object> CopyObject(const std::shared_ptr<Object>& object);
+    // Lets the source objects go, keeping the copies: for when the document's
+    // values are all copied. Later copies no longer share with earlier ones.
+    void ReleaseSources();
 
 private:
+    struct Copied {
+        // Held so that no other object takes the source's address while it
+        // identifies the copy.
+        std::shared_ptr<Object> source;
+        std::shared_ptr<Object> copy;
+    };
+
     DetachedCopy() = default;
 
-    std::unordered_map<const Object*, std::shared_ptr<Object>> m_copies;
+    std::unordered_map<const Object*, Copied> m_copies;
+    std::vector<std::shared_ptr<Object>> m_released;
     // Streams whose dictionaries are being copied: a stream is made once its
     // dictionary is complete, so a reference back to it from there is left
     // out.

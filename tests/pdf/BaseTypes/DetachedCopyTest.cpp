@@ -9,6 +9,8 @@
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +83,7 @@ TEST(DetachedCopy, SharedObjectsStaySharedBehindReferencesAndOutliveTheSource) {
 }
 
 TEST(DetachedCopy, ReferenceCyclesEndAndBrokenReferencesAreLeftOut) {
+    VytTest::EnsureLog();
     std::shared_ptr<DetachedCopy> copier = DetachedCopy::Create();
     auto font = Dictionary::Create();
     auto resources = Dictionary::Create();

@@ -262,6 +262,7 @@ void DesignConverter::convertFonts(FontManager& fonts) {
         else
             RegisterFont(dictionary, fonts.GetFontByID(font->GetGlobalResourceID()));
     }
+    copies->ReleaseSources();
 }
 
 // The document's colour spaces are not converted yet.
