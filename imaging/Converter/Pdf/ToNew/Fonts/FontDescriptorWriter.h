@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,14 @@ public:
     // FontFile3 /CIDFontType0C over the "CFF " table.
     void buildCFFFontDescriptor(SystemFont& font, PDF::Dictionary& descriptor);
 
+    // The program of a TrueType file: the whole file, or a collection's first
+    // face as a file of its own; its size to `size`. Throws "Invalid font
+    // file [%s]" when the table directory or a table leaves the file.
+    std::shared_ptr<PDF::DataSource> createTrueTypeDataSource(const std::string& path, int64_t& size);
+    // The segment bodies of a PFB file, up to its end mark or end, and the
+    // lengths of its three parts. The messages name the font.
+    std::shared_ptr<PDF::DataSource> createType1DataSource(const std::string& path, const std::string& fontName,
+                                                           std::array<int64_t, 3>& lengths);
     // The "CFF " table of an OpenType file (of a collection, its first face),
     // found through the table directory. Throws "Can't find CFF section" when
     // the directory lists none.

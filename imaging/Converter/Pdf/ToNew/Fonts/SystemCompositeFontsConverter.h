@@ -33,6 +33,8 @@ private:
     std::shared_ptr<PDF::Dictionary> createType0FontDictionary(SystemCompositeFont& font);
     std::shared_ptr<PDF::Dictionary> createCIDType0FontDictionary(SystemCompositeFont& font);
     std::shared_ptr<PDF::Dictionary> createCIDType2FontDictionary(SystemCompositeFont& font);
+    // What the two CIDFont kinds share.
+    std::shared_ptr<PDF::Dictionary> createCIDFontDictionary(SystemCompositeFont& font, const char* subtype);
     std::shared_ptr<PDF::Array> createWidthsArray(SystemCompositeFont& font);
     std::shared_ptr<PDF::Stream> createToUnicodeStream(SystemCompositeFont& font);
     std::shared_ptr<PDF::Dictionary> createFontDescriptor(SystemCompositeFont& font);
