@@ -50,11 +50,13 @@ void SystemSimpleFontsConverter::Convert(SystemSimpleFont& font) {
         font.PrepareEncodings();
         PDF::FontType kind;
         switch (font.GetType()) {
+        // The kind names what the dictionary says: a CFF program is written
+        // as a Type1 font.
         case FontTypeType1:
+        case FontTypeCFF:
             kind = PDF::FontType::Type1;
             break;
         case FontTypeTrueType:
-        case FontTypeCFF:
             kind = PDF::FontType::TrueType;
             break;
         default:
@@ -132,20 +134,16 @@ std::shared_ptr<PDF::Object> SystemSimpleFontsConverter::createEncoding(const En
         const bool standard = table.GetName() == "StandardEncoding";
         if (!standard && !table.HasDifferences())
             return PDF::Name::Create(table.GetName());
+        // Without a base, the differences name every code the table maps:
+        // StandardEncoding is no base an Encoding may name (readers take it
+        // for WinAnsi), and a table of the font's own then shows no code
+        // through a base that its differences were meant to replace.
+        std::map<uint8_t, std::string> names = table.GetBaseEncoding();
+        for (const auto& difference : table.GetDifferences())
+            names[difference.first] = difference.second;
         auto encoding = PDF::Dictionary::Create();
         encoding->Set("Type", PDF::Name::Create("Encoding"));
-        if (standard) {
-            // StandardEncoding is no base an Encoding may name (readers take
-            // it for WinAnsi): without a base, the differences name every
-            // code the table maps.
-            std::map<uint8_t, std::string> names = table.GetBaseEncoding();
-            for (const auto& difference : table.GetDifferences())
-                names[difference.first] = difference.second;
-            encoding->Set("Differences", differencesOf(names));
-        } else {
-            encoding->Set("BaseEncoding", PDF::Name::Create(table.GetName()));
-            encoding->Set("Differences", differencesOf(table.GetDifferences()));
-        }
+        encoding->Set("Differences", differencesOf(names));
         return m_context->document->GetCrossReferenceTable()->AddObject(encoding);
     }
     VYT_CATCH

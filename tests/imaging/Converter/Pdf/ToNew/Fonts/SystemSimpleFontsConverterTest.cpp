@@ -72,7 +72,7 @@ TEST_F(PdfExportFontSimple, EachKindOfProgramGivesOneFontWith256WidthsAndAStanda
         int widthA, widthB;
     } cases[] = {
         {"truetype/dejavu/DejaVuSans.ttf", PDF::FontType::TrueType, "/TrueType", "FontFile2", 684, 686},
-        {"opentype/urw-base35/NimbusSans-Regular.otf", PDF::FontType::TrueType, "/Type1", "FontFile3", 667, 667},
+        {"opentype/urw-base35/NimbusSans-Regular.otf", PDF::FontType::Type1, "/Type1", "FontFile3", 667, 667},
         {"X11/Type1/NimbusSans-Regular.pfb", PDF::FontType::Type1, "/Type1", "FontFile", 667, 667},
     };
     int tested = 0;
@@ -129,14 +129,16 @@ TEST_F(PdfExportFontSimple, EachKindOfProgramGivesOneFontWith256WidthsAndAStanda
 
 TEST_F(PdfExportFontSimple, OtherTablesGiveTheirNameOrTheirDifferencesOverIt) {
     VYT_FONT_OR_SKIP(path, "truetype/dejavu/DejaVuSans.ttf");
-    // Scaron is WinAnsi's alone: the name; ő and ű are in no built-in
-    // table: a table of the font's own over WinAnsi, codes from 0.
+    // Scaron is WinAnsi's alone: the name; ő and Ω are in no built-in
+    // table: a table of the font's own over WinAnsi, codes from 0, written
+    // without a base (Ω by the character, as DejaVu names it "Omega", which
+    // the glyph list gives U+2126).
     const struct {
         std::u16string text;
         std::string encoding;
     } cases[] = {
         {u"\u0160a", "/WinAnsiEncoding"},
-        {u"\u0151\u0171", "<</BaseEncoding /WinAnsiEncoding/Differences [0 /ohungarumlaut /uhungarumlaut]/Type /Encoding>>"},
+        {u"\u0151\u03A9", "[0 /ohungarumlaut /uni03A9 "},
     };
     for (const auto& c : cases) {
         // A document of its own: both fonts have the file's identifier.
@@ -147,7 +149,13 @@ TEST_F(PdfExportFontSimple, OtherTablesGiveTheirNameOrTheirDifferencesOverIt) {
         auto dictionary = registered(font->GetGlobalResourceID(), PDF::FontType::TrueType);
         ASSERT_TRUE(dictionary);
         std::shared_ptr<PDF::Object> encoding = dictionary->Get("Encoding", false, false);
-        EXPECT_EQ(c.encoding, textOf(deref(encoding) ? deref(encoding) : encoding));
+        if (auto dictionary = PDF::ObjectCast<PDF::Dictionary>(deref(encoding))) {
+            EXPECT_FALSE(dictionary->Has("BaseEncoding", false));
+            EXPECT_EQ(0u, textOf(dictionary->Get("Differences", false, false)).find(c.encoding))
+                << textOf(dictionary);
+        } else {
+            EXPECT_EQ(c.encoding, textOf(encoding));
+        }
         auto widths = PDF::ObjectCast<PDF::Array>(deref(dictionary->Get("Widths", false, false)));
         ASSERT_TRUE(widths);
         std::vector<uint8_t> codes;
