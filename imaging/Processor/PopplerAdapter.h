@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ZRN {
@@ -26,6 +27,18 @@ void SwitchOverprintPreviewOn();
 // current profile. Returns false when lcms cannot open the bytes.
 bool SetDisplayProfile(const std::vector<std::uint8_t>& iccProfile);
 bool HasDisplayProfile();
+
+// ---- PostScript output ----
+
+// Renders the listed pages (numbered from 1) of the PDF file at pdfPath into
+// a PostScript file at outputPath, EPS when `eps` is set: language level 3,
+// fonts embedded and passed through, ASCII data with Flate compression, each
+// page at 72 dpi over its media box, overprint preview on (and the
+// process-wide flag with it). "Can't open PDF document with Poppler" when
+// poppler cannot read the PDF; "Can't open output file for writing" when its
+// device cannot open the output.
+void WritePostScript(const std::string& pdfPath, const std::string& outputPath, const std::vector<int>& pages,
+                     bool eps);
 
 } // namespace PopplerAdapter
 } // namespace ZRN

@@ -1,5 +1,7 @@
 #include "pdf/Parsing/ParsingContext.h"
 
+#include "pdf/BaseTypes/PinnedFile.h"
+
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Object.h"
@@ -59,6 +61,11 @@ bool ParsingContext::fill() {
     if (m_fill < BufferSize)
         m_input.clear();
     return m_fill > 0;
+}
+
+void ParsingContext::SetFileName(const std::string& fileName) {
+    m_fileName = fileName;
+    m_pinnedFile = fileName.empty() ? nullptr : PinnedFile::Open(fileName);
 }
 
 void ParsingContext::readToken(std::string& token, bool skipWhiteSpace) {

@@ -12,6 +12,7 @@ namespace PDF {
 class Document;
 class IResourceProvider;
 class Object;
+class PinnedFile;
 
 // The PDF tokenizer and the shared state of one parse. Bytes come from a
 // seekable binary input through a block buffer; the syntax parsers take
@@ -115,9 +116,12 @@ public:
     // "XObject" ...; empty: any category); empty without a provider.
     std::shared_ptr<Object> GetResource(const std::string& name, const std::string& category) const;
 
-    // UTF-8 path of the input file; when set, stream data stays in the file.
-    void SetFileName(const std::string& fileName) { m_fileName = fileName; }
+    // UTF-8 path of the input file; when set, stream data stays in the file,
+    // read through a pin on the file as it is now (empty when it cannot be
+    // pinned).
+    void SetFileName(const std::string& fileName);
     std::string GetFileName() const { return m_fileName; }
+    const std::shared_ptr<PinnedFile>& GetPinnedFile() const { return m_pinnedFile; }
 
     void SetUserPassword(const std::string& password);
     std::string GetUserPassword() const { return m_userPassword; }
@@ -152,6 +156,7 @@ private:
     void seek(int64_t offset);
 
     std::string m_fileName;
+    std::shared_ptr<PinnedFile> m_pinnedFile;
     std::istream& m_input;
     std::string m_token;
     std::deque<std::string> m_queue;

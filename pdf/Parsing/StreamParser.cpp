@@ -199,7 +199,9 @@ std::shared_ptr<Object> StreamParser::ParseObject(ParsingContext& context) {
 
         std::shared_ptr<DataSource> source;
         if (!context.GetFileName().empty()) {
-            source = FileRefDataSource::Create(context.GetFileName(), dataOffset, length);
+            source = context.GetPinnedFile()
+                         ? FileRefDataSource::Create(context.GetPinnedFile(), context.GetFileName(), dataOffset, length)
+                         : FileRefDataSource::Create(context.GetFileName(), dataOffset, length);
             context.SetOffset(dataOffset + length);
         } else {
             auto memory = MemoryDataSource::Create();

@@ -12,6 +12,8 @@
 
 #include <iterator>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace ZRN {
@@ -35,9 +37,40 @@ std::vector<char> readAll(std::istream& stream) {
     return bytes;
 }
 
+// The library's name for the format of the bytes, told by their first bytes
+// only (no coder runs); empty when it knows none.
+std::string formatOf(const std::vector<char>& bytes) {
+    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::SetImageInfoBlob(info, bytes.data(), bytes.size());
+    MagickCore::SetImageInfo(info, 0, exception);
+    std::string format = info->magick;
+    MagickCore::DestroyExceptionInfo(exception);
+    // The blob stays the caller's.
+    MagickCore::SetImageInfoBlob(info, nullptr, 0);
+    MagickCore::DestroyImageInfo(info);
+    return format;
+}
+
+// Input files come from outside: only coders of raster formats may see them.
+// The library's drawing, scripting, vector and document coders (SVG, MVG,
+// MSL, PostScript, PDF, TEXT and the like) would run programs, read other
+// files or interpret commands.
+void checkRasterFormat(const std::vector<char>& bytes) {
+    static const std::set<std::string> raster = {
+        "BMP", "BMP2", "BMP3", "CUR", "DCX", "DDS", "DIB", "DPX", "FITS", "GIF", "GIF87", "HDR", "ICO", "J2C",
+        "J2K", "JNG", "JP2", "JPC", "JPEG", "JPG", "JPX", "MIFF", "MNG", "PAM", "PBM", "PCX",
+        "PFM", "PGM", "PNG", "PNG00", "PNG24", "PNG32", "PNG48", "PNG64", "PNG8", "PNM", "PPM", "PSD",
+        "PTIF", "SGI", "SUN", "TGA", "TIF", "TIFF", "TIFF64", "VIFF", "WBMP", "WEBP", "XBM", "XCF", "XPM", "XWD"};
+    const std::string format = formatOf(bytes);
+    if (raster.count(format) == 0)
+        VYT_THROW("Not a raster image file (%s)", format.empty() ? "unknown format" : format.c_str());
+}
+
 // The first frame, pinged or read. A library warning keeps the image unless
 // it says the image is corrupt.
 void load(Magick::Image& image, const std::vector<char>& bytes, bool ping) {
+    checkRasterFormat(bytes);
     image.subImage(0);
     image.subRange(1);
     Magick::Blob blob(bytes.data(), bytes.size());

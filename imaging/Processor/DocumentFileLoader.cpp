@@ -1,0 +1,245 @@
+#include "imaging/Processor/DocumentFileLoader.h"
+
+#include "common/Exception.h"
+#include "common/File/File.h"
+#include "common/Log/Log.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Converter/Pdf/From/DesignConverter.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
+#include "imaging/FontManagement/FontManager.h"
+#include "imaging/Objects/Geom/Matrix.h"
+#include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/RasterImage/RasterImageReader.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/DocumentObject.h"
+#include "pdf/Document/Security/SecurityHandler.h"
+#include "pdf/Parsing/DocumentParser.h"
+#include "pdf/Parsing/ParsingContext.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fstream>
+
+// A reader's frame is added to whatever leaves it, except a load-error code,
+// which Load must see as it was raised.
+#define LOADER_CATCH                        \
+    catch (DocumentFileLoader::LoadError) { \
+        throw;                              \
+    }                                       \
+    VYT_CATCH
+
+namespace ZRN {
+
+namespace {
+
+// Extensions are compared in ASCII: a locale must not decide which reader a
+// file reaches.
+bool equalsIgnoringCase(const std::string& text, const char* expected) {
+    const size_t length = std::strlen(expected);
+    if (text.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        char e = expected[i];
+        if (e >= 'a' && e <= 'z')
+            e = static_cast<char>(e - 'a' + 'A');
+        if (c != e)
+            return false;
+    }
+    return true;
+}
+
+// A password was given and the security handler accepted it neither as the
+// owner's nor as the user's.
+bool passwordRefused(const PDF::ParsingContext& context) {
+    return (context.HasOwnerPassword() && !context.IsOwnerPasswordValid()) ||
+           (context.HasUserPassword() && !context.IsUserPasswordValid() && !context.IsOwnerPasswordValid());
+}
+
+// The reader knows how to decrypt the document's encryption; when it does
+// not, no password was ever tried, so none was refused.
+bool encryptionSupported(const PDF::Document& document) {
+    const std::shared_ptr<PDF::Dictionary>& trailer = document.GetTrailer();
+    if (!trailer)
+        return true;
+    auto encrypt = PDF::ObjectCast<PDF::Dictionary>(PDF::DocumentObject::Resolve(trailer->Get("Encrypt", true, false)));
+    return !encrypt || PDF::SecurityHandler::IsSupported(*encrypt);
+}
+
+} // namespace
+
+DocumentFileLoader::DocumentFileLoader() = default;
+
+void DocumentFileLoader::SetPassword(const std::string& password) {
+    m_password = password;
+    m_hasPassword = true;
+}
+
+std::string DocumentFileLoader::GetErrorName(int code) {
+    switch (code) {
+    case NoPdfHeader:
+    case NoPdfDocument:
+        return "BadContent";
+    case EmptyFile:
+        return "EmptyFile";
+    case EncryptedFile:
+        return "EncryptedFile";
+    case InvalidPassword:
+        return "InvalidPassword";
+    default:
+        return std::string();
+    }
+}
+
+std::string DocumentFileLoader::getErrorName() const {
+    return GetErrorName(m_lastError);
+}
+
+std::shared_ptr<Design> DocumentFileLoader::Load(const std::string& path, bool rejectEmpty) {
+    m_lastError = 0;
+    try {
+        struct stat status;
+        if (::stat(path.c_str(), &status) != 0) {
+            LOG_ERROR("Input file [%s] doesn't exist.", path.c_str());
+            throw FileNotFound;
+        }
+        const std::string extension = CommonUtils::File::GetExtension(path);
+        std::shared_ptr<Design> design;
+        if (equalsIgnoringCase(extension, "pdf"))
+            design = loadPDF(path, rejectEmpty);
+        else if (equalsIgnoringCase(extension, "ps") || equalsIgnoringCase(extension, "eps"))
+            design = loadPS(path, rejectEmpty);
+        else if (equalsIgnoringCase(extension, "tsvg"))
+            design = loadTSVG(path, rejectEmpty);
+        else
+            design = loadRaster(path, rejectEmpty);
+        design->SetFileName(path);
+        return design;
+    } catch (LoadError code) {
+        m_lastError = code;
+        throw CommonUtils::ServerError(GetErrorName(code));
+    } catch (const std::exception& error) {
+        m_lastError = OtherFailure;
+        LOG_ERROR("Exception: %s", error.what());
+        throw;
+    } catch (...) {
+        m_lastError = OtherFailure;
+        LOG_ERROR("Unknown exception");
+        throw;
+    }
+}
+
+std::shared_ptr<Design> DocumentFileLoader::newDesign() const {
+    std::shared_ptr<Design> design = Design::Create();
+    design->SetColorManager(ColorManager::Create(m_colorManager));
+    design->SetFontManager(FontManager::Create(m_fontManager));
+    return design;
+}
+
+std::shared_ptr<Design> DocumentFileLoader::loadPDF(const std::string& path, bool rejectEmpty) {
+    VYT_TRY {
+        std::ifstream input(path, std::ios::in | std::ios::binary);
+        if (!input.is_open() || input.fail()) {
+            LOG_ERROR("Can't open input file: %s: %s", path.c_str(), std::strerror(errno));
+            throw CantOpenFile;
+        }
+        PDF::ParsingContext context(input);
+        context.SetFileName(path);
+        if (m_hasPassword)
+            context.SetUserPassword(m_password);
+        auto document = PDF::ObjectCast<PDF::Document>(PDF::DocumentParser().ParseObject(context));
+        if (!document) {
+            // A refused password stops the reader before any document is
+            // made: it is told apart from a damaged file first.
+            if (context.IsEncrypted() && passwordRefused(context)) {
+                LOG_ERROR("Invalid password for PDF file: %s", path.c_str());
+                throw InvalidPassword;
+            }
+            LOG_ERROR("Can't parse PDF file: %s", path.c_str());
+            throw context.IsHeaderValid() ? NoPdfDocument : NoPdfHeader;
+        }
+        if (context.IsEncrypted() || document->IsEncrypted()) {
+            if (encryptionSupported(*document) && passwordRefused(context)) {
+                LOG_ERROR("Invalid password for PDF file: %s", path.c_str());
+                throw InvalidPassword;
+            }
+            LOG_ERROR("Encrypted PDF file: %s", path.c_str());
+            throw EncryptedFile;
+        }
+        ConverterFromPDF::DesignConverter converter;
+        converter.SetColorManager(ColorManager::Create(m_colorManager));
+        converter.SetFontManager(FontManager::Create(m_fontManager));
+        converter.SetConvertTextToDivs(false);
+        std::shared_ptr<Design> design = converter.Convert(document);
+        if (!design)
+            VYT_THROW("Can't convert PDF file");
+        if (rejectEmpty && design->IsEmpty())
+            throw EmptyFile;
+        return design;
+    }
+    LOADER_CATCH
+}
+
+std::shared_ptr<Design> DocumentFileLoader::loadRaster(const std::string& path, bool rejectEmpty) {
+    VYT_TRY {
+        std::shared_ptr<Design> design = newDesign();
+        const int32_t count = RasterImageReader::GetPagesCount(path);
+        if (count < 1 && rejectEmpty)
+            throw EmptyFile;
+        LOG_TRACE("load %i pages", count);
+        for (int32_t i = 0; i < count; ++i) {
+            std::shared_ptr<RasterImage> image = RasterImageReader::ReadFile(path, design->GetColorManager(), i, false);
+            if (!image) {
+                LOG_ERROR("Can't load page %i of input file: %s.", i, path.c_str());
+                throw CantOpenFile;
+            }
+            const RasterImageDescriptor& descriptor = image->GetDescriptor();
+            // A file without a resolution counts as 72 dpi: one pixel a point.
+            const float xResolution = descriptor.xResolution > 0 ? static_cast<float>(descriptor.xResolution) : 72.0f;
+            const float yResolution = descriptor.yResolution > 0 ? static_cast<float>(descriptor.yResolution) : 72.0f;
+            const float width = static_cast<float>(descriptor.width) * 72.0f / xResolution;
+            const float height = static_cast<float>(descriptor.height) * 72.0f / yResolution;
+
+            std::shared_ptr<DesignPage> page = DesignPage::Create(design.get());
+            std::shared_ptr<DefaultDesignPageLayout> layout = DefaultDesignPageLayout::Create(page.get());
+            layout->SetMediaBox(Rect(0.0f, 0.0f, width, height));
+            page->SetLayout(layout);
+            std::shared_ptr<DesignObject> object = DesignObject::Create(image);
+            object->GetMatrix() = Matrix(width, 0.0f, 0.0f, height, 0.0f, 0.0f);
+            page->GetGroup()->AddObject(object);
+            design->AddPage(page);
+        }
+        return design;
+    }
+    LOADER_CATCH
+}
+
+std::shared_ptr<Design> DocumentFileLoader::loadTSVG(const std::string& path, bool rejectEmpty) {
+    VYT_TRY {
+        (void)rejectEmpty;
+        VYT_THROW("TSVG input is not supported yet: %s", path.c_str());
+    }
+    LOADER_CATCH
+}
+
+std::shared_ptr<Design> DocumentFileLoader::loadPS(const std::string& path, bool rejectEmpty) {
+    VYT_TRY {
+        (void)rejectEmpty;
+        VYT_THROW("EPS and PostScript input is not supported yet: %s", path.c_str());
+    }
+    LOADER_CATCH
+}
+
+} // namespace ZRN

@@ -1,0 +1,140 @@
+#include "imaging/Processor/DocumentFileWriter.h"
+
+#include "common/Exception.h"
+#include "common/File/File.h"
+#include "common/File/ReplacingFile.h"
+#include "common/String/String.h"
+#include "common/System/SystemService.h"
+#include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Processor/PopplerAdapter.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Generating/DocumentGenerator.h"
+
+#include <boost/filesystem.hpp>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace ZRN {
+
+namespace {
+
+const char cantOpenOutput[] = "Can't open output file for writing";
+
+// The temporary file of the output, or "Can't open output file for writing"
+// (message only) when the target's folder cannot take one.
+std::unique_ptr<CommonUtils::ReplacingFile> openOutput(const std::string& path) {
+    try {
+        return std::make_unique<CommonUtils::ReplacingFile>(path);
+    } catch (const std::exception&) {
+        throw CommonUtils::Exception(cantOpenOutput);
+    }
+}
+
+} // namespace
+
+DocumentFileWriter::DocumentFileWriter() = default;
+
+DocumentFileWriter::Format DocumentFileWriter::formatOf(const std::string& path, const char* refusal) {
+    const std::string extension = CommonUtils::File::GetExtension(path);
+    if (extension == "pdf")
+        return Format::Pdf;
+    if (extension == "eps")
+        return Format::Eps;
+    if (extension == "ps")
+        return Format::PostScript;
+    throw CommonUtils::Exception(CommonUtils::String::Format(refusal, extension.c_str()));
+}
+
+void DocumentFileWriter::checkWritable(const std::string& path) {
+    openOutput(path);
+}
+
+void DocumentFileWriter::Write(const std::shared_ptr<Design>& design, const std::string& path) {
+    VYT_TRY {
+        if (!design)
+            VYT_THROW("Null design");
+        const Format format = formatOf(path, "Can't save design as: %s");
+        if (format == Format::Pdf)
+            writePdf(*design, nullptr, path);
+        else
+            writePostScript(*design, nullptr, path, format == Format::Eps);
+        design->SetFileName(path);
+    }
+    VYT_CATCH
+}
+
+void DocumentFileWriter::Write(const std::shared_ptr<DesignPage>& page, const std::string& path) {
+    VYT_TRY {
+        if (!page)
+            VYT_THROW("Null page");
+        if (!page->GetDesign())
+            VYT_THROW("Null design");
+        const Format format = formatOf(path, "Can't save design page as: %s");
+        if (format == Format::Pdf)
+            writePdf(*page->GetDesign(), page.get(), path);
+        else
+            writePostScript(*page->GetDesign(), page.get(), path, format == Format::Eps);
+    }
+    VYT_CATCH
+}
+
+void DocumentFileWriter::writePdf(Design& design, DesignPage* page, const std::string& path) const {
+    VYT_TRY {
+        checkWritable(path);
+        ConverterToPDFNew::DesignConverter converter(m_outputType);
+        ConverterToPDFNew::Context& context = converter.GetContext();
+        context.outlineFonts = m_outlineFonts;
+        context.writeOutputIntents = m_outputIntents;
+        // Image alternates have no switch in the export yet: it writes none.
+        std::shared_ptr<PDF::Document> document =
+            page ? converter.ConvertSinglePage(design, *page) : converter.Convert(design);
+        if (!document)
+            VYT_THROW("The page draws nothing: no document to write");
+        document->SetCreator(CommonUtils::String::UTF8ToUnicodeString(m_creator));
+        document->SetTitle(CommonUtils::String::UTF8ToUnicodeString(m_title));
+        PDF::DocumentGenerator::GenerateFile(document, path);
+    }
+    VYT_CATCH
+}
+
+void DocumentFileWriter::writePostScript(Design& design, DesignPage* page, const std::string& path, bool eps) const {
+    VYT_TRY {
+        std::unique_ptr<CommonUtils::ReplacingFile> output = openOutput(path);
+
+        // The PDF that poppler renders stays in the per-run folder, which
+        // goes when the run ends; without one it is removed at once.
+        std::string folder = CommonUtils::SystemService::GetTempDirectory();
+        const bool keep = !folder.empty();
+        if (!keep)
+            folder = boost::filesystem::temp_directory_path().string();
+        const std::string pdfPath = CommonUtils::File::MakeTempFileName(folder, "pdf");
+        struct Remover {
+            const std::string& path;
+            bool active;
+            ~Remover() {
+                if (active)
+                    ::unlink(path.c_str());
+            }
+        } remover{pdfPath, !keep};
+        writePdf(design, page, pdfPath);
+
+        std::vector<int> pages;
+        if (page) {
+            pages.push_back(1);
+        } else {
+            const size_t count = design.GetPagesByOrder(m_outputType).size();
+            for (size_t i = 1; i <= count; ++i)
+                pages.push_back(static_cast<int>(i));
+        }
+        PopplerAdapter::WritePostScript(pdfPath, output->GetPath(), pages, eps);
+        output->Commit();
+    }
+    VYT_CATCH
+}
+
+} // namespace ZRN

@@ -1,0 +1,202 @@
+#include "DocumentFileTestSupport.h"
+
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Processor/DocumentFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using DocumentFileTest::exists;
+using DocumentFileTest::fileText;
+using DocumentFileTest::run;
+
+// A loaded design of `count` pages of 200 x 100 pt (or of the box given).
+std::shared_ptr<ZRN::Design> boxes(int count) {
+    const std::string path = VytTest::TempDir() + "/boxes.pdf";
+    DocumentFileTest::writeFile(path, DocumentFileTest::boxesPdf(count));
+    DocumentFileTest::Loaded loaded = DocumentFileTest::load(path);
+    EXPECT_TRUE(loaded.design) << loaded.error;
+    return loaded.design;
+}
+
+template <class Call>
+std::string thrown(Call call) {
+    return ImportTest::thrown(call);
+}
+
+size_t entriesIn(const std::string& folder) {
+    size_t count = 0;
+    for (boost::filesystem::directory_iterator it(folder), end; it != end; ++it)
+        ++count;
+    return count;
+}
+
+void expectQpdfChecks(const std::string& path) {
+    std::string output;
+    EXPECT_EQ(run("qpdf --check '" + path + "'", output), 0) << output;
+}
+
+void expectGhostscriptReads(const std::string& path) {
+    std::string output;
+    EXPECT_EQ(run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" + path + "'", output), 0) << path << "\n"
+                                                                                                   << output;
+    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+}
+
+std::string pdfPages(const std::string& path) {
+    std::string output;
+    run("pdfinfo '" + path + "' | grep '^Pages:'", output);
+    return output;
+}
+
+TEST(DocumentFileWriter, PdfOfAWholeDesignAndOfOnePage) {
+    std::shared_ptr<ZRN::Design> design = boxes(3);
+    ASSERT_TRUE(design);
+    const std::string source = design->GetFileName();
+    const std::string folder = VytTest::TempDir();
+    ZRN::DocumentFileWriter writer;
+
+    writer.Write(design->GetPages()[1], folder + "/page.pdf");
+    expectQpdfChecks(folder + "/page.pdf");
+    EXPECT_EQ(pdfPages(folder + "/page.pdf"), "Pages:           1\n");
+    EXPECT_EQ(design->GetFileName(), source);
+
+    writer.Write(design, folder + "/all.pdf");
+    expectQpdfChecks(folder + "/all.pdf");
+    EXPECT_EQ(pdfPages(folder + "/all.pdf"), "Pages:           3\n");
+    EXPECT_EQ(design->GetFileName(), folder + "/all.pdf");
+    EXPECT_EQ(entriesIn(folder), 2u);
+}
+
+TEST(DocumentFileWriter, PostScriptAndEpsThroughPoppler) {
+    std::shared_ptr<ZRN::Design> design = boxes(3);
+    ASSERT_TRUE(design);
+    const std::string folder = VytTest::TempDir();
+    ZRN::DocumentFileWriter writer;
+
+    writer.Write(design, folder + "/all.ps");
+    const std::string ps = fileText(folder + "/all.ps");
+    EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0\n", 0), 0u) << ps.substr(0, 40);
+    EXPECT_NE(ps.find("%%LanguageLevel: 3"), std::string::npos);
+    EXPECT_NE(ps.find("%%Pages: 3"), std::string::npos);
+    expectGhostscriptReads(folder + "/all.ps");
+    EXPECT_EQ(design->GetFileName(), folder + "/all.ps");
+
+    writer.Write(design->GetPages()[2], folder + "/page.eps");
+    const std::string eps = fileText(folder + "/page.eps");
+    EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0), 0u) << eps.substr(0, 40);
+    EXPECT_NE(eps.find("%%BoundingBox: 0 0 200 100\n"), std::string::npos);
+    expectGhostscriptReads(folder + "/page.eps");
+    // Only the two outputs: nothing of the way there is left beside them.
+    EXPECT_EQ(entriesIn(folder), 2u);
+}
+
+TEST(DocumentFileWriter, EpsBoundingBoxIsThePagesMediaBox) {
+    struct Case {
+        std::string file;
+        std::string box;
+    };
+    const std::vector<Case> cases = {
+        {"spot/gs__named_colors.pdf", "0 0 612 792"},
+        {"spot/gs__spots2.pdf", ""},
+    };
+    const std::string folder = VytTest::TempDir();
+    for (const Case& c : cases) {
+        DocumentFileTest::Loaded loaded = DocumentFileTest::load(DocumentFileTest::corpus(c.file));
+        ASSERT_TRUE(loaded.design) << c.file << ": " << loaded.error;
+        const auto& page = loaded.design->GetPages()[0];
+        const ZRN::Rect media = page->GetLayout()->GetMediaBox();
+        const std::string box = c.box.empty() ? std::to_string(int(media.x0)) + " " + std::to_string(int(media.y0)) +
+                                                    " " + std::to_string(int(media.x1)) + " " +
+                                                    std::to_string(int(media.y1))
+                                              : c.box;
+        const std::string out = folder + "/plate.eps";
+        ZRN::DocumentFileWriter().Write(page, out);
+        EXPECT_NE(fileText(out).find("%%BoundingBox: " + box + "\n"), std::string::npos) << c.file;
+        expectGhostscriptReads(out);
+    }
+}
+
+TEST(DocumentFileWriter, ExtensionsAreComparedExactly) {
+    std::shared_ptr<ZRN::Design> design = boxes(1);
+    ASSERT_TRUE(design);
+    const std::string folder = VytTest::TempDir();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"out.PDF", "PDF"}, {"out.EPS", "EPS"}, {"out.Ps", "Ps"}, {"out.svg", "svg"}, {"out", ""}};
+    for (const auto& c : cases) {
+        const std::string path = folder + "/" + c.first;
+        EXPECT_EQ(thrown([&] { ZRN::DocumentFileWriter().Write(design, path); }), "Can't save design as: " + c.second);
+        EXPECT_EQ(thrown([&] { ZRN::DocumentFileWriter().Write(design->GetPages()[0], path); }),
+                  "Can't save design page as: " + c.second);
+    }
+    EXPECT_EQ(entriesIn(folder), 0u);
+}
+
+TEST(DocumentFileWriter, AFolderThatCannotTakeTheFileFailsFirst) {
+    std::shared_ptr<ZRN::Design> design = boxes(1);
+    ASSERT_TRUE(design);
+    const std::string missing = VytTest::TempDir() + "/missing";
+    for (const char* name : {"/out.pdf", "/out.eps", "/out.ps"}) {
+        EXPECT_EQ(thrown([&] { ZRN::DocumentFileWriter().Write(design, missing + name); }),
+                  "Can't open output file for writing")
+            << name;
+        EXPECT_EQ(thrown([&] { ZRN::DocumentFileWriter().Write(design->GetPages()[0], missing + name); }),
+                  "Can't open output file for writing")
+            << name;
+    }
+    EXPECT_FALSE(boost::filesystem::exists(missing));
+}
+
+TEST(DocumentFileWriter, AFailedSaveLeavesTheOldFileAsItWas) {
+    std::shared_ptr<ZRN::Design> design = boxes(1);
+    ASSERT_TRUE(design);
+    // A page without a layout cannot be exported.
+    std::shared_ptr<ZRN::DesignPage> broken = ZRN::DesignPage::Create(design.get());
+    design->AddPage(broken);
+    const std::string folder = VytTest::TempDir();
+    for (const char* name : {"/old.pdf", "/old.eps", "/old.ps"}) {
+        const std::string path = folder + name;
+        DocumentFileTest::writeFile(path, "old content");
+        EXPECT_NE(thrown([&] { ZRN::DocumentFileWriter().Write(broken, path); }), "no exception") << name;
+        EXPECT_NE(thrown([&] { ZRN::DocumentFileWriter().Write(design, path); }), "no exception") << name;
+        EXPECT_EQ(fileText(path), "old content") << name;
+    }
+    EXPECT_EQ(entriesIn(folder), 3u);
+    const std::string fresh = folder + "/new.pdf";
+    EXPECT_NE(thrown([&] { ZRN::DocumentFileWriter().Write(broken, fresh); }), "no exception");
+    EXPECT_FALSE(exists(fresh));
+}
+
+// The design keeps reading the data of the file it was loaded from after a
+// save has replaced that file.
+TEST(DocumentFileWriter, SavingOverTheLoadedFile) {
+    const std::string folder = VytTest::TempDir();
+    const std::string source = DocumentFileTest::corpus("spot/gs__duotone.pdf");
+    const std::string input = folder + "/in.pdf";
+    DocumentFileTest::copyFile(source, input);
+    DocumentFileTest::Loaded loaded = DocumentFileTest::load(input);
+    ASSERT_TRUE(loaded.design) << loaded.error;
+    DocumentFileTest::Loaded control = DocumentFileTest::load(source);
+    ASSERT_TRUE(control.design) << control.error;
+
+    ZRN::DocumentFileWriter writer;
+    writer.Write(loaded.design->GetPages()[0], input);
+    expectQpdfChecks(input);
+    writer.Write(loaded.design->GetPages()[0], folder + "/again.pdf");
+    writer.Write(control.design->GetPages()[0], folder + "/control.pdf");
+    expectQpdfChecks(folder + "/again.pdf");
+    std::string output;
+    ASSERT_EQ(run("pdftoppm -r 20 '" + folder + "/again.pdf' '" + folder + "/again'", output), 0) << output;
+    ASSERT_EQ(run("pdftoppm -r 20 '" + folder + "/control.pdf' '" + folder + "/control'", output), 0) << output;
+    const std::string again = fileText(folder + "/again-1.ppm");
+    EXPECT_FALSE(again.empty());
+    EXPECT_TRUE(again == fileText(folder + "/control-1.ppm"));
+}
+
+} // namespace
