@@ -83,7 +83,7 @@ void WritePostScript(const std::string& pdfPath, const std::string& outputPath, 
                                                     psRasterizeWhenNeeded, false, nullptr, nullptr, psLevel3);
         if (!device->isOk())
             VYT_THROW("Can't open output file for writing");
-        device->setOverprintPreview(IsOverprintPreviewOn());
+        device->setOverprintPreview(true);
         device->setEmbedType1(true);
         device->setEmbedTrueType(true);
         device->setEmbedCIDPostScript(true);

@@ -1,7 +1,9 @@
 #include "DocumentFileTestSupport.h"
 
 #include "imaging/Design/DesignPage.h"
+#include "common/System/SystemService.h"
 #include "imaging/Processor/DocumentFileWriter.h"
+#include "imaging/Processor/PopplerAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,28 @@ TEST(DocumentFileWriter, PostScriptAndEpsThroughPoppler) {
     expectGhostscriptReads(folder + "/page.eps");
     // Only the two outputs: nothing of the way there is left beside them.
     EXPECT_EQ(entriesIn(folder), 2u);
+}
+
+// The PDF that poppler renders stays in the run's temporary folder, which
+// goes when the run ends; and overprint preview is on from then on.
+TEST(DocumentFileWriter, PostScriptRendersAPdfOfTheRunsTemporaryFolder) {
+    std::shared_ptr<ZRN::Design> design = boxes(2);
+    ASSERT_TRUE(design);
+    const std::string base = VytTest::TempDir();
+    CommonUtils::SystemService::SetTempDirectory(base);
+    const std::string runFolder = CommonUtils::SystemService::GetTempDirectory();
+    const std::string out = VytTest::TempDir() + "/all.ps";
+    ZRN::DocumentFileWriter().Write(design, out);
+    CommonUtils::SystemService::SetTempDirectory("");
+
+    std::vector<std::string> kept;
+    for (boost::filesystem::directory_iterator it(runFolder), end; it != end; ++it)
+        kept.push_back(it->path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(boost::filesystem::path(kept[0]).extension(), ".pdf");
+    EXPECT_EQ(pdfPages(kept[0]), "Pages:           2\n");
+    EXPECT_NE(fileText(out).find("%%Pages: 2"), std::string::npos);
+    EXPECT_TRUE(ZRN::PopplerAdapter::IsOverprintPreviewOn());
 }
 
 TEST(DocumentFileWriter, EpsBoundingBoxIsThePagesMediaBox) {

@@ -1,6 +1,7 @@
 #include "pdf/BaseTypes/FileRefDataSource.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/PinnedFile.h"
 #include "pdf/Filters/Filter.h"
 #include "pdf/Filters/FlateParameters.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -183,4 +185,32 @@ TEST(MemoryDataSource, CopyIsIndependent) {
     EXPECT_EQ(copy->GetFilters().size(), 1u);
     write(*copy, "!");
     EXPECT_EQ(copied(*copy), "original!");
+}
+
+// A save over the input file renames a new file over its path: data read
+// through the pin stays that of the file as it was pinned, copies included.
+TEST(FileRefDataSource, PinnedReadsOutliveAFileRenamedOverThePath) {
+    VytTest::EnsureLog();
+    VytTest::FakeSystemService::Install();
+    std::string path = makeFile("0123456789");
+    std::shared_ptr<PinnedFile> pinned = PinnedFile::Open(path);
+    ASSERT_TRUE(pinned);
+    auto source = FileRefDataSource::Create(pinned, path, 2, 5);
+    auto whole = FileRefDataSource::Create(pinned, path, 0, -1);
+    EXPECT_EQ(source->GetPath(), path);
+
+    std::string replacement = makeFile("abcdefghijklmnop");
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    pinned.reset();
+
+    EXPECT_EQ(copied(*source), "23456");
+    EXPECT_EQ(source->GetDigest(), md5("23456"));
+    EXPECT_EQ(whole->GetSize(), 10);
+    auto copy = ObjectCast<FileRefDataSource>(source->Copy());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copied(*copy), "23456");
+    // Without a pin the path is followed.
+    EXPECT_EQ(copied(*FileRefDataSource::Create(path, 2, 5)), "cdefg");
+
+    EXPECT_FALSE(PinnedFile::Open(path + ".missing"));
 }
