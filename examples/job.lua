@@ -1,31 +1,37 @@
--- Sample job script: shows what the run handed it. The global `config` comes
--- from the configuration file, `params` from the JSON parameter file, and
--- `zrn` is the script module.
+-- Sample job: loads a PDF, makes the plate of every spot ink of every page
+-- and saves it as PDF (the first one also as EPS), then saves a process
+-- plate of each page without the spot inks.
+--
+-- The globals: `config` from the configuration file, `params` from the JSON
+-- parameter file, and the script module `zrn`.
 
-local function show(name, value, indent)
-    indent = indent or ""
-    if type(value) ~= "table" then
-        print(indent .. name .. " = " .. tostring(value))
-        return
-    end
-    print(indent .. name .. ":")
-    local keys = {}
-    for key in pairs(value) do
-        keys[#keys + 1] = key
-    end
-    table.sort(keys, function(a, b) return tostring(a) < tostring(b) end)
-    for _, key in ipairs(keys) do
-        show(tostring(key), value[key], indent .. "  ")
-    end
+local sample = dofile(params.sample_maker)
+sample.write(params.input)
+
+local function fileName(text)
+    return (text:gsub("[^%w]+", "-"))
 end
 
-show("config", config)
-show("params", params)
-print("per-run folder = " .. tostring(os.getenv("TMP")))
+local document = zrn.Document()
+document:load(params.input)
+print("loaded " .. params.input .. ": " .. document:getPagesCount() .. " page(s)")
 
-local classes = {}
-for name in pairs(zrn) do
-    classes[#classes + 1] = name
+local saved = 0
+for id = 0, document:getPagesCount() - 1 do
+    local page = document:getPage(id)
+    local stem = params.output .. "/page" .. (id + 1)
+    for index, ink in ipairs(sample.inks) do
+        -- white for others: whatever does not use the ink is paper on its plate
+        local plate = page:separateSpot(ink, true)
+        plate:save(stem .. "-" .. fileName(ink) .. ".pdf")
+        if index == 1 then
+            plate:save(stem .. "-" .. fileName(ink) .. ".eps")
+            saved = saved + 1
+        end
+        saved = saved + 1
+    end
+    -- the process plate: every listed spot ink removed, left unpainted
+    page:separateProcess(sample.inks, true, false):save(stem .. "-process.pdf")
+    saved = saved + 1
 end
-table.sort(classes)
-print("script classes = " .. (#classes > 0 and table.concat(classes, ", ") or "(none yet)"))
+print("saved " .. saved .. " file(s) in " .. params.output)

@@ -1,12 +1,19 @@
 #include "scripting/Lua/ScriptClasses.h"
 
+#include "scripting/Lua/DocumentPageWrapper.h"
+#include "scripting/Lua/DocumentWrapper.h"
+
 namespace Lua {
 
 const std::vector<ClassRegistration>& ScriptClasses() {
-    // The document classes go here as they are written, in this order:
+    // The document classes register in this order as they are written:
     // RasterImageWrapper, DocumentPageWrapper, DocumentReportWrapper,
-    // DocumentWrapper, SplitColorResultWrapper (each one's Register).
-    static const std::vector<ClassRegistration> registrations = {};
+    // DocumentWrapper, SplitColorResultWrapper (each one's Register). A class
+    // whose methods return another one comes after it.
+    static const std::vector<ClassRegistration> registrations = {
+        &DocumentPageWrapper::Register,
+        &DocumentWrapper::Register,
+    };
     return registrations;
 }
 

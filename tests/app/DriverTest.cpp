@@ -1,6 +1,7 @@
 // End-to-end runs of the built program, each in a fresh working folder that
 // holds the JSON decoder (as ./resources) and the files of the case.
 
+#include "ProgramRun.h"
 #include "TestSupport.h"
 #include "app/ColorProfileSettings.h"
 #include "app/ConfigReader.h"
@@ -22,22 +23,11 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using ProgramRun::RunResult;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readFile(const std::string& path) { return ProgramRun::ReadFile(path); }
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+void writeFile(const std::string& path, const std::string& content) { ProgramRun::WriteFile(path, content); }
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -59,32 +49,9 @@ protected:
     std::string path(const std::string& name) const { return work + "/" + name; }
 
     RunResult run(const std::vector<std::string>& args) const {
-        std::string outPath = root + "/stdout.txt";
-        std::string errPath = root + "/stderr.txt";
-        std::string binary = VYT_BINARY_DIR "/app/VytUtils";
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(binary.c_str()));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || chdir(work.c_str()) != 0)
-                _exit(126);
-            dup2(out, STDOUT_FILENO);
-            dup2(err, STDERR_FILENO);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        RunResult result;
-        int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid)
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = readFile(outPath);
-        result.err = readFile(errPath);
-        return result;
+        std::vector<std::string> argv = {VYT_BINARY_DIR "/app/VytUtils"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return ProgramRun::Run(argv, work, root);
     }
 
     RunResult runJob() const { return run({"--input", "params.json"}); }

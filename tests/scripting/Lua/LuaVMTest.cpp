@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -38,9 +39,14 @@ TEST_F(LuaVMTest, WithoutFilesOnlyTheHelperAndTheModuleExist) {
     EXPECT_TRUE(vm.has("loadFileToString"));
     lua_State* state = vm.getState();
     ASSERT_EQ(lua_getglobal(state, "zrn"), LUA_TTABLE);
+    std::set<std::string> classes;
     lua_pushnil(state);
-    EXPECT_EQ(lua_next(state, -2), 0) << "the module has no classes yet";
+    while (lua_next(state, -2) != 0) {
+        classes.insert(lua_tostring(state, -2));
+        lua_pop(state, 1);
+    }
     lua_pop(state, 1);
+    EXPECT_EQ(classes, (std::set<std::string>{"Document", "DocumentPage"})) << "the module holds the script classes";
 }
 
 TEST_F(LuaVMTest, ConfigurationAndParametersAreLoaded) {

@@ -1,0 +1,246 @@
+#include "scripting/Lua/DocumentPageWrapper.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "imaging/Design/CommonShape.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
+#include "imaging/Design/PrintMark.h"
+#include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Objects/Path.h"
+#include "imaging/Processor/DocumentFileWriter.h"
+#include "imaging/Processor/ProcessColorSeparator.h"
+#include "imaging/Processor/SpotColorSeparator.h"
+#include "imaging/Processor/TypeProcessor.h"
+#include "scripting/Lua/Class.h"
+#include "scripting/Lua/RectObject.h"
+
+#include <array>
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+namespace Lua {
+
+namespace {
+
+ZRN::DefaultDesignPageLayout& defaultLayoutOf(ZRN::DesignPage& page) {
+    auto* layout = dynamic_cast<ZRN::DefaultDesignPageLayout*>(page.GetLayout().get());
+    if (!layout)
+        VYT_THROW("Not a DefaultDesignPageLayout");
+    return *layout;
+}
+
+std::vector<std::string> namesOf(const Table& table) {
+    std::vector<std::string> names;
+    table.getStringList(names);
+    return names;
+}
+
+} // namespace
+
+ZRN::DocumentFileWriter ScriptWriter() {
+    // Composite pages (all of them, in their output order) with the
+    // design's output intents; no outlined text.
+    ZRN::DocumentFileWriter writer;
+    writer.SetOutputType(1);
+    writer.SetOutputIntents(true);
+    writer.SetCreator("");
+    writer.SetTitle("");
+    writer.SetOutlineFonts(false);
+    writer.SetImageAlternates(true);
+    return writer;
+}
+
+DocumentPageWrapper::DocumentPageWrapper(std::shared_ptr<ZRN::Design> design, std::shared_ptr<ZRN::DesignPage> page)
+    : m_design(std::move(design)), m_page(std::move(page)) {}
+
+void DocumentPageWrapper::Register(LuaVM& vm) {
+    Class<DocumentPageWrapper>(vm, "DocumentPage")
+        .method("save", &DocumentPageWrapper::save)
+        .method("getId", &DocumentPageWrapper::getId)
+        .method("isEmpty", &DocumentPageWrapper::isEmpty)
+        .method("separateSpot", &DocumentPageWrapper::separateSpot)
+        .method("separateMergedSpots", &DocumentPageWrapper::separateMergedSpots)
+        .method("separateProcess", &DocumentPageWrapper::separateProcess)
+        .method("addCropMarks", &DocumentPageWrapper::addCropMarks)
+        .method("getMediaBox", &DocumentPageWrapper::getMediaBox)
+        .method("getBleedBox", &DocumentPageWrapper::getBleedBox)
+        .method("getTrimBox", &DocumentPageWrapper::getTrimBox)
+        .method("getArtBox", &DocumentPageWrapper::getArtBox)
+        .method("getCropBox", &DocumentPageWrapper::getCropBox)
+        .method("reshape", &DocumentPageWrapper::reshape)
+        .method("removeObjects", &DocumentPageWrapper::removeObjects);
+}
+
+ZRN::DesignPage& DocumentPageWrapper::page() const {
+    if (!m_page || !m_design)
+        VYT_THROW("Null page");
+    return *m_page;
+}
+
+std::shared_ptr<ZRN::DesignPage> DocumentPageWrapper::copyPage() const {
+    return page().Clone(m_design.get(), false);
+}
+
+void DocumentPageWrapper::save(const std::string& path) {
+    VYT_TRY {
+        page();
+        ScriptWriter().Write(m_page, path);
+    }
+    VYT_CATCH
+}
+
+int DocumentPageWrapper::getId() const { return m_page ? m_page->GetId() : -1; }
+
+bool DocumentPageWrapper::isEmpty() const { return !m_page || m_page->IsEmpty(); }
+
+DocumentPageWrapper DocumentPageWrapper::separateSpot(const std::string& name, bool whiteForOthers) {
+    VYT_TRY {
+        std::shared_ptr<ZRN::DesignPage> copy = copyPage();
+        ZRN::SpotColorSeparator separator(name, whiteForOthers, m_design, m_design->GetColorManager());
+        copy->Apply(separator);
+        return DocumentPageWrapper(m_design, copy);
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::separateMergedSpots(Table names, bool whiteForOthers) {
+    VYT_TRY {
+        page();
+        std::vector<std::string> list = namesOf(names);
+        std::shared_ptr<ZRN::DesignPage> copy = copyPage();
+        ZRN::SpotColorSeparator separator(list, whiteForOthers, m_design, m_design->GetColorManager());
+        copy->Apply(separator);
+        return DocumentPageWrapper(m_design, copy);
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::separateProcess(Table names, bool removeListed, bool whiteForRemoved) {
+    VYT_TRY {
+        page();
+        std::vector<std::string> list = namesOf(names);
+        std::shared_ptr<ZRN::DesignPage> copy = copyPage();
+        ZRN::ProcessColorSeparator separator(list, removeListed, whiteForRemoved, m_design,
+                                             m_design->GetColorManager());
+        copy->Apply(separator);
+        return DocumentPageWrapper(m_design, copy);
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::addCropMarks() {
+    VYT_TRY {
+        std::shared_ptr<ZRN::DesignPage> copy = copyPage();
+        ZRN::DefaultDesignPageLayout& layout = defaultLayoutOf(*copy);
+        const ZRN::Rect bleed = layout.GetBleedBox();
+        const ZRN::Rect trim = layout.GetTrimBox();
+        ZRN::Rect media = bleed;
+        media.Grow(16, 16, 16, 16);
+
+        // Left, right, top, bottom: a mark starts halfway across the bleed
+        // and reaches 16 units beyond the bleed box.
+        const float widths[4] = {std::fabs(bleed.x0 - trim.x0), std::fabs(bleed.x1 - trim.x1),
+                                 std::fabs(bleed.y1 - trim.y1), std::fabs(bleed.y0 - trim.y0)};
+        std::array<float, 4> offsets{};
+        std::array<float, 4> lengths{};
+        for (int side = 0; side < 4; ++side) {
+            offsets[side] = widths[side] * 0.5f;
+            lengths[side] = widths[side] - offsets[side] + 16;
+        }
+
+        const std::shared_ptr<ZRN::DesignGroup>& content = copy->GetGroup();
+        std::shared_ptr<ZRN::Path> clip = ZRN::CommonShape::CreateRectangle(bleed);
+        clip->RebuildOutline();
+        clip->GetPathStyle().clip = true;
+        content->InsertObject(ZRN::DesignObject::Create(clip), 0);
+
+        std::shared_ptr<ZRN::DesignGroup> marks = ZRN::DesignGroup::Create(0);
+        ZRN::PrintMark::CreateRectCropMarks(*m_design->GetColorManager(), trim, offsets, lengths, {1, 1, 1, 1},
+                                            *marks);
+        content->InsertObject(marks, 0);
+
+        layout.SetMediaBox(media);
+        return DocumentPageWrapper(m_design, copy);
+    }
+    VYT_CATCH
+}
+
+Object DocumentPageWrapper::box(lua_State* state, int type, const char* name) {
+    ZRN::DesignPage& source = page();
+    if (!source.GetLayout())
+        VYT_THROW("Null page layout");
+    ZRN::Rect rect = source.GetLayout()->GetBox(type);
+    LOG_TRACE("%s", name);
+    rect.View();
+    return createRectObject(state, rect);
+}
+
+Object DocumentPageWrapper::getMediaBox(lua_State* state) {
+    VYT_TRY { return box(state, 0, "Media box"); }
+    VYT_CATCH
+}
+
+Object DocumentPageWrapper::getBleedBox(lua_State* state) {
+    VYT_TRY { return box(state, 1, "Bleed box"); }
+    VYT_CATCH
+}
+
+Object DocumentPageWrapper::getTrimBox(lua_State* state) {
+    VYT_TRY { return box(state, 2, "Trim box"); }
+    VYT_CATCH
+}
+
+Object DocumentPageWrapper::getArtBox(lua_State* state) {
+    VYT_TRY { return box(state, 3, "Art box"); }
+    VYT_CATCH
+}
+
+Object DocumentPageWrapper::getCropBox(lua_State* state) {
+    VYT_TRY { return box(state, 4, "Crop box"); }
+    VYT_CATCH
+}
+
+void DocumentPageWrapper::reshape(Table options, float bleed) {
+    VYT_TRY {
+        ZRN::DefaultDesignPageLayout& layout = defaultLayoutOf(page());
+        const ZRN::Rect media = layout.GetMediaBox();
+        // Every key is read before anything changes.
+        const float height = options.get<float>("height");
+        const float width = options.get<float>("width");
+        const float y = options.get<float>("y");
+        const float x = options.get<float>("x");
+        ZRN::Rect trim(0, 0, width, height);
+        trim.MoveTo(x + media.x0, y + media.y0);
+        ZRN::Rect outer = trim;
+        if (bleed > 0)
+            outer.Grow(bleed, bleed, bleed, bleed);
+        layout.SetMediaBox(outer);
+        layout.SetBleedBox(outer);
+        layout.SetTrimBox(trim);
+        layout.SetArtBox(trim);
+        layout.SetCropBox(ZRN::Rect());
+    }
+    VYT_CATCH
+}
+
+void DocumentPageWrapper::removeObjects(Table tags) {
+    VYT_TRY {
+        ZRN::DesignPage& source = page();
+        std::vector<std::string> list = namesOf(tags);
+        const std::unordered_set<std::string> listed(list.begin(), list.end());
+        ZRN::TypeProcessor<ZRN::BaseDesignObject> hider([&listed](ZRN::BaseDesignObject& object) {
+            const std::string tag = object.GetTag();
+            if (!tag.empty() && listed.count(tag))
+                object.SetHidden(true);
+        });
+        source.Apply(hider);
+    }
+    VYT_CATCH
+}
+
+} // namespace Lua
