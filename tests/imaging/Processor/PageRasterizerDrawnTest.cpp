@@ -356,6 +356,8 @@ TEST_F(PageRasterizerDrawnTest, CorpusPageAsGroupLikePdftoppm) {
         "icc/verapdf__veraPDF_test_suite_6-2-4-2-t01-pass-a.pdf",
         "spot/verapdf__veraPDF_test_suite_6-2-4-4-t03-pass-a.pdf",
         "transparency/verapdf__veraPDF_test_suite_6-2-10-t01-pass-a.pdf",
+        // Tiling and shading patterns.
+        "shading/pdfium__bug_42271010.pdf",
     };
     for (const char* name : files) {
         const std::string file = std::string("../shared/corpus/") + name;
