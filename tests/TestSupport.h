@@ -7,6 +7,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,21 @@
 #include <unistd.h>
 
 namespace VytTest {
+
+// Runs a command line the test made itself (paths of its own folders, no
+// outside text); its exit status, and what it printed on standard output and
+// error in `output`.
+inline int RunCommand(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, count);
+    return pclose(pipe);
+}
 
 namespace Detail {
 

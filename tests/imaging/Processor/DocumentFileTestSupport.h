@@ -100,18 +100,6 @@ inline std::string boxesPdf(int count) {
     return ImportTest::SmallPdf(pages);
 }
 
-// Runs a command of our own making (no outside text in it); its exit
-// status, and what it printed.
-inline int run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    return pclose(pipe);
-}
+inline constexpr auto& run = VytTest::RunCommand;
 
 } // namespace DocumentFileTest

@@ -57,18 +57,7 @@ std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
-// Runs a shell command; its exit status, and what it printed in `output`.
-int run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    return pclose(pipe);
-}
+inline constexpr auto& run = VytTest::RunCommand;
 
 std::string failureOf(const std::function<void()>& call) {
     try {

@@ -4,6 +4,7 @@
 // colour: Ghostscript's ink coverage and the middle pixel of MuPDF's CMYK
 // drawing, each against the CMYK the colour should give.
 
+#include "tests/TestSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,19 +15,7 @@
 
 namespace RenderCheck {
 
-// Runs a fixed command line (paths of our own temporary folder only); its
-// exit status, and what it printed on standard output and error in `output`.
-inline int Run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    return pclose(pipe);
-}
+inline constexpr auto& Run = VytTest::RunCommand;
 
 // ink_cov prints the page's coverage of each ink in percent.
 inline void ExpectGhostscriptInkCoverage(const std::string& pdf, const std::vector<float>& expected) {

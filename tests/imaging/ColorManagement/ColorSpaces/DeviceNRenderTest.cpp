@@ -42,19 +42,7 @@ bool installed(const char* program) {
     return stat(program, &info) == 0;
 }
 
-// Runs a fixed command line (paths of our own temporary folder only); its
-// exit status, and what it printed on standard output and error in `output`.
-int run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    return pclose(pipe);
-}
+inline constexpr auto& run = VytTest::RunCommand;
 
 std::shared_ptr<PDF::Array> reals(const std::vector<float>& values) {
     auto array = PDF::Array::Create();

@@ -103,18 +103,7 @@ struct Fixture : ProcessorTest::Fixture {
     }
 };
 
-// Runs a shell command; its exit status, and what it printed.
-inline int run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    return pclose(pipe);
-}
+inline constexpr auto& run = VytTest::RunCommand;
 
 inline bool exists(const std::string& path) {
     return std::ifstream(path).good();
