@@ -213,17 +213,7 @@ void FontManager::LoadFontDirectory(const std::string& directory) {
                 boost::system::error_code error;
                 if (boost::filesystem::is_directory(entry.path(), error))
                     continue;
-                std::string fileName = entry.path().filename().string();
-                size_t dot = fileName.rfind('.');
-                if (dot == std::string::npos)
-                    continue;
-                std::string extension = upperCased(fileName.substr(dot + 1));
-                std::string baseName = fileName.substr(0, dot);
-                std::vector<std::string> files;
-                if (extension == "PFB")
-                    files = {entry.path().string(), metricsFileOf(directory, baseName)};
-                else if (extension == "TTF" || extension == "OTF" || extension == "TTC")
-                    files = {entry.path().string()};
+                const std::vector<std::string> files = FontFilesOf(entry.path().string());
                 if (!files.empty())
                     addFontFromFiles(files, std::string(), true);
             } catch (const std::exception& e) {
@@ -232,6 +222,25 @@ void FontManager::LoadFontDirectory(const std::string& directory) {
                 LOG_ERROR("Unknown exception");
             }
         }
+    }
+    VYT_CATCH
+}
+
+std::vector<std::string> FontManager::FontFilesOf(const std::string& path) {
+    VYT_TRY {
+        const boost::filesystem::path file(path);
+        const std::string fileName = file.filename().string();
+        const size_t dot = fileName.rfind('.');
+        if (dot == std::string::npos)
+            return {};
+        const std::string extension = upperCased(fileName.substr(dot + 1));
+        if (extension == "PFB") {
+            const std::string directory = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+            return {path, metricsFileOf(directory, fileName.substr(0, dot))};
+        }
+        if (extension == "TTF" || extension == "OTF" || extension == "TTC")
+            return {path};
+        return {};
     }
     VYT_CATCH
 }

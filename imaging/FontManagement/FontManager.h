@@ -51,6 +51,9 @@ public:
     // else in a "PFM" or "pfm" sub-folder; else none). A file that fails is
     // logged and passed over.
     void LoadFontDirectory(const std::string& directory);
+    // The files the folder walk loads as one font for this file: the file,
+    // for a PFB its metrics too; empty for any other kind of file.
+    static std::vector<std::string> FontFilesOf(const std::string& path);
     // The CMap folder and the glyph list "AdobeGlyphList.txt" in it; a
     // missing list is logged ("Can't open glyph list [%s]") and the run goes
     // on without glyph names.

@@ -2,11 +2,16 @@
 
 #include "common/Exception.h"
 #include "imaging/FontManagement/Font.h"
+#include "imaging/FontManagement/PDFFont.h"
 
 namespace ZRN {
 
 bool FontSerializationProperties::CanEmbed(Font& font) const {
     VYT_TRY {
+        // A font taken from a PDF is written by copying its dictionary, with
+        // or without a program, so nothing keeps it out of the output.
+        if (dynamic_cast<PDFFont*>(&font))
+            return true;
         return font.CanBeEmbedded();
     }
     VYT_CATCH

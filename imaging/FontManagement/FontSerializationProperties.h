@@ -14,7 +14,8 @@ public:
     explicit FontSerializationProperties(bool outlineFonts = false) : m_outlineFonts(outlineFonts) {}
     virtual ~FontSerializationProperties() = default;
 
-    // The font's program may be embedded.
+    // The font may be written into the output: its program may be embedded,
+    // or it is a font taken from a PDF, which is copied as it stands.
     virtual bool CanEmbed(Font& font) const;
     // The font's glyph outlines are available.
     virtual bool CanOutline(Font& font) const;

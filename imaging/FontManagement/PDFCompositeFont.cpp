@@ -7,6 +7,7 @@
 #include "imaging/FontManagement/CMap.h"
 #include "imaging/FontManagement/CMapCache.h"
 #include "imaging/FontManagement/ToUnicodeMap.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/CharString.h"
@@ -102,6 +103,14 @@ void PDFCompositeFont::InitializeInternalData() {
             if (!m_registry.empty() && !m_ordering.empty())
                 m_cidToUnicodeMap = collectionMap(m_registry, m_ordering);
         }
+        // Fonts alike in all the above still differ by their widths.
+        ResourceHash digest(md5);
+        digest.Float(m_defaultWidth).Integer(static_cast<int32_t>(m_widthRanges.size()));
+        for (const auto& range : m_widthRanges)
+            digest.Integer(range.first.first).Integer(range.first.second).Float(range.second);
+        digest.Integer(static_cast<int32_t>(m_widthArrays.size()));
+        for (const auto& list : m_widthArrays)
+            digest.Integer(list.first).SizedFloats(list.second);
         setPostScriptName();
         setResourceID(md5.getHash());
     }

@@ -9,6 +9,7 @@
 #include "imaging/FontManagement/ToUnicodeMap.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/DetachedCopy.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
@@ -85,7 +86,10 @@ void PDFFont::Apply(BaseObjectsProcessor& processor) {
 
 std::shared_ptr<BaseObject> PDFFont::Clone(bool) const {
     VYT_TRY {
-        return Create(m_fontDictionary);
+        std::shared_ptr<PDFFont> clone = Create(m_fontDictionary);
+        if (clone)
+            clone->m_sourceObjects = m_sourceObjects;
+        return clone;
     }
     VYT_CATCH
 }

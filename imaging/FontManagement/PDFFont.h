@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace PDF {
+class DetachedCopy;
 class Dictionary;
 class Stream;
 } // namespace PDF
@@ -58,6 +59,9 @@ public:
     void SetSize(float size) override;
 
     std::shared_ptr<PDF::Dictionary> GetFontDictionary() const { return m_fontDictionary; }
+    // When the dictionary is a detached copy, the copier that owns what its
+    // references reach: the font keeps it, and so do its clones.
+    void KeepSourceObjects(const std::shared_ptr<PDF::DetachedCopy>& objects) { m_sourceObjects = objects; }
     const std::vector<uint8_t>& GetFontProgram() const { return m_fontProgram; }
     // Ascent, Descent and Leading when numbers; FontBBox when an array
     // ("Can't be converted to float", "Bad rect array").
@@ -86,6 +90,7 @@ protected:
     // prefix.
     void setPostScriptName();
 
+    std::shared_ptr<PDF::DetachedCopy> m_sourceObjects;
     std::shared_ptr<PDF::Dictionary> m_fontDictionary;
     std::string m_postScriptName;
     std::vector<uint8_t> m_fontProgram;

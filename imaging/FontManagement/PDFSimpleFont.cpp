@@ -6,6 +6,7 @@
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "imaging/FontManagement/EncodingTable.h"
 #include "imaging/FontManagement/ToUnicodeMap.h"
+#include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Dictionary.h"
@@ -105,11 +106,42 @@ void PDFSimpleFont::InitializeInternalData() {
         }
         if (!m_fontProgram.empty())
             md5.updateAll(m_fontProgram.data(), m_fontProgram.size());
+        // Fonts alike in all the above still differ by their metrics and, for
+        // Type 3, by the glyphs they draw.
+        ResourceHash(md5).Integer(m_firstChar).SizedFloats(m_widths);
+        if (m_subtype == FontSubtypeType3)
+            digestGlyphProcedures(md5);
         const std::string identifier = md5.getHash();
         setResourceID(identifier);
         if (m_name.empty())
             m_name = "FNT_" + identifier;
         setPostScriptName();
+    }
+    VYT_CATCH
+}
+
+void PDFSimpleFont::digestGlyphProcedures(CommonUtils::MD5& hash) {
+    VYT_TRY {
+        ResourceHash digest(hash);
+        std::vector<float> matrix;
+        if (auto fontMatrix = PDF::ObjectCast<PDF::Array>(m_fontDictionary->Get("FontMatrix", true, false)))
+            ConverterFromPDF::Utils::ConvertToFloatArray(fontMatrix, matrix);
+        digest.SizedFloats(matrix);
+        auto procedures = PDF::ObjectCast<PDF::Dictionary>(m_fontDictionary->Get("CharProcs", true, false));
+        if (!procedures)
+            return;
+        for (const auto& entry : procedures->GetEntries()) {
+            digest.SizedText(entry.first);
+            std::vector<uint8_t> bytes;
+            try {
+                bytes = decodeStream(PDF::ObjectCast<PDF::Stream>(procedures->Get(entry.first, true, false)));
+            } catch (const std::exception& error) {
+                LOG_ERROR("Can't read the glyph procedure [%s] of [%s]: %s", entry.first.c_str(), m_name.c_str(),
+                          error.what());
+            }
+            digest.Integer(static_cast<int32_t>(bytes.size()));
+            hash.updateAll(bytes.data(), bytes.size());
+        }
     }
     VYT_CATCH
 }

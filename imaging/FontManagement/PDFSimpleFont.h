@@ -11,6 +11,10 @@ class Array;
 class Object;
 } // namespace PDF
 
+namespace CommonUtils {
+class MD5;
+}
+
 namespace ZRN {
 
 class EncodingTable;
@@ -53,6 +57,8 @@ protected:
 
 private:
     void selectCharmap();
+    // FontMatrix, then each CharProcs name with its decoded procedure.
+    void digestGlyphProcedures(CommonUtils::MD5& hash);
 
     std::unique_ptr<ToUnicodeMap> m_toUnicodeMap;
     std::shared_ptr<EncodingTable> m_encoding;

@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CID_H
 
 namespace ZRN {
 
@@ -65,12 +66,28 @@ void SystemCompositeFont::Encode(const icu::UnicodeString& text, std::vector<uin
             if (index == 0 || index > 0xFFFF) {
                 LOG_ERROR("Can't obtain glyph of %x from [%s]", static_cast<unsigned>(codePoint), m_name.c_str());
             } else {
-                bytes.push_back(static_cast<uint8_t>(index >> 8));
-                bytes.push_back(static_cast<uint8_t>(index & 0xFF));
+                const uint16_t code = GetGlyphCode(static_cast<uint16_t>(index));
+                bytes.push_back(static_cast<uint8_t>(code >> 8));
+                bytes.push_back(static_cast<uint8_t>(code & 0xFF));
                 m_glyphMap[static_cast<uint16_t>(index)] = icu::UnicodeString(text, i, units);
             }
             i += units;
         }
+    }
+    VYT_CATCH
+}
+
+uint16_t SystemCompositeFont::GetGlyphCode(uint16_t glyph) {
+    VYT_TRY {
+        // FreeType flags only bare CFF files as CID-keyed, but answers CIDs
+        // for an OpenType-wrapped CID-keyed program too.
+        if (m_type != FontTypeCIDCFF)
+            return glyph;
+        LoadFace();
+        FT_UInt cid = 0;
+        if (!m_face || FT_Get_CID_From_Glyph_Index(m_face, glyph, &cid) != 0 || cid > 0xFFFF)
+            return glyph;
+        return static_cast<uint16_t>(cid);
     }
     VYT_CATCH
 }

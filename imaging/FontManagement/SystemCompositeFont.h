@@ -20,8 +20,8 @@ public:
     std::shared_ptr<BaseObject> Clone(bool share) const override;
     // Also empties the glyph map.
     void ClearUsedCharacters() override;
-    // Glyph indices as GetGlyphIndex finds them; a surrogate pair is one
-    // character. A character without a glyph is logged ("Can't obtain glyph
+    // Two-byte codes of the glyphs GetGlyphIndex finds (GetGlyphCode); a
+    // surrogate pair is one character. A character without a glyph is logged ("Can't obtain glyph
     // of %x from [%s]") and left out.
     void Encode(const icu::UnicodeString& text, std::vector<uint8_t>& bytes) override;
     // Always empty: glyph indices say nothing of the text.
@@ -30,6 +30,9 @@ public:
     // Every glyph index Encode wrote, with the text it came from (the last
     // one wins).
     const std::map<uint16_t, icu::UnicodeString>& GetGlyphMap() const { return m_glyphMap; }
+    // The code that shows a glyph: its CID in a CID-keyed CFF program (a
+    // CIDFontType0 reads codes as CIDs), else the glyph index itself.
+    uint16_t GetGlyphCode(uint16_t glyph);
 
 protected:
     explicit SystemCompositeFont(const std::vector<std::string>& files);

@@ -149,3 +149,19 @@ TEST_F(PDFCompositeFontTest, OddDictionariesGiveAFontOfWhatCouldBeRead) {
     EXPECT_EQ("", nameless->GetPostScriptName());
     EXPECT_EQ(32u, nameless->GetGlobalResourceID().size());
 }
+
+TEST_F(PDFCompositeFontTest, WidthsTellIdentifiersApart) {
+    auto identifier = [&](const std::shared_ptr<PDF::Array>& w, const PdfValue& dw) {
+        return make({{"W", w}, {"DW", dw}}, {{"Encoding", PdfName("Identity-H")}})->GetGlobalResourceID();
+    };
+    auto list = [] { return PdfArray({PdfInt(1), PdfArray({PdfInt(500), PdfInt(600)})}); };
+    auto range = [](int width) { return PdfArray({PdfInt(1), PdfInt(2), PdfInt(width)}); };
+    const std::string base = identifier(list(), nullptr);
+    EXPECT_EQ(base, identifier(list(), nullptr));
+    EXPECT_NE(base, identifier(list(), PdfInt(500)));
+    EXPECT_NE(base, identifier(PdfArray({PdfInt(1), PdfArray({PdfInt(500), PdfInt(601)})}), nullptr));
+    EXPECT_NE(base, identifier(PdfArray({PdfInt(2), PdfArray({PdfInt(500), PdfInt(600)})}), nullptr));
+    EXPECT_NE(identifier(range(500), nullptr), identifier(range(501), nullptr));
+    // A range where the list was.
+    EXPECT_NE(base, identifier(range(500), nullptr));
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace ZRN;
 using namespace VytTest;
 
@@ -153,4 +155,38 @@ TEST_F(PDFSimpleFontTest, AnAdobeCharmapLetsGlyphNamesDecodeThroughTheGlyphList)
     auto standard = make({{"BaseFont", PdfName("C059-Roman")},
                           {"FontDescriptor", PdfDict({{"FontFile", PdfStream(FileBytes(path))}})}});
     EXPECT_GT(standard->GetGlyphIndex(u'ß'), 0);
+}
+
+TEST_F(PDFSimpleFontTest, MetricsAndType3GlyphsTellIdentifiersApart) {
+    // Fonts alike in name, encoding, ToUnicode and program: each of these
+    // variants changes one thing the identifier must see.
+    auto procedures = [](const std::string& a) {
+        return PdfDict({{"a", PdfStream(a)}, {"b", PdfStream("0 0 m 1 1 l S")}});
+    };
+    auto unitMatrix = [](float scale) {
+        return PdfArray({PdfReal(scale), PdfInt(0), PdfInt(0), PdfReal(scale), PdfInt(0), PdfInt(0)});
+    };
+    const struct {
+        const char* label;
+        std::initializer_list<std::pair<const char*, PdfValue>> entries;
+    } variants[] = {
+        {"type 1 base", {{"BaseFont", PdfName("F")}, {"FirstChar", PdfInt(32)}, {"Widths", PdfArray({PdfInt(250), PdfInt(300)})}}},
+        {"other FirstChar", {{"BaseFont", PdfName("F")}, {"FirstChar", PdfInt(33)}, {"Widths", PdfArray({PdfInt(250), PdfInt(300)})}}},
+        {"other Widths", {{"BaseFont", PdfName("F")}, {"FirstChar", PdfInt(32)}, {"Widths", PdfArray({PdfInt(250), PdfInt(301)})}}},
+        {"Widths cut short", {{"BaseFont", PdfName("F")}, {"FirstChar", PdfInt(32)}, {"Widths", PdfArray({PdfInt(250)})}}},
+        {"type 3 base",
+         {{"Subtype", PdfName("Type3")}, {"FontMatrix", unitMatrix(0.001f)}, {"CharProcs", procedures("0 0 m 1 0 l S")}}},
+        {"other FontMatrix",
+         {{"Subtype", PdfName("Type3")}, {"FontMatrix", unitMatrix(0.002f)}, {"CharProcs", procedures("0 0 m 1 0 l S")}}},
+        {"other glyph procedure",
+         {{"Subtype", PdfName("Type3")}, {"FontMatrix", unitMatrix(0.001f)}, {"CharProcs", procedures("0 0 m 0 1 l S")}}},
+    };
+    std::map<std::string, std::string> seen;
+    for (const auto& variant : variants) {
+        const std::string identifier = make(variant.entries)->GetGlobalResourceID();
+        auto known = seen.emplace(identifier, variant.label);
+        EXPECT_TRUE(known.second) << variant.label << " shares its identifier with " << known.first->second;
+        // Equal content still gives an equal identifier.
+        EXPECT_EQ(identifier, make(variant.entries)->GetGlobalResourceID()) << variant.label;
+    }
 }

@@ -108,6 +108,32 @@ TEST(FileRefDataSource, CopyReadsTheSameBytesWithItsOwnFilters) {
     EXPECT_EQ(copy->GetFilters()[0]->GetType(), FilterType::FlateDecode);
 }
 
+// Several ranges read as one run of bytes, whichever way they are read; a
+// range past the end of the file stops there and the next one follows.
+TEST(FileRefDataSource, ReadsRangesInOrder) {
+    VytTest::EnsureLog();
+    VytTest::FakeSystemService::Install();
+    std::string path = makeFile("0123456789");
+    auto source = FileRefDataSource::Create(path, {{7, 2}, {1, 3}, {8, 5}, {0, 1}});
+    EXPECT_EQ(source->GetSize(), 11);
+    EXPECT_EQ(copied(*source), "78123890");
+    std::vector<uint8_t> scratch;
+    const std::vector<uint8_t>& bytes = source->ReadBytes(scratch);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "78123890");
+    std::istream& input = source->GetInputStream();
+    EXPECT_EQ(readAll(input, 4), "7812");
+    EXPECT_EQ(readAll(source->GetInputStream(), 20), "78123890");
+    EXPECT_EQ(source->GetDigest(), md5("78123890"));
+    auto copy = ObjectCast<FileRefDataSource>(source->Copy());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copied(*copy), "78123890");
+    source->ReleaseInput();
+    EXPECT_EQ(copied(*source), "78123890");
+
+    auto missing = FileRefDataSource::Create(path + ".missing", {{0, 1}, {2, 2}});
+    EXPECT_EQ(errorOf([&] { missing->GetInputStream(); }), "Can't open the file");
+}
+
 TEST(DataSource, FilterLists) {
     auto source = MemoryDataSource::Create();
     EXPECT_FALSE(source->IsFullyEncoded());

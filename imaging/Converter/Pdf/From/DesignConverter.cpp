@@ -18,6 +18,7 @@
 #include "imaging/FontManagement/PDFFont.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/CharString.h"
+#include "pdf/BaseTypes/DetachedCopy.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/HexString.h"
 #include "pdf/BaseTypes/Name.h"
@@ -237,6 +238,10 @@ void DesignConverter::writeInformation(Design& design, PDF::Document& document) 
 }
 
 void DesignConverter::convertFonts(FontManager& fonts) {
+    // One copier for all fonts: what their dictionaries share in the file
+    // (a descriptor, a program) stays one object, still behind a reference,
+    // for export to write once.
+    std::shared_ptr<PDF::DetachedCopy> copies = PDF::DetachedCopy::Create();
     for (const std::shared_ptr<PDF::Font>& entry : GetDocument()->GetFonts()) {
         std::shared_ptr<PDF::Object> object = entry ? entry->GetObject(false) : nullptr;
         if (!object)
@@ -244,18 +249,20 @@ void DesignConverter::convertFonts(FontManager& fonts) {
         auto dictionary = PDF::ObjectCast<PDF::Dictionary>(PDF::DocumentObject::Resolve(object));
         if (!dictionary)
             VYT_THROW("Null font data");
-        std::shared_ptr<PDFFont> font = PDFFont::Create(PDF::ObjectCast<PDF::Dictionary>(dictionary->Copy()));
+        std::shared_ptr<PDFFont> font = PDFFont::Create(PDF::ObjectCast<PDF::Dictionary>(copies->CopyObject(dictionary)));
         if (!font) {
             auto reference = PDF::ObjectCast<PDF::Reference>(object);
             LOG_WARNING("Font %i %i of an unsupported kind is skipped", reference ? reference->GetNumber() : 0,
                         reference ? reference->GetGeneration() : 0);
             continue;
         }
+        font->KeepSourceObjects(copies);
         if (fonts.AddFont(font))
             RegisterFont(dictionary, font);
         else
             RegisterFont(dictionary, fonts.GetFontByID(font->GetGlobalResourceID()));
     }
+    copies->ReleaseSources();
 }
 
 // The document's colour spaces are not converted yet.

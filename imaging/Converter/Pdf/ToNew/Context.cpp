@@ -172,5 +172,20 @@ void Context::AddLayer(int layer, const std::shared_ptr<PDF::Reference>& referen
     VYT_CATCH
 }
 
+std::shared_ptr<PDF::Reference> Context::GetCopiedObject(const PDF::Object* source) const {
+    VYT_TRY {
+        auto found = m_copiedObjects.find(source);
+        return found == m_copiedObjects.end() ? std::shared_ptr<PDF::Reference>() : found->second.copy;
+    }
+    VYT_CATCH
+}
+
+void Context::AddCopiedObject(const std::shared_ptr<PDF::Object>& source, const std::shared_ptr<PDF::Reference>& copy) {
+    VYT_TRY {
+        m_copiedObjects[source.get()] = CopiedObject{source, copy};
+    }
+    VYT_CATCH
+}
+
 } // namespace ConverterToPDFNew
 } // namespace ZRN

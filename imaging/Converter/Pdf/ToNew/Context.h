@@ -102,6 +102,11 @@ public:
     // The optional-content group written for a layer value, else empty.
     std::shared_ptr<PDF::Reference> GetLayer(int layer) const;
     void AddLayer(int layer, const std::shared_ptr<PDF::Reference>& reference);
+    // The indirect object written for an object of an input document, so
+    // that what several copied values share is written once per export. The
+    // record keeps the source alive: its address stays its own.
+    std::shared_ptr<PDF::Reference> GetCopiedObject(const PDF::Object* source) const;
+    void AddCopiedObject(const std::shared_ptr<PDF::Object>& source, const std::shared_ptr<PDF::Reference>& copy);
 
     // Set where a shadowed text frame is written, read by text writing.
     Matrix textFrameMatrix;
@@ -125,6 +130,11 @@ private:
     std::map<const DesignGroup*, std::shared_ptr<PDF::Reference>> m_groupForms;
     std::map<const PDF::GroupBase*, std::map<std::string, PathStyle>> m_extGStates;
     std::map<int, std::shared_ptr<PDF::Reference>> m_layerGroups;
+    struct CopiedObject {
+        std::shared_ptr<PDF::Object> source;
+        std::shared_ptr<PDF::Reference> copy;
+    };
+    std::unordered_map<const PDF::Object*, CopiedObject> m_copiedObjects;
 };
 
 } // namespace ConverterToPDFNew

@@ -13,7 +13,9 @@ namespace ConverterToPDFNew {
 class Context;
 
 // Writes each font applied to it into the output document, dispatching by
-// font class. Nothing is written yet: saved PDFs carry no text.
+// font class: system fonts to their simple or composite writer, fonts taken
+// from PDF files to the writer that copies their dictionaries. Encoding
+// instances write nothing; the font they view is written instead.
 class FontsConverter : public BaseObjectsProcessor {
 public:
     FontsConverter(Context* context, const std::shared_ptr<FontSerializationProperties>& properties)

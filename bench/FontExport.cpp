@@ -1,0 +1,156 @@
+// font-export OUT.pdf TEXT FONT...
+//
+// Loads each FONT as the font-folder walk does (a .pfb with its metrics
+// beside it), makes an A4 page showing TEXT in black at 24 pt, a flat text
+// per font, exports it as a save does (output type 1, default options) and
+// writes OUT. Prints per registered PDF font its FONT file, a tab, its kind
+// code, a tab and its dictionary's "NUM GEN", then "pages 1 fonts F bytes B",
+// and exits 0; a failure prints one line ("font failed:", "export failed:"
+// or "cannot write:") and exits 1 without writing OUT.
+
+#include "app/PosixSystemService.h"
+#include "bench/ImportManagers.h"
+#include "bench/RunLog.h"
+#include "common/Exception.h"
+#include "common/System/SystemService.h"
+#include "imaging/ColorManagement/ColorInstance.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
+#include "imaging/FontManagement/FontEncodingInstance.h"
+#include "imaging/FontManagement/FontManager.h"
+#include "imaging/FontManagement/SystemSimpleFont.h"
+#include "imaging/Objects/Text.h"
+#include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/Document.h"
+#include "pdf/Document/Font.h"
+#include "pdf/Generating/DocumentGenerator.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The first line of an error's message, without the frames.
+std::string messageOf(const std::exception& error) {
+    std::string text;
+    if (auto own = dynamic_cast<const CommonUtils::Exception*>(&error))
+        text = own->getMessageUtf8();
+    else
+        text = error.what();
+    return text.substr(0, text.find('\n'));
+}
+
+int failed(const char* kind, const std::string& path, const std::string& reason) {
+    std::printf("%s: %s: %s\n", kind, path.c_str(), reason.c_str());
+    return 1;
+}
+
+int exportFonts(const std::string& output, const std::string& text, const std::vector<std::string>& files) {
+    VytBench::ImportManagers managers = VytBench::MakeImportManagers(std::string(), VYT_TABLES_DIR);
+    std::shared_ptr<ZRN::Design> design = ZRN::Design::Create();
+    design->SetColorManager(managers.colors);
+    design->SetFontManager(managers.fonts);
+    std::shared_ptr<ZRN::DesignPage> page = ZRN::DesignPage::Create(design.get());
+    std::shared_ptr<ZRN::DefaultDesignPageLayout> layout = ZRN::DefaultDesignPageLayout::Create(page.get());
+    layout->SetMediaBox(ZRN::Rect(0, 0, 595.276f, 841.89f));
+    page->SetLayout(layout);
+    design->AddPage(page);
+
+    const icu::UnicodeString shown = icu::UnicodeString::fromUTF8(text);
+    const float black[] = {0};
+    std::vector<std::shared_ptr<ZRN::Font>> fonts;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::shared_ptr<ZRN::Font> font;
+        try {
+            const std::vector<std::string> fontFiles = ZRN::FontManager::FontFilesOf(files[i]);
+            if (fontFiles.empty())
+                return failed("font failed", files[i], "not a TTF, OTF, TTC or PFB file");
+            font = managers.fonts->LoadFont(fontFiles, std::string(), true);
+            if (!managers.fonts->AddFont(font))
+                font = managers.fonts->GetFontByID(font->GetGlobalResourceID());
+        } catch (const std::exception& error) {
+            return failed("font failed", files[i], messageOf(error));
+        }
+        fonts.push_back(font);
+        std::shared_ptr<ZRN::Text> line = ZRN::Text::Create();
+        ZRN::TextStyle style;
+        style.font = font;
+        style.fontSize = 24;
+        style.matrix = ZRN::Matrix(1, 0, 0, 1, 56, 780 - 36 * static_cast<float>(i));
+        line->SetTextStyle(style, false);
+        ZRN::PathStyle painting;
+        painting.fillColor = ZRN::ColorInstance(managers.colors->GetColorSpace("DeviceGray"), black);
+        line->SetPathStyle(painting);
+        line->AppendText(&shown, 0);
+        page->GetGroup()->AddObject(ZRN::DesignObject::Create(line));
+    }
+
+    std::shared_ptr<PDF::Document> document;
+    try {
+        ZRN::ConverterToPDFNew::DesignConverter exporter(1);
+        document = exporter.Convert(*design);
+    } catch (const std::exception& error) {
+        return failed("export failed", output, messageOf(error));
+    }
+    try {
+        PDF::DocumentGenerator::GenerateFile(document, output);
+    } catch (const std::exception& error) {
+        return failed("cannot write", output, messageOf(error));
+    }
+
+    // A registered font is found by its identifier: the font's own, or one
+    // of its encoding instances'.
+    std::map<std::string, std::string> fileOf;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        fileOf.emplace(fonts[i]->GetGlobalResourceID(), files[i]);
+        if (auto simple = std::dynamic_pointer_cast<ZRN::SystemSimpleFont>(fonts[i])) {
+            std::vector<std::shared_ptr<ZRN::FontEncodingInstance>> instances;
+            simple->GetEncodingInstances(instances);
+            for (const auto& instance : instances)
+                fileOf.emplace(instance->GetGlobalResourceID(), files[i]);
+        }
+    }
+    for (const std::shared_ptr<PDF::Font>& font : document->GetFonts()) {
+        std::shared_ptr<PDF::Reference> reference = PDF::ObjectCast<PDF::Reference>(font->GetObject(false));
+        const auto file = fileOf.find(font->GetName());
+        std::printf("%s\t%d\t%d %d\n", file == fileOf.end() ? "?" : file->second.c_str(),
+                    static_cast<int>(font->GetType()), reference ? reference->GetNumber() : 0,
+                    reference ? reference->GetGeneration() : 0);
+    }
+    struct stat status;
+    const long long bytes = ::stat(output.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : 0;
+    std::printf("pages 1 fonts %zu bytes %lld\n", document->GetFonts().size(), bytes);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: font-export OUT.pdf TEXT FONT...\n");
+        return 2;
+    }
+    int status = 1;
+    try {
+        static Tovarn::Services::Posix::PosixSystemService service;
+        CommonUtils::SystemService::SetProvider(&service);
+        VytBench::RunLog log("font-export");
+        log.Init();
+        status = exportFonts(argv[1], argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    } catch (const std::exception& error) {
+        std::printf("export failed: %s\n", messageOf(error).c_str());
+    }
+    return status;
+}
