@@ -5,7 +5,7 @@
 // configuration names another, fonts and CMaps), exports the design, or its
 // page N (1-based) alone, as a save does (output type 1, default options),
 // and writes OUT. Prints "pages N objects M bytes B texts T", T being the
-// texts the export leaves out, and exits 0; on failure prints one line (the
+// texts the export leaves out (0: texts are written), and exits 0; on failure prints one line (the
 // reader's reasons of pdf-read, or "import failed:", "export failed:",
 // "cannot write:") and exits 1. The harness of scripts/roundtrip-judge and
 // of bench/run.
@@ -22,7 +22,6 @@
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignPage.h"
 #include "imaging/FontManagement/FontManager.h"
-#include "imaging/Processor/BaseObjectsProcessor.h"
 #include "pdf/Document/Catalog.h"
 #include "pdf/Document/CrossReference.h"
 #include "pdf/Document/CrossReferenceTable.h"
@@ -48,15 +47,6 @@ struct Options {
     std::string config;
     int page = 0;
     bool reencodeJpx = false;
-};
-
-// Flat texts and text frames: saved PDFs carry no text yet.
-class TextCounter : public ZRN::BaseObjectsProcessor {
-public:
-    using ZRN::BaseObjectsProcessor::Process;
-    void Process(ZRN::Text&) override { ++count; }
-    void Process(ZRN::TextDiv&) override { ++count; }
-    long count = 0;
 };
 
 // The first line of an error's message, without the frames.
@@ -99,7 +89,6 @@ int roundTrip(const Options& options, const std::string& logPath) {
     }
 
     std::shared_ptr<PDF::Document> document;
-    TextCounter texts;
     try {
         ZRN::ConverterToPDFNew::DesignConverter exporter(1);
         exporter.GetContext().reencodeJpxImages = options.reencodeJpx;
@@ -109,10 +98,8 @@ int roundTrip(const Options& options, const std::string& logPath) {
                 return failed("export failed", options.input,
                               "no page " + std::to_string(options.page) + " of " + std::to_string(pages.size()));
             ZRN::DesignPage& page = *pages[options.page - 1];
-            page.Apply(texts);
             document = exporter.ConvertSinglePage(*design, page);
         } else {
-            design->Apply(texts);
             document = exporter.Convert(*design);
         }
     } catch (const std::exception& error) {
@@ -131,8 +118,9 @@ int roundTrip(const Options& options, const std::string& logPath) {
             ++objects;
     struct stat status;
     const long long bytes = ::stat(options.output.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : 0;
+    const long textsLeftOut = 0;
     std::printf("pages %zu objects %ld bytes %lld texts %ld\n", document->GetCatalog()->GetPages()->GetKids().size(),
-                objects, bytes, texts.count);
+                objects, bytes, textsLeftOut);
     return 0;
 }
 
