@@ -93,8 +93,10 @@ std::shared_ptr<EncodingTable> SystemSimpleFont::chooseEncoding(const std::set<c
     }
     // A table of the font's own over WinAnsi: codes from 0 in character order,
     // each naming a glyph the font has for its character: the last such name
-    // of the glyph list's, else the "uni" name; ".notdef" when the font has
-    // neither, so that no character shows another's glyph.
+    // of the glyph list's, else the "uni" name, else the glyph its charmap
+    // gives the character ("uni" for TrueType, else the glyph's own name);
+    // ".notdef" when the font has none, so that no character shows another's
+    // glyph.
     GlyphList& glyphList = GlyphList::Instance();
     int code = 0;
     for (char16_t ch : characters) {
@@ -107,6 +109,8 @@ std::shared_ptr<EncodingTable> SystemSimpleFont::chooseEncoding(const std::set<c
             std::string uniName = CommonUtils::String::Format("uni%04X", static_cast<unsigned>(ch));
             if (hasGlyphName(uniName))
                 chosen = uniName;
+            else
+                chosen = charmapGlyphName(ch, uniName);
         }
         if (chosen.empty()) {
             LOG_ERROR("Can't obtain glyph of %x from [%s]", static_cast<unsigned>(ch), m_name.c_str());
@@ -117,6 +121,23 @@ std::shared_ptr<EncodingTable> SystemSimpleFont::chooseEncoding(const std::set<c
         ++code;
     }
     return table;
+}
+
+std::string SystemSimpleFont::charmapGlyphName(char16_t ch, const std::string& uniName) {
+    LoadFace();
+    if (!m_face)
+        return std::string();
+    const FT_UInt index = FT_Get_Char_Index(m_face, ch);
+    if (index == 0)
+        return std::string();
+    // Readers find a TrueType glyph through the font's cmap by the
+    // character a name stands for; other programs only know their own names.
+    if (m_type == FontTypeTrueType)
+        return uniName;
+    char buffer[99];
+    if (FT_Get_Glyph_Name(m_face, index, buffer, sizeof buffer) != 0)
+        return std::string();
+    return buffer;
 }
 
 bool SystemSimpleFont::hasGlyphName(const std::string& name) {

@@ -49,6 +49,9 @@ private:
     void splitEncodings();
     std::shared_ptr<EncodingTable> chooseEncoding(const std::set<char16_t>& characters);
     bool hasGlyphName(const std::string& name);
+    // A name for the glyph the face's charmap gives the character; empty
+    // when it gives none.
+    std::string charmapGlyphName(char16_t ch, const std::string& uniName);
 
     std::set<std::string> m_glyphNames;
     std::map<std::set<char16_t>, std::shared_ptr<FontEncodingInstance>> m_encodingInstances;

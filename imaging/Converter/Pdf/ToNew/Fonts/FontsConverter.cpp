@@ -1,6 +1,7 @@
 #include "imaging/Converter/Pdf/ToNew/Fonts/FontsConverter.h"
 
 #include "common/Exception.h"
+#include "imaging/Converter/Pdf/ToNew/Fonts/PDFFontsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Fonts/SystemFontsConverter.h"
 #include "imaging/FontManagement/PDFFont.h"
 #include "imaging/FontManagement/SystemFont.h"
@@ -18,11 +19,7 @@ void FontsConverter::Process(SystemFont& font) {
 
 void FontsConverter::Process(PDFFont& font) {
     VYT_TRY {
-        // Copying fonts taken from PDF files is not built yet; until it is,
-        // they stay out of the output as before, so that saving imported
-        // pages keeps working. PDFFontsConverter(m_context).Convert(font)
-        // goes here.
-        (void)font;
+        PDFFontsConverter(m_context).Convert(font);
     }
     VYT_CATCH
 }

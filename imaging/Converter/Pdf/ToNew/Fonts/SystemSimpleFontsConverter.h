@@ -32,10 +32,14 @@ public:
     void Convert(SystemSimpleFont& font);
 
 private:
-    std::shared_ptr<PDF::Dictionary> createFontDictionary(SystemSimpleFont& font, const EncodingTable& table);
-    std::shared_ptr<PDF::Array> createWidthsArray(SystemSimpleFont& font, const EncodingTable& table, int first,
-                                                  int last);
-    // An encoding name, or the reference of an encoding dictionary.
+    // Decoding a code fills the table's look-ups: the table is not const.
+    std::shared_ptr<PDF::Dictionary> createFontDictionary(SystemSimpleFont& font, EncodingTable& table);
+    // 256 widths in glyph units, the font measured at 1000 (and left so); 0
+    // for codes the table leaves empty.
+    std::shared_ptr<PDF::Array> createWidthsArray(SystemSimpleFont& font, EncodingTable& table, int first, int last);
+    // The base encoding's name for a built-in table as it stands; otherwise
+    // the reference of an encoding dictionary without BaseEncoding whose
+    // Differences name every code the table maps.
     std::shared_ptr<PDF::Object> createEncoding(const EncodingTable& table);
     // Through FontDescriptorWriter, with the simple writer's messages.
     std::shared_ptr<PDF::Dictionary> createFontDescriptor(SystemSimpleFont& font);

@@ -187,6 +187,13 @@ TEST(PdfExportFontPrograms, DescriptorOfInstalledFonts) {
         cases.push_back({{bold}, "FontFile2", "Length1"});
     if (!otf.empty())
         cases.push_back({{otf}, "FontFile3", "Subtype"});
+    // Italic and symbol fonts are nonsymbolic too: they always get an Encoding.
+    const std::string oblique = VytTest::InstalledFont("truetype/dejavu/DejaVuSans-Oblique.ttf");
+    const std::string dingbats = VytTest::InstalledFont("opentype/urw-base35/D050000L.otf");
+    if (!oblique.empty())
+        cases.push_back({{oblique}, "FontFile2", "Length1"});
+    if (!dingbats.empty())
+        cases.push_back({{dingbats}, "FontFile3", "Subtype"});
     if (!pfb.empty())
         cases.push_back({{pfb, pfb.substr(0, pfb.size() - 3) + "afm"}, "FontFile", "Length3"});
     for (const Case& c : cases) {
