@@ -12,6 +12,7 @@
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Design/UsedDesignResources.h"
 #include "imaging/FontManagement/Font.h"
+#include "imaging/FontManagement/FontEncodingInstance.h"
 #include "imaging/FontManagement/FontSerializationProperties.h"
 #include "imaging/FontManagement/PDFFont.h"
 #include "imaging/Objects/Text.h"
@@ -32,6 +33,7 @@
 
 #include <unicode/utf16.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,8 +90,16 @@ bool needsWordSpacingInArray(Font& font) {
     return !(bytes.size() == 1 && bytes[0] == 32);
 }
 
+// The font whose used characters the collector filled: an encoding
+// instance's own font.
+Font& collectedFontOf(Font& font) {
+    if (auto* instance = dynamic_cast<FontEncodingInstance*>(&font))
+        return collectedFontOf(*instance->GetFont());
+    return font;
+}
+
 bool isSystemFont(Font& font) {
-    return dynamic_cast<PDFFont*>(&font) == nullptr;
+    return dynamic_cast<PDFFont*>(&collectedFontOf(font)) == nullptr;
 }
 
 void gatherStoredCodes(const TextSpan& span, ShownCodes& shown) {
@@ -110,6 +120,7 @@ void gatherEncodedText(const TextSpan& span, bool wordSpacingInArray, ShownCodes
     const icu::UnicodeString& text = span.GetUnicodeText();
     const std::vector<float>& offsets = span.GetCharOffsets();
     const bool checkCollected = isSystemFont(font);
+    const std::set<char16_t>& collected = collectedFontOf(font).GetUsedCharacters();
     const float spaceAdjustment =
         wordSpacingInArray && style.fontSize != 0 ? -style.wordSpacing / style.fontSize : 0.0f;
 
@@ -125,7 +136,7 @@ void gatherEncodedText(const TextSpan& span, bool wordSpacingInArray, ShownCodes
                 pending += offsets[static_cast<size_t>(k)];
         if (checkCollected) {
             for (int32_t k = i; k < i + units; ++k)
-                if (!font.GetUsedCharacters().count(static_cast<char16_t>(text.charAt(k))))
+                if (!collected.count(static_cast<char16_t>(text.charAt(k))))
                     VYT_THROW("Character U+%04X was not collected for font '%s'", static_cast<unsigned>(codePoint),
                               font.GetName().c_str());
         }

@@ -3,7 +3,14 @@
 
 #include "imaging/Converter/Pdf/ToNew/TextConverter.h"
 #include "imaging/FontManagement/FontSerializationProperties.h"
+#include "imaging/Design/UsedDesignResources.h"
 #include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/TextDiv.h"
+#include "imaging/Objects/Text/TextLine.h"
+#include "imaging/Objects/Text/TextParagraph.h"
+#include "imaging/Objects/Text/TextRange.h"
+#include "imaging/Objects/Text/TextServiceSpan.h"
+#include "imaging/Processor/UsedResourcesCollector.h"
 #include "imaging/Objects/TextSpan.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Reference.h"
@@ -243,4 +250,63 @@ TEST(PdfExportTextFonts, CompositePdfFontIsNotOutlined) {
     ZRN::FontSerializationProperties properties(true);
     EXPECT_FALSE(properties.CanOutline(composite));
     EXPECT_EQ(simple.HasFace(), properties.CanOutline(simple));
+}
+
+namespace {
+
+// One frame of one line of the ranges, placed on the page.
+std::shared_ptr<TextDiv> frameOf(const std::vector<std::shared_ptr<TextUnit>>& units) {
+    auto line = TextLine::Create();
+    for (const auto& unit : units)
+        line->AddChild(unit);
+    auto paragraph = TextParagraph::Create();
+    paragraph->AddChild(line);
+    auto frame = TextDiv::Create();
+    frame->AddChild(paragraph);
+    return frame;
+}
+
+std::shared_ptr<TextRange> rangeOf(TextFixture& f, const std::u16string& text, const std::shared_ptr<ZRN::Font>& font) {
+    auto range = TextRange::Create();
+    range->SetText(text.c_str());
+    range->GetStyleParameters().font = font;
+    range->GetStyleParameters().fontSize = 10;
+    range->GetStyleParameters().pathStyle.fillColor = f.black();
+    range->CalcSize();
+    return range;
+}
+
+} // namespace
+
+TEST(PdfExportTextFrame, FrameIsWrittenAsTextInsideQ) {
+    TextFixture f;
+    auto a = f.font("A");
+    f.add(frameOf({rangeOf(f, u"Ab", a)}));
+    UsedDesignResources used;
+    UsedResourcesCollector collector(&used, false);
+    f.design->Apply(collector);
+    // The fixture's empty text first, then the frame's own q/Q around what
+    // frame output made of it.
+    EXPECT_EQ("BT\nET\n"
+              "q\nq\nBT\nTf /F12_0 10\nTm 1 0 0 1 0 0\nTj <4162>\nET\nQ\nQ\n",
+              f.written());
+}
+
+TEST(PdfExportTextCollector, LeaderFillAndSmallCapitalsAreCollected) {
+    TextFixture f;
+    auto a = f.font("A");
+    auto plain = rangeOf(f, u"x", a);
+    auto capitals = rangeOf(f, u"sc", a);
+    capitals->GetStyleParameters().smallCaps = true;
+    auto leader = TextServiceSpan::Create(TextServiceSpan::KindFill, 10);
+    leader->SetFillChar(u'.');
+    f.add(frameOf({plain, leader, capitals}));
+    UsedDesignResources used;
+    UsedResourcesCollector collector(&used, false);
+    f.design->Apply(collector);
+    std::u16string collected;
+    for (char16_t ch : a->GetUsedCharacters())
+        collected += ch;
+    EXPECT_EQ(u".CSx", collected);
+    EXPECT_EQ(1u, used.GetAllFonts().size());
 }
