@@ -310,3 +310,18 @@ TEST(PdfExportTextCollector, LeaderFillAndSmallCapitalsAreCollected) {
     EXPECT_EQ(u".CSx", collected);
     EXPECT_EQ(1u, used.GetAllFonts().size());
 }
+
+TEST(PdfExportTextOutline, OutlineModeWritesGlyphPathsTheSameEachTime) {
+    VYT_FONT_OR_SKIP(path, "truetype/dejavu/DejaVuSans.ttf");
+    TextFixture f;
+    f.context.outlineFonts = true;
+    f.span(VytTest::TestSystemFont::Open({path}), 10);
+    f.show(u"Ab", {0, -0.05f});
+    const std::string first = f.written();
+    EXPECT_EQ(std::string::npos, first.find("BT")) << first;
+    EXPECT_EQ("q", first.substr(0, 1)) << first;
+    EXPECT_NE(std::string::npos, first.find("\nf\n")) << first;
+    EXPECT_EQ("", f.shown()) << first;
+    // Writing leaves the text's spans as they were.
+    EXPECT_EQ(first, f.written());
+}
