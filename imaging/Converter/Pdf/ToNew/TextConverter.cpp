@@ -57,6 +57,7 @@ public:
         m_gathered.append(reinterpret_cast<const char*>(bytes), count);
         m_all.append(reinterpret_cast<const char*>(bytes), count);
     }
+    bool HasByte(uint8_t byte) const { return m_all.find(static_cast<char>(byte)) != std::string::npos; }
     void Write(PDF::Content& content) {
         if (!m_adjusted) {
             content.AddOperation("Tj", PDF::HexString::Create(std::move(m_all)));
@@ -242,22 +243,29 @@ void TextConverter::convertSpan(const std::shared_ptr<TextSpan>& span) {
         PathStyleConverter(m_context).Convert(pathStyle);
 
         const bool stored = !span->GetCodes().empty();
-        const bool wordSpacingInArray = !stored && style.wordSpacing != 0 && needsWordSpacingInArray(*style.font);
-        if (wordSpacingInArray) {
-            TextStyle written = style;
-            written.wordSpacing = 0;
-            convertTextStyle(written);
-        } else {
-            convertTextStyle(style);
-        }
-        if (!style.continuesPrevious)
-            setTransform(style.matrix);
-
+        // Only a span with a space asks the font how it codes one: the
+        // question must not add a code to a font already written.
+        const bool hasSpace = span->GetUnicodeText().indexOf(u' ') >= 0;
+        const bool wordSpacingInArray =
+            !stored && hasSpace && style.wordSpacing != 0 && needsWordSpacingInArray(*style.font);
         ShownCodes shown;
         if (stored)
             gatherStoredCodes(*span, shown);
         else
             gatherEncodedText(*span, wordSpacingInArray, shown);
+
+        TextStyle written = style;
+        if (wordSpacingInArray) {
+            written.wordSpacing = 0;
+        } else if (!stored && !hasSpace) {
+            // Without a space word spacing has nothing to act on, except a
+            // byte 32 that codes another character of a one-byte font.
+            const float current = m_context->GetGraphicsState().textStyle.wordSpacing;
+            written.wordSpacing = !style.font->IsComposite() && shown.HasByte(32) ? 0 : current;
+        }
+        convertTextStyle(written);
+        if (!style.continuesPrevious)
+            setTransform(style.matrix);
         shown.Write(*m_context->GetCurrentContent());
     }
     VYT_CATCH

@@ -325,3 +325,22 @@ TEST(PdfExportTextOutline, OutlineModeWritesGlyphPathsTheSameEachTime) {
     // Writing leaves the text's spans as they were.
     EXPECT_EQ(first, f.written());
 }
+
+TEST(PdfExportTextFlat, WordSpacingNeverReachesALetterCodedAs32) {
+    TextFixture f;
+    auto standard = f.font("S");
+    auto own = f.font("O", false, 3);
+    f.span(standard, 10, false, 2);
+    f.show(u"a b");
+    // No space: Tw 2 would act on the letter whose code is 32.
+    f.span(own, 10, false, 2);
+    f.show(u"\u0120");
+    // No space and no byte 32: Tw stays as it is.
+    f.span(own, 10, false, 5);
+    f.show(u"c");
+    const std::string written = f.written();
+    EXPECT_EQ("Tf /F12_0 10\nTw 2\nTm 1 0 0 1 10 20\nTj <612062>\n"
+              "Tf /F13_0 10\nTw 0\nTm 1 0 0 1 10 20\nTj <20>\n"
+              "Tm 1 0 0 1 10 20\nTj <63>\n",
+              written.substr(written.find("Tf"), written.find("ET") - written.find("Tf")));
+}
