@@ -1,8 +1,10 @@
-// font-export OUT.pdf TEXT FONT...
+// font-export OUT.pdf TEXT FONT... [--frame] [--outline-fonts]
 //
 // Loads each FONT as the font-folder walk does (a .pfb with its metrics
 // beside it), makes an A4 page showing TEXT in black at 24 pt, a flat text
-// per font, exports it as a save does (output type 1, default options) and
+// per font (with --frame a text frame 500 pt wide instead: one paragraph,
+// one range), exports it as a save does (output type 1, default options;
+// --outline-fonts sets the export's outline option) and
 // writes OUT. Prints per registered PDF font its FONT file, a tab, its kind
 // code, a tab and its dictionary's "NUM GEN", then "pages 1 fonts F bytes B",
 // and exits 0; a failure prints one line ("font failed:", "export failed:"
@@ -25,6 +27,12 @@
 #include "imaging/FontManagement/FontManager.h"
 #include "imaging/FontManagement/SystemSimpleFont.h"
 #include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/LocalResolveContext.h"
+#include "imaging/Objects/Text/TextDiv.h"
+#include "imaging/Objects/Text/TextLine.h"
+#include "imaging/Objects/Text/TextParagraph.h"
+#include "imaging/Objects/Text/TextRange.h"
+#include "imaging/Objects/Text/TextResolver.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/Document.h"
@@ -57,7 +65,35 @@ int failed(const char* kind, const std::string& path, const std::string& reason)
     return 1;
 }
 
-int exportFonts(const std::string& output, const std::string& text, const std::vector<std::string>& files) {
+struct Options {
+    bool frame = false;
+    bool outlineFonts = false;
+};
+
+// TEXT as one range at 24 pt in a frame 500 pt wide, laid out as a run lays
+// out template text.
+std::shared_ptr<ZRN::TextDiv> frameOf(const icu::UnicodeString& text, const std::shared_ptr<ZRN::Font>& font,
+                                      const ZRN::PathStyle& painting, const VytBench::ImportManagers& managers) {
+    std::shared_ptr<ZRN::TextRange> range = ZRN::TextRange::Create();
+    range->SetText(text);
+    range->GetStyleParameters().font = font;
+    range->GetStyleParameters().fontSize = 24;
+    range->GetStyleParameters().pathStyle = painting;
+    std::shared_ptr<ZRN::TextLine> line = ZRN::TextLine::Create();
+    line->AddChild(range);
+    std::shared_ptr<ZRN::TextParagraph> paragraph = ZRN::TextParagraph::Create();
+    paragraph->AddChild(line);
+    std::shared_ptr<ZRN::TextDiv> frame = ZRN::TextDiv::Create();
+    frame->SetVerticalAlign(ZRN::TextDiv::AlignFirstBaseline);
+    frame->SetJustifyWidth(500);
+    frame->SetUsesJustifyWidth(true);
+    frame->AddChild(paragraph);
+    ZRN::LocalResolveContext context(managers.fonts);
+    return ZRN::TextResolver(&context).Resolve(*frame, true);
+}
+
+int exportFonts(const std::string& output, const std::string& text, const std::vector<std::string>& files,
+                const Options& options) {
     VytBench::ImportManagers managers = VytBench::MakeImportManagers(std::string(), VYT_TABLES_DIR);
     std::shared_ptr<ZRN::Design> design = ZRN::Design::Create();
     design->SetColorManager(managers.colors);
@@ -84,14 +120,26 @@ int exportFonts(const std::string& output, const std::string& text, const std::v
             return failed("font failed", files[i], messageOf(error));
         }
         fonts.push_back(font);
+        const ZRN::Matrix placement(1, 0, 0, 1, 56, 780 - 36 * static_cast<float>(i));
+        ZRN::PathStyle painting;
+        painting.fillColor = ZRN::ColorInstance(managers.colors->GetColorSpace("DeviceGray"), black);
+        if (options.frame) {
+            std::shared_ptr<ZRN::DesignObject> object;
+            try {
+                object = ZRN::DesignObject::Create(frameOf(shown, font, painting, managers));
+            } catch (const std::exception& error) {
+                return failed("font failed", files[i], messageOf(error));
+            }
+            object->SetMatrix(placement);
+            page->GetGroup()->AddObject(object);
+            continue;
+        }
         std::shared_ptr<ZRN::Text> line = ZRN::Text::Create();
         ZRN::TextStyle style;
         style.font = font;
         style.fontSize = 24;
-        style.matrix = ZRN::Matrix(1, 0, 0, 1, 56, 780 - 36 * static_cast<float>(i));
+        style.matrix = placement;
         line->SetTextStyle(style, false);
-        ZRN::PathStyle painting;
-        painting.fillColor = ZRN::ColorInstance(managers.colors->GetColorSpace("DeviceGray"), black);
         line->SetPathStyle(painting);
         line->AppendText(&shown, 0);
         page->GetGroup()->AddObject(ZRN::DesignObject::Create(line));
@@ -100,6 +148,7 @@ int exportFonts(const std::string& output, const std::string& text, const std::v
     std::shared_ptr<PDF::Document> document;
     try {
         ZRN::ConverterToPDFNew::DesignConverter exporter(1);
+        exporter.GetContext().outlineFonts = options.outlineFonts;
         document = exporter.Convert(*design);
     } catch (const std::exception& error) {
         return failed("export failed", output, messageOf(error));
@@ -138,8 +187,19 @@ int exportFonts(const std::string& output, const std::string& text, const std::v
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: font-export OUT.pdf TEXT FONT...\n");
+    Options options;
+    std::vector<std::string> files;
+    for (int i = 3; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--frame")
+            options.frame = true;
+        else if (argument == "--outline-fonts")
+            options.outlineFonts = true;
+        else
+            files.push_back(argument);
+    }
+    if (argc < 4 || files.empty()) {
+        std::fprintf(stderr, "usage: font-export OUT.pdf TEXT FONT... [--frame] [--outline-fonts]\n");
         return 2;
     }
     int status = 1;
@@ -148,7 +208,7 @@ int main(int argc, char** argv) {
         CommonUtils::SystemService::SetProvider(&service);
         VytBench::RunLog log("font-export");
         log.Init();
-        status = exportFonts(argv[1], argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        status = exportFonts(argv[1], argv[2], files, options);
     } catch (const std::exception& error) {
         std::printf("export failed: %s\n", messageOf(error).c_str());
     }

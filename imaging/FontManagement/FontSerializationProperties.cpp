@@ -19,6 +19,10 @@ bool FontSerializationProperties::CanEmbed(Font& font) const {
 
 bool FontSerializationProperties::CanOutline(Font& font) const {
     VYT_TRY {
+        // A composite PDF font's codes name glyphs whose indices are not
+        // known here: its text is shown with the copied font instead.
+        if (dynamic_cast<PDFFont*>(&font) && font.IsComposite())
+            return false;
         return font.HasFace();
     }
     VYT_CATCH

@@ -13,9 +13,9 @@
 namespace ZRN {
 
 // A run of flat text in one text state and one painting. Offsets are TJ
-// adjustments in thousandths of the size, with the TJ sign, standing before
-// the unit (or code byte) they belong to: one per UTF-16 unit of the text and
-// one per byte of the codes.
+// adjustments as fractions of the size (the TJ number divided by 1000), with
+// the TJ sign, standing before the unit (or code byte) they belong to: one per
+// UTF-16 unit of the text and one per byte of the codes.
 class TextSpan : public Object {
 public:
     static std::shared_ptr<TextSpan> Create();

@@ -28,6 +28,10 @@
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/SoftMaskImage.h"
 #include "imaging/Objects/ShadingFill.h"
+#include "imaging/Objects/Text/SymbolSpan.h"
+#include "imaging/Objects/Text/TextRange.h"
+#include "imaging/Objects/Text/TextServiceSpan.h"
+#include "imaging/Objects/Text/TextStyleParameters.h"
 #include "imaging/Objects/TextSpan.h"
 
 #include <vector>
@@ -291,6 +295,45 @@ void UsedResourcesCollector::Process(ShadingFill& object) {
         BaseDesignObjectsProcessor::Process(object);
         if (processShading(object.GetShading()))
             markPage();
+    }
+    VYT_CATCH
+}
+
+void UsedResourcesCollector::Process(SymbolSpan& object) {
+    VYT_TRY {
+        BaseDesignObjectsProcessor::Process(object);
+        if (processPathStyle(object.GetPathStyle()) && object.GetSymbol()) {
+            object.GetSymbol()->Apply(*this);
+            markPage();
+        }
+    }
+    VYT_CATCH
+}
+
+void UsedResourcesCollector::Process(TextRange& object) {
+    VYT_TRY {
+        BaseDesignObjectsProcessor::Process(object);
+        m_lastRangeFont.reset();
+        if (!processPathStyle(object.GetPathStyle()))
+            return;
+        const TextStyleParameters& params = object.GetStyleParameters();
+        icu::UnicodeString text = object.GetUnicodeText();
+        // Frame output draws capitals for both.
+        if (params.allCaps || params.smallCaps)
+            text.toUpper();
+        processTextString(text, params.font);
+        m_lastRangeFont = params.font;
+        if (!text.isEmpty())
+            markPage();
+    }
+    VYT_CATCH
+}
+
+void UsedResourcesCollector::Process(TextServiceSpan& object) {
+    VYT_TRY {
+        BaseDesignObjectsProcessor::Process(object);
+        if (object.GetKind() == TextServiceSpan::KindFill && m_lastRangeFont)
+            processTextString(icu::UnicodeString(object.GetFillChar()), m_lastRangeFont);
     }
     VYT_CATCH
 }

@@ -40,6 +40,11 @@ public:
     void Process(DesignPage& object) override;
     void Process(DesignGroup& object) override;
     void Process(ShadingFill& object) override;
+    void Process(SymbolSpan& object) override;
+    void Process(TextRange& object) override;
+    // A leader's fill character, which frame output repeats in the font of
+    // the range before it, is recorded in that font.
+    void Process(TextServiceSpan& object) override;
     void Process(TextSpan& object) override;
     void Process(RasterImage& object) override;
     void Process(ImageReference& object) override;
@@ -72,6 +77,8 @@ private:
     int32_t m_currentPageId = 0;
     bool m_collectOutputIntents;
     std::set<std::pair<int32_t, const void*>> m_collected;
+    // The font of the last painting text range, for the leader after it.
+    std::shared_ptr<Font> m_lastRangeFont;
 };
 
 } // namespace ZRN

@@ -5,6 +5,7 @@
 #include "pdf/Document/ColorSpace.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Document.h"
+#include "pdf/Document/Font.h"
 #include "pdf/Document/GroupBase.h"
 
 namespace ZRN {
@@ -123,6 +124,27 @@ std::shared_ptr<PDF::ColorSpace> Context::GetColorSpace(const std::string& resou
     VYT_TRY {
         auto found = m_colorSpaces.find(resourceId);
         return found == m_colorSpaces.end() ? std::shared_ptr<PDF::ColorSpace>() : found->second;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<PDF::Font> Context::GetWrittenFont(const std::string& resourceId) {
+    VYT_TRY {
+        if (!document)
+            return nullptr;
+        // Fonts are only ever appended: index what arrived since the last
+        // look, the first font of a name winning as in the document's own
+        // search.
+        const std::vector<std::shared_ptr<PDF::Font>>& fonts = document->GetFonts();
+        if (m_indexedFonts > fonts.size()) {
+            m_writtenFonts.clear();
+            m_indexedFonts = 0;
+        }
+        for (; m_indexedFonts < fonts.size(); ++m_indexedFonts)
+            if (fonts[m_indexedFonts])
+                m_writtenFonts.emplace(fonts[m_indexedFonts]->GetName(), fonts[m_indexedFonts]);
+        auto found = m_writtenFonts.find(resourceId);
+        return found == m_writtenFonts.end() ? std::shared_ptr<PDF::Font>() : found->second;
     }
     VYT_CATCH
 }

@@ -16,6 +16,7 @@ namespace PDF {
 class ColorSpace;
 class Content;
 class Document;
+class Font;
 class GroupBase;
 class IResourceProvider;
 class Object;
@@ -92,6 +93,10 @@ public:
     // identifier stays.
     void AddColorSpace(const std::shared_ptr<PDF::ColorSpace>& colorSpace);
     std::shared_ptr<PDF::ColorSpace> GetColorSpace(const std::string& resourceId) const;
+    // The font written for a design font's resource identifier, else empty.
+    // Found through a hash that follows the document's font list: text asks
+    // once per Tf.
+    std::shared_ptr<PDF::Font> GetWrittenFont(const std::string& resourceId);
 
     std::shared_ptr<PDF::Object> GetRegisteredRasterImage(const std::string& resourceId) const;
     void AddRasterImage(const std::string& resourceId, const std::shared_ptr<PDF::Object>& image);
@@ -127,6 +132,8 @@ private:
     UsedDesignResources m_usedResources;
     std::map<std::string, std::shared_ptr<PDF::Object>> m_rasterImages;
     std::unordered_map<std::string, std::shared_ptr<PDF::ColorSpace>> m_colorSpaces;
+    std::unordered_map<std::string, std::shared_ptr<PDF::Font>> m_writtenFonts;
+    size_t m_indexedFonts = 0;
     std::map<const DesignGroup*, std::shared_ptr<PDF::Reference>> m_groupForms;
     std::map<const PDF::GroupBase*, std::map<std::string, PathStyle>> m_extGStates;
     std::map<int, std::shared_ptr<PDF::Reference>> m_layerGroups;

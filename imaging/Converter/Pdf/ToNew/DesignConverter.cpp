@@ -83,7 +83,7 @@ std::shared_ptr<PDF::Document> DesignConverter::ConvertSinglePage(Design& design
         createPDFDocument(design);
         if (!m_Context.keepEmptyPages && m_Context.GetUsedResources().GetPage(page.GetId()).IsEmpty())
             return std::shared_ptr<PDF::Document>();
-        if (!m_Context.outlineFonts && m_Context.GetUsedResources().HasFonts())
+        if (m_Context.GetUsedResources().HasFonts())
             convertUsedFonts();
         convertResources(design);
         PageConverter(&m_Context).Convert(page);
