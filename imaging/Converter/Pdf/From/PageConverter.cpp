@@ -63,19 +63,22 @@ int PageConverter::NormalizedRotation(float rotate) {
 Matrix PageConverter::RotationMatrix(int rotation, const Rect& mediaBox) {
     const float width = std::fabs(mediaBox.x1 - mediaBox.x0);
     const float height = std::fabs(mediaBox.y1 - mediaBox.y0);
+    // Exact quarter turns: the rotation through radians leaves the boxes of
+    // a turned page off by parts of a thousandth (a 792 pt page became 793
+    // pixels wide at 72 dpi).
     Matrix result;
     Matrix translation;
     switch (rotation) {
     case 90:
-        result.SetRotationDegrees(270);
+        result.Set(0, -1, 1, 0, 0, 0);
         translation.SetTranslation(0, width);
         break;
     case 180:
-        result.SetRotationDegrees(180);
+        result.Set(-1, 0, 0, -1, 0, 0);
         translation.SetTranslation(width, height);
         break;
     case 270:
-        result.SetRotationDegrees(90);
+        result.Set(0, 1, -1, 0, 0, 0);
         translation.SetTranslation(height, 0);
         break;
     default:

@@ -59,8 +59,9 @@ TEST(PdfImportPage, RotationMatrixTurnsTheUnrotatedPage) {
     for (const Case& c : cases) {
         float x = 0, y = 0;
         PageConverter::RotationMatrix(c.rotation, media).Transform(c.x, c.y, x, y);
-        EXPECT_NEAR(c.expectedX, x, 1e-3) << c.rotation << ": " << c.x << " " << c.y;
-        EXPECT_NEAR(c.expectedY, y, 1e-3) << c.rotation << ": " << c.x << " " << c.y;
+        // Exactly: a turned page keeps whole-point boxes.
+        EXPECT_EQ(c.expectedX, x) << c.rotation << ": " << c.x << " " << c.y;
+        EXPECT_EQ(c.expectedY, y) << c.rotation << ": " << c.x << " " << c.y;
     }
     EXPECT_TRUE(PageConverter::RotationMatrix(0, media).IsIdentity());
 }
