@@ -4,6 +4,7 @@
 #include "common/String/String.h"
 #include "pdf/BaseTypes/ObjectAllocator.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace PDF {
@@ -35,6 +36,13 @@ std::string Real::ToString() const {
             if (magnitude >= 2147483647.5)
                 text += ".0";
             return text;
+        }
+        // Whole numbers are most of what content streams hold; "%g" writes
+        // them as plain integers, which needs neither printf nor a locale.
+        if (value == std::trunc(value) && !(value == 0.0 && std::signbit(value))) {
+            char digits[16];
+            auto result = std::to_chars(digits, digits + sizeof digits, static_cast<long>(value));
+            return std::string(digits, result.ptr);
         }
         return CommonUtils::String::Format("%g", value);
     }
