@@ -11,6 +11,7 @@
 // or "cannot write:") and exits 1 without writing OUT.
 
 #include "app/PosixSystemService.h"
+#include "bench/DesignImport.h"
 #include "bench/ImportManagers.h"
 #include "bench/RunLog.h"
 #include "common/Exception.h"
@@ -50,20 +51,8 @@
 
 namespace {
 
-// The first line of an error's message, without the frames.
-std::string messageOf(const std::exception& error) {
-    std::string text;
-    if (auto own = dynamic_cast<const CommonUtils::Exception*>(&error))
-        text = own->getMessageUtf8();
-    else
-        text = error.what();
-    return text.substr(0, text.find('\n'));
-}
-
-int failed(const char* kind, const std::string& path, const std::string& reason) {
-    std::printf("%s: %s: %s\n", kind, path.c_str(), reason.c_str());
-    return 1;
-}
+using VytBench::Failed;
+using VytBench::MessageOf;
 
 struct Options {
     bool frame = false;
@@ -112,12 +101,12 @@ int exportFonts(const std::string& output, const std::string& text, const std::v
         try {
             const std::vector<std::string> fontFiles = ZRN::FontManager::FontFilesOf(files[i]);
             if (fontFiles.empty())
-                return failed("font failed", files[i], "not a TTF, OTF, TTC or PFB file");
+                return Failed("font failed", files[i], "not a TTF, OTF, TTC or PFB file");
             font = managers.fonts->LoadFont(fontFiles, std::string(), true);
             if (!managers.fonts->AddFont(font))
                 font = managers.fonts->GetFontByID(font->GetGlobalResourceID());
         } catch (const std::exception& error) {
-            return failed("font failed", files[i], messageOf(error));
+            return Failed("font failed", files[i], MessageOf(error));
         }
         fonts.push_back(font);
         const ZRN::Matrix placement(1, 0, 0, 1, 56, 780 - 36 * static_cast<float>(i));
@@ -128,7 +117,7 @@ int exportFonts(const std::string& output, const std::string& text, const std::v
             try {
                 object = ZRN::DesignObject::Create(frameOf(shown, font, painting, managers));
             } catch (const std::exception& error) {
-                return failed("font failed", files[i], messageOf(error));
+                return Failed("font failed", files[i], MessageOf(error));
             }
             object->SetMatrix(placement);
             page->GetGroup()->AddObject(object);
@@ -151,12 +140,12 @@ int exportFonts(const std::string& output, const std::string& text, const std::v
         exporter.GetContext().outlineFonts = options.outlineFonts;
         document = exporter.Convert(*design);
     } catch (const std::exception& error) {
-        return failed("export failed", output, messageOf(error));
+        return Failed("export failed", output, MessageOf(error));
     }
     try {
         PDF::DocumentGenerator::GenerateFile(document, output);
     } catch (const std::exception& error) {
-        return failed("cannot write", output, messageOf(error));
+        return Failed("cannot write", output, MessageOf(error));
     }
 
     // A registered font is found by its identifier: the font's own, or one
@@ -210,7 +199,7 @@ int main(int argc, char** argv) {
         log.Init();
         status = exportFonts(argv[1], argv[2], files, options);
     } catch (const std::exception& error) {
-        std::printf("export failed: %s\n", messageOf(error).c_str());
+        std::printf("export failed: %s\n", MessageOf(error).c_str());
     }
     return status;
 }
