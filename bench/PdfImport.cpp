@@ -11,6 +11,7 @@
 #include "app/PosixSystemService.h"
 #include "bench/DocumentOpener.h"
 #include "bench/ImportManagers.h"
+#include "bench/ProgramArguments.h"
 #include "bench/RunLog.h"
 #include "common/System/SystemService.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -107,30 +108,14 @@ int import(const std::string& path, const std::string* password, const std::stri
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string path;
-    std::string password;
-    std::string configPath = "examples/config.lua";
-    bool hasPassword = false;
-    bool keepLog = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
-            password = argv[++i];
-            hasPassword = true;
-        } else if (std::strcmp(argv[i], "--config") == 0 && i + 1 < argc) {
-            configPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--keep-log") == 0) {
-            keepLog = true;
-        } else if (path.empty()) {
-            path = argv[i];
-        } else {
-            path.clear();
-            break;
-        }
-    }
-    if (path.empty()) {
+    VytBench::ProgramArguments arguments;
+    if (!arguments.Parse(argc, argv, 1, {"--password", "--config"}, {"--keep-log"})) {
         std::fprintf(stderr, "usage: pdf-import IN.pdf [--password P] [--config FILE] [--keep-log]\n");
         return 2;
     }
+    const std::string& path = arguments.files[0];
+    const bool keepLog = arguments.has("--keep-log");
+    const std::string configPath = arguments.config.empty() ? "examples/config.lua" : arguments.config;
     // Stream data left in the file is read through the system service.
     static Tovarn::Services::Posix::PosixSystemService service;
     CommonUtils::SystemService::SetProvider(&service);
@@ -142,7 +127,7 @@ int main(int argc, char** argv) {
             log.Keep();
         try {
             log.Init();
-            status = import(path, hasPassword ? &password : nullptr, configPath);
+            status = import(path, arguments.passwordOrNull(), configPath);
         } catch (const std::exception& error) {
             std::string text = error.what();
             std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());

@@ -11,6 +11,7 @@
 // harness of bench/run and a quick way to try a file by hand.
 
 #include "bench/DocumentOpener.h"
+#include "bench/ProgramArguments.h"
 #include "bench/RunLog.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
@@ -170,27 +171,13 @@ int read(const std::string& path, const std::string* password) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string path;
-    std::string password;
-    bool hasPassword = false;
-    bool keepLog = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
-            password = argv[++i];
-            hasPassword = true;
-        } else if (std::strcmp(argv[i], "--keep-log") == 0) {
-            keepLog = true;
-        } else if (path.empty()) {
-            path = argv[i];
-        } else {
-            path.clear();
-            break;
-        }
-    }
-    if (path.empty()) {
+    VytBench::ProgramArguments arguments;
+    if (!arguments.Parse(argc, argv, 1, {"--password"}, {"--keep-log"})) {
         std::fprintf(stderr, "usage: pdf-read IN.pdf [--password P] [--keep-log]\n");
         return 2;
     }
+    const std::string& path = arguments.files[0];
+    const bool keepLog = arguments.has("--keep-log");
     int status = 1;
     try {
         VytBench::RunLog log("pdf-read");
@@ -199,7 +186,7 @@ int main(int argc, char** argv) {
             log.Keep();
         try {
             log.Init();
-            status = read(path, hasPassword ? &password : nullptr);
+            status = read(path, arguments.passwordOrNull());
         } catch (const std::exception& error) {
             std::string text = error.what();
             std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());
