@@ -27,7 +27,6 @@
 #include "imaging/Objects/Text.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
