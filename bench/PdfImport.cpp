@@ -118,23 +118,8 @@ int main(int argc, char** argv) {
     // Stream data left in the file is read through the system service.
     static Tovarn::Services::Posix::PosixSystemService service;
     CommonUtils::SystemService::SetProvider(&service);
-    int status = 1;
-    try {
-        VytBench::RunLog log("pdf-import");
-        logPath = log.GetPath();
-        if (keepLog)
-            log.Keep();
-        try {
-            log.Init();
-            status = import(path, arguments.passwordOrNull(), configPath);
-        } catch (const std::exception& error) {
-            std::string text = error.what();
-            std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());
-        }
-        if (keepLog)
-            std::fprintf(stderr, "log: %s\n", logPath.c_str());
-    } catch (const std::exception& error) {
-        std::printf("failed: %s\n", error.what());
-    }
-    return status;
+    return VytBench::RunWithLog("pdf-import", keepLog, [&](const std::string& log) {
+        logPath = log;
+        return import(path, arguments.passwordOrNull(), configPath);
+    });
 }

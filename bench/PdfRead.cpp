@@ -177,23 +177,8 @@ int main(int argc, char** argv) {
     }
     const std::string& path = arguments.files[0];
     const bool keepLog = arguments.has("--keep-log");
-    int status = 1;
-    try {
-        VytBench::RunLog log("pdf-read");
-        logPath = log.GetPath();
-        if (keepLog)
-            log.Keep();
-        try {
-            log.Init();
-            status = read(path, arguments.passwordOrNull());
-        } catch (const std::exception& error) {
-            std::string text = error.what();
-            std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());
-        }
-        if (keepLog)
-            std::fprintf(stderr, "log: %s\n", logPath.c_str());
-    } catch (const std::exception& error) {
-        std::printf("failed: %s\n", error.what());
-    }
-    return status;
+    return VytBench::RunWithLog("pdf-read", keepLog, [&](const std::string& log) {
+        logPath = log;
+        return read(path, arguments.passwordOrNull());
+    });
 }

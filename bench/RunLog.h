@@ -4,7 +4,10 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -45,5 +48,30 @@ private:
     std::string m_folder;
     bool m_keep = false;
 };
+
+// Runs `body` with the log of a run of `program` open, passing the log
+// file's path; a failure prints "failed: " and its first line. With `keep`
+// the log stays and its path is said on standard error. Returns body's
+// status, 1 on failure.
+inline int RunWithLog(const std::string& program, bool keep, const std::function<int(const std::string&)>& body) {
+    int status = 1;
+    try {
+        RunLog log(program);
+        if (keep)
+            log.Keep();
+        try {
+            log.Init();
+            status = body(log.GetPath());
+        } catch (const std::exception& error) {
+            std::string text = error.what();
+            std::printf("failed: %s\n", text.substr(0, text.find('\n')).c_str());
+        }
+        if (keep)
+            std::fprintf(stderr, "log: %s\n", log.GetPath().c_str());
+    } catch (const std::exception& error) {
+        std::printf("failed: %s\n", error.what());
+    }
+    return status;
+}
 
 } // namespace VytBench

@@ -192,16 +192,7 @@ TEST_F(PdfImportColors, InlineAbbreviationsAndRepeatedArrays) {
 
 // A colour set in hidden content stays in force after it.
 TEST_F(PdfImportColors, AColourSetInHiddenContentLastsAfterIt) {
-    auto group = PDF::Dictionary::Create();
-    group->Set("Type", PDF::Name::Create("OCG"));
-    resources->AddResource("oc1", "Properties", group);
-    auto off = PDF::Array::Create();
-    off->Add(group);
-    auto configuration = PDF::Dictionary::Create();
-    configuration->Set("OFF", off);
-    auto ocProperties = PDF::Dictionary::Create();
-    ocProperties->Set("D", configuration);
-    document->GetCatalog()->GetDictionary()->Set("OCProperties", ocProperties);
+    AddHiddenLayer("oc1");
 
     convert("/OC /oc1 BDC 0 0 1 rg 0 0 10 10 re f EMC 0 0 5 5 re f");
     ASSERT_EQ(1u, page->GetChildren().size());

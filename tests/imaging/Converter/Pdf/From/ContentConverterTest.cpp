@@ -205,16 +205,7 @@ TEST_F(PdfImportContent, TagsGoToTheFirstObjectsAndTheFirstGroupOfTheirMarkedCon
 }
 
 TEST_F(PdfImportContent, HiddenContentKeepsColourAndTextStateButPlacesNothing) {
-    auto group = PDF::Dictionary::Create();
-    group->Set("Type", PDF::Name::Create("OCG"));
-    resources->AddResource("oc1", "Properties", group);
-    auto off = PDF::Array::Create();
-    off->Add(group);
-    auto configuration = PDF::Dictionary::Create();
-    configuration->Set("OFF", off);
-    auto ocProperties = PDF::Dictionary::Create();
-    ocProperties->Set("D", configuration);
-    document->GetCatalog()->GetDictionary()->Set("OCProperties", ocProperties);
+    AddHiddenLayer("oc1");
 
     convert("/OC /oc1 BDC 0 0 1 rg 0 0 10 10 re f BT 14 TL (x) Tj ET q 2 0 0 2 0 0 cm /Fm Do Q EMC "
             "0 0 5 5 re f");

@@ -10,7 +10,10 @@
 #include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
+#include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Name.h"
+#include "pdf/Document/Catalog.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/Resources.h"
 
@@ -37,6 +40,21 @@ struct PageContent {
         design->SetColorManager(colors);
         context.SetDesign(design);
         context.GetGraphicsState().Reset(colors->GetColorSpace("DeviceGray"));
+    }
+
+    // An optional-content group listed under `name` in the page's
+    // Properties and switched off in the document's default configuration.
+    void AddHiddenLayer(const std::string& name) {
+        auto group = PDF::Dictionary::Create();
+        group->Set("Type", PDF::Name::Create("OCG"));
+        resources->AddResource(name, "Properties", group);
+        auto off = PDF::Array::Create();
+        off->Add(group);
+        auto configuration = PDF::Dictionary::Create();
+        configuration->Set("OFF", off);
+        auto ocProperties = PDF::Dictionary::Create();
+        ocProperties->Set("D", configuration);
+        document->GetCatalog()->GetDictionary()->Set("OCProperties", ocProperties);
     }
 
     // The content text interpreted with every processor import has.
