@@ -1,18 +1,21 @@
 #pragma once
 
-// A provider with fixed process and thread ids and a tick count the test
-// sets, so that names and identifiers are predictable.
+// A provider with a fixed thread id and a tick count the test sets, so that
+// names and identifiers are predictable. The process id is the real one:
+// test processes run side by side and make temporary files in one folder,
+// so their names must not meet; a test that predicts names sets `pid`.
 
 #include "common/System/SystemService.h"
 
 #include <fstream>
+#include <unistd.h>
 #include <map>
 
 namespace VytTest {
 
 class FakeSystemService : public CommonUtils::SystemService {
 public:
-    uint32_t pid = 812;
+    uint32_t pid = static_cast<uint32_t>(getpid());
     uint32_t tid = 0x2a;
     uint32_t ticks = 0;
     int exportCount = 0;
