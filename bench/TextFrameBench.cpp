@@ -6,9 +6,16 @@
 // Output: that frame turned into output objects (see Output below).
 // ParseHostile: 0.5 MB and 1 MB of each hostile text ('{', '<', 'a{b',
 // '{Q}'), parsed; they must stay literal and grow linearly.
+// ParseDeep: 1 MB of tags nested past the depth limit, refused cheaply.
 // FlatToFrames: N shows of flat text (2,500 and 5,000) on one baseline,
 // every other one touching its predecessor, through Convert and through
 // ConvertAndMerge.
+// LongParagraph: one paragraph of 256 KB and 1 MB (words, words in tags, or
+// literal '{') resolved and justified to a width of 300; lines must grow
+// linearly in time and memory (run each alone under /usr/bin/time -v).
+// BigShadow: shadows of letters far larger than a page needs (800 pt with
+// blur 2, 24 letters at 5,000 pt, one letter with blur 1,000,000): canvases
+// stay within the image library's limits, each in seconds.
 // Counter heldKB: heap held by the result of one pass (tree, frames).
 #include "common/Log/Log.h"
 #include "common/String/String.h"
@@ -188,6 +195,34 @@ BENCHMARK(ParseHostile)
     ->ArgsProduct({{0, 1, 2, 3}, {512 * 1024, 1024 * 1024}})
     ->Unit(benchmark::kMillisecond);
 
+// 1 MB of '{F ' ... '}' nested past the depth limit: refused (the parse
+// fails) before it costs more than the text's own tables.
+void ParseDeep(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const size_t levels = static_cast<size_t>(state.range(0)) / 4;
+    std::u16string text;
+    for (size_t i = 0; i < levels; ++i)
+        text += u"{F ";
+    text += std::u16string(levels, u'}');
+    icu::UnicodeString input(text.data(), static_cast<int32_t>(text.size()));
+    BenchContext context;
+    bool refused = false;
+    for (auto _ : state) {
+        ZRN::TextTagsParser::Parser parser(&context);
+        try {
+            parser.Parse(input);
+        } catch (const CommonUtils::Exception&) {
+            refused = true;
+        }
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(ParseDeep)->Arg(1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Shows of "Word " at size 10 along y = 700: pairs that touch merge, the
 // next pair starts 40 further on.
 std::shared_ptr<ZRN::Text> MakeFlatText(BenchContext& context, int shows) {
@@ -282,6 +317,104 @@ BENCHMARK(Output)
     ->Args({2, 25})
     ->Args({2, 50})
     ->Unit(benchmark::kMillisecond);
+
+// Words of varied length after {WB}, which wraps the frame: kind 0 plain,
+// 1 with every fifth word bold, 2 nothing but literal '{' (one word).
+icu::UnicodeString LongText(size_t bytes, int kind) {
+    const char16_t* const words[] = {u"Sphinx", u"of", u"black", u"quartz,", u"judge", u"my", u"vow.",
+                                     u"The", u"quick", u"brown", u"fox", u"jumps", u"over", u"the", u"lazy", u"dog."};
+    std::u16string text = u"{WB}";
+    if (kind == 2)
+        text.append(bytes, u'{');
+    for (size_t i = 0; text.size() < bytes; ++i) {
+        if (kind == 1 && i % 5 == 0)
+            text += std::u16string(u"{B}") + words[i % 16] + u"{/B} ";
+        else
+            text += std::u16string(words[i % 16]) + u" ";
+    }
+    return icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
+}
+
+void LongParagraph(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    const int kind = static_cast<int>(state.range(0));
+    BenchContext context;
+    auto div = ZRN::TextDiv::Create();
+    div->SetJustifyWidth(300);
+    auto paragraph = ZRN::TextParagraph::Create();
+    auto line = ZRN::TextLine::Create();
+    auto range = ZRN::TextRange::Create();
+    range->SetText(LongText(static_cast<size_t>(state.range(1)), kind));
+    range->GetStyleParameters().font = context.byStyle["DejaVuSans.ttf"];
+    range->GetStyleParameters().fontSize = 10;
+    line->AddChild(range);
+    paragraph->AddChild(line);
+    div->AddChild(paragraph);
+    size_t lines = 0, ranges = 0;
+    for (auto _ : state) {
+        ZRN::TextResolver resolver(&context);
+        auto result = resolver.Resolve(*div, true);
+        lines = static_cast<size_t>(result->GetTotalLineCount());
+        ranges = 0;
+        for (const auto& p : result->GetChildren())
+            for (const auto& l : p->GetChildren())
+                ranges += l->GetChildren().size();
+        benchmark::DoNotOptimize(result);
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["units"] = static_cast<double>(ranges);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetLabel(kind == 0 ? "plain" : kind == 1 ? "tagged" : "literal {");
+}
+BENCHMARK(LongParagraph)
+    ->ArgsProduct({{0, 1, 2}, {256 * 1024, 1024 * 1024}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Arguments: letters, their size in points, blur in points.
+void BigShadow(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    BenchContext context;
+    std::shared_ptr<ZRN::ColorManager> colors = ZRN::ColorManager::Create();
+    colors->Initialize("", "", "");
+    auto source = ZRN::TextDiv::Create();
+    auto paragraph = ZRN::TextParagraph::Create();
+    auto line = ZRN::TextLine::Create();
+    auto range = ZRN::TextRange::Create();
+    range->SetText(icu::UnicodeString(std::u16string(static_cast<size_t>(state.range(0)), u'W').c_str()));
+    range->GetStyleParameters().font = context.byStyle["DejaVuSans.ttf"];
+    range->GetStyleParameters().fontSize = static_cast<float>(state.range(1));
+    line->AddChild(range);
+    paragraph->AddChild(line);
+    source->AddChild(paragraph);
+    ZRN::TextResolver resolver(&context);
+    auto frame = resolver.Resolve(*source, true);
+    frame->SetDropShadow(true);
+    frame->SetShadowBlur(static_cast<float>(state.range(2)));
+    frame->SetShadowOffsetX(2);
+    frame->SetShadowOffsetY(2);
+    size_t shadows = 0;
+    for (auto _ : state) {
+        ZRN::DivToTextConverter converter(colors.get(), ZRN::FontSerializationProperties(true));
+        auto group = converter.Convert(*frame);
+        shadows = group ? group->GetChildren().size() : 0;
+        benchmark::DoNotOptimize(group);
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BigShadow)
+    ->Args({1, 800, 2})
+    ->Args({24, 5000, 2})
+    ->Args({1, 100, 1000000})
+    ->Args({1, 800, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -9,7 +9,23 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
+
 namespace ZRN {
+
+Canvas::Limits Canvas::CurrentLimits() {
+    VYT_TRY {
+        MagickLibrary::Initialize();
+        Limits limits;
+        limits.width = Magick::ResourceLimits::width();
+        limits.height = Magick::ResourceLimits::height();
+        limits.area = Magick::ResourceLimits::area();
+        limits.memory = Magick::ResourceLimits::memory();
+        limits.bytesPerPixel = sizeof(MagickCore::PixelPacket);
+        return limits;
+    }
+    VYT_CATCH
+}
 
 Canvas::Canvas(const ColorManager& colorManager, RasterImage& image) : m_colorManager(colorManager) {
     VYT_TRY {
@@ -111,7 +127,12 @@ Canvas& Canvas::Clear() {
 Canvas& Canvas::Blur(float radius, float sigma) {
     VYT_TRY {
         size_t depth = m_image->depth();
-        m_image->blur(radius, sigma);
+        // The library's own choice reaches about five sigmas.
+        const double side = double(std::max(m_image->columns(), m_image->rows()));
+        double used = radius > 0 ? radius : 0;
+        if ((used > 0 ? used : 5.0 * sigma) > side)
+            used = side;
+        m_image->blur(used, sigma);
         m_image->depth(depth);
         return *this;
     }

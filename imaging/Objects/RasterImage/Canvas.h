@@ -22,6 +22,18 @@ class Rect;
 // queue until Draw, which leaves the queue as it is.
 class Canvas {
 public:
+    // What the image library allows now, from its policy and environment:
+    // pixels a side, pixels of one image and bytes of all images held in
+    // memory, and the bytes one pixel takes there.
+    struct Limits {
+        uint64_t width = 0;
+        uint64_t height = 0;
+        uint64_t area = 0;
+        uint64_t memory = 0;
+        uint64_t bytesPerPixel = 0;
+    };
+    static Limits CurrentLimits();
+
     // A library image of the raster image's pixels.
     Canvas(const ColorManager& colorManager, RasterImage& image);
     // A white image of a library ImageType, depth 1 for bilevel (1), else 8.
@@ -38,7 +50,9 @@ public:
     Canvas& SetResolution(int32_t x, int32_t y, int32_t units);
     Canvas& Draw();
     Canvas& Clear();
-    // Keeps the image's depth.
+    // Keeps the image's depth. A radius of 0 lets the library choose one
+    // from sigma; either way the radius is at most the canvas's longer side,
+    // beyond which a wider kernel only costs time.
     Canvas& Blur(float radius, float sigma);
     // Enhance, then sharpen with radius 0 and sigma 1.
     Canvas& Process();

@@ -54,8 +54,17 @@ constexpr float OutlineSize = 100.0f;
 // Shadow canvases: 600 dpi at page scale 1, an image type of grey.
 constexpr float ShadowDpi = 600.0f;
 constexpr int32_t GrayCanvas = 2;
-constexpr float MaxCanvasSide = 16384.0f;
-constexpr float MaxCanvasPixels = 64.0f * 1024.0f * 1024.0f;
+// Our own bounds on a shadow canvas, below whatever the image library would
+// allow: a single letter's shadow needs no more.
+constexpr double MaxCanvasSide = 16384.0;
+constexpr double MaxCanvasPixels = 16.0 * 1024.0 * 1024.0;
+// Images of a canvas's size the library holds at once while a shadow is made:
+// the canvas and its processed copies, the silhouette and its blurred copy,
+// and the library's own work images while it filters.
+constexpr double ImagesAtOnce = 8;
+// The widest blur drawn at full resolution, in canvas pixels; a wider one
+// is drawn on a coarser canvas, whose pixels it smooths over anyway.
+constexpr double MaxSigmaPixels = 100.0;
 
 icu::UnicodeString upperCased(const icu::UnicodeString& text) {
     icu::UnicodeString upper(text);
@@ -706,15 +715,28 @@ bool DivToTextConverter::shadowScale(float widthUnits, float heightUnits, Shadow
         const double height = (double(heightUnits) + 2.0 * scale.pad) * scale.ppu;
         if (!std::isfinite(width) || !std::isfinite(height))
             return false;
-        double factor = 1.0;
+
+        // Within what the image library allows now: a canvas past its limits
+        // fails the export, and one past its memory goes to a slow disk cache.
+        const Canvas::Limits limits = Canvas::CurrentLimits();
+        const double bytes = double(std::max<uint64_t>(1, limits.bytesPerPixel)) * ImagesAtOnce;
+        const double maxPixels =
+            std::min({MaxCanvasPixels, double(limits.area), double(limits.memory) / bytes}) * 0.999;
         // A little below the limits, so rounding to whole pixels stays within.
-        const double side = MaxCanvasSide - 2;
-        if (width > side)
-            factor = std::min(factor, side / width);
-        if (height > side)
-            factor = std::min(factor, side / height);
-        if (width * height > MaxCanvasPixels * 0.999)
-            factor = std::min(factor, std::sqrt(MaxCanvasPixels * 0.999 / (width * height)));
+        const double maxWidth = std::min(MaxCanvasSide, double(limits.width)) - 2;
+        const double maxHeight = std::min(MaxCanvasSide, double(limits.height)) - 2;
+        if (!(maxPixels >= 1) || !(maxWidth >= 1) || !(maxHeight >= 1))
+            return false;
+        double factor = 1.0;
+        if (width > maxWidth)
+            factor = std::min(factor, maxWidth / width);
+        if (height > maxHeight)
+            factor = std::min(factor, maxHeight / height);
+        if (width * height > maxPixels)
+            factor = std::min(factor, std::sqrt(maxPixels / (width * height)));
+        // A wide blur leaves no detail that a finer canvas would show.
+        if (scale.sigma > MaxSigmaPixels)
+            factor = std::min(factor, MaxSigmaPixels / double(scale.sigma));
         if (factor < 1.0) {
             scale.dpi = float(scale.dpi * factor);
             scale.ppu = float(scale.ppu * factor);

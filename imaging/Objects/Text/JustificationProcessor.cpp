@@ -101,11 +101,15 @@ void JustificationProcessor::wrapLines(JustificationContext& context) const {
                 }
                 if (i >= measuredUntil)
                     line->CalcSize();
-                if (line->GetWidth() > m_justifyWidth + TextParagraph::OverflowTolerance &&
-                    paragraph->WrapLine(line, m_justifyWidth)) {
-                    context.wrapped = true;
-                    measuredUntil = i + 2;
-                    continue;
+                if (line->GetWidth() > m_justifyWidth + TextParagraph::OverflowTolerance) {
+                    // All the lines a long line breaks into come at once,
+                    // each measured; the heads are checked again below.
+                    const size_t added = paragraph->WrapLineRepeatedly(line, m_justifyWidth);
+                    if (added > 0) {
+                        context.wrapped = true;
+                        measuredUntil = i + 1 + added;
+                        continue;
+                    }
                 }
                 ++i;
             }

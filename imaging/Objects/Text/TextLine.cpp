@@ -353,13 +353,60 @@ std::shared_ptr<TextLine> TextLine::SplitAt(const TextRange* range, int index, b
             return std::shared_ptr<TextLine>();
         // The new line takes this line's settings and the children that
         // follow; only the broken range's tail is new.
-        std::shared_ptr<TextLine> line = Create();
-        line->TextUnit::copyContentFrom(this, false);
-        line->copyFieldsFrom(*this);
+        std::shared_ptr<TextLine> line = CreateSibling();
         line->m_children.reserve(static_cast<size_t>(m_children.end() - found));
         line->m_children.push_back(tail);
         line->m_children.insert(line->m_children.end(), found + 1, m_children.end());
+        // The head keeps no room for the children it gave away.
         m_children.erase(found + 1, m_children.end());
+        m_children.shrink_to_fit();
+        return line;
+    }
+    VYT_CATCH
+}
+
+std::vector<std::shared_ptr<TextLine>> TextLine::SplitAtAll(const std::vector<std::pair<size_t, int>>& cuts) {
+    VYT_TRY {
+        std::vector<std::shared_ptr<TextLine>> lines;
+        std::vector<std::shared_ptr<TextUnit>> children;
+        children.swap(m_children);
+        std::vector<std::shared_ptr<TextUnit>>* current = &m_children;
+        size_t next = 0;
+        for (size_t j = 0; j < children.size(); ++j) {
+            TextRange* range = next < cuts.size() && cuts[next].first == j ? asRange(children[j]) : nullptr;
+            if (!range) {
+                while (next < cuts.size() && cuts[next].first <= j)
+                    ++next;
+                current->push_back(children[j]);
+                continue;
+            }
+            std::vector<int> at;
+            while (next < cuts.size() && cuts[next].first == j)
+                at.push_back(cuts[next++].second);
+            const int length = range->GetUnicodeText().length();
+            // The later parts are copied before the range gives up its tail.
+            std::vector<std::shared_ptr<TextRange>> parts;
+            parts.reserve(at.size());
+            for (size_t k = 0; k < at.size(); ++k)
+                parts.push_back(range->Slice(at[k] + 1, k + 1 < at.size() ? at[k + 1] : length));
+            range->Truncate(at.front());
+            current->push_back(children[j]);
+            for (const std::shared_ptr<TextRange>& part : parts) {
+                lines.push_back(CreateSibling());
+                current = &lines.back()->m_children;
+                current->push_back(part);
+            }
+        }
+        return lines;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<TextLine> TextLine::CreateSibling() const {
+    VYT_TRY {
+        std::shared_ptr<TextLine> line = Create();
+        line->TextUnit::copyContentFrom(this, false);
+        line->copyFieldsFrom(*this);
         return line;
     }
     VYT_CATCH

@@ -59,6 +59,15 @@ public:
     // later child into a new line with this line's settings; nothing when the
     // range is not a child or does not break there.
     std::shared_ptr<TextLine> SplitAt(const TextRange* range, int index, bool dropBreakChar);
+    // Breaks at every cut (a child's index and the index of the unit to drop
+    // in that range, in reading order) at once, as SplitAt at each cut in
+    // turn on the line the previous one made would: this line keeps what
+    // lies before the first cut, each new line what follows one cut up to
+    // the next. Each broken range keeps its first part, the later parts are
+    // new ranges. Nothing is measured.
+    std::vector<std::shared_ptr<TextLine>> SplitAtAll(const std::vector<std::pair<size_t, int>>& cuts);
+    // A line with this line's position, size and settings and no children.
+    std::shared_ptr<TextLine> CreateSibling() const;
 
     int CountNonEmptyRanges() const;
     bool HasFillSpans() const;

@@ -28,6 +28,30 @@ float metricsWidth(const TextRange& range) {
     return width;
 }
 
+float kernOf(const TextRange& range) {
+    const TextStyleParameters& params = range.GetStyleParameters();
+    return params.kerning * params.fontSize * params.horizontalScale;
+}
+
+// Without tabs and without anything of negative width, kerning, advance or
+// step, a line's width only grows from unit to unit and from child to
+// child: a partial sum past a limit proves that the whole is past it too.
+bool growsMonotonically(const TextLine& line) {
+    for (const std::shared_ptr<TextUnit>& child : line.GetChildren()) {
+        if (!(child->GetWidth() >= 0))
+            return false;
+        const TextRange* range = dynamic_cast<const TextRange*>(child.get());
+        if (!range)
+            continue;
+        if (range->GetStyleParameters().hasTab || !(kernOf(*range) >= 0))
+            return false;
+        for (const TextRange::CharMetrics& metrics : range->GetMetrics())
+            if (!(metrics.advance >= 0) || !(metrics.spaceBefore + metrics.advance >= 0))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 float TextParagraph::AlignmentOffset(int code, float box, float w) {
@@ -216,6 +240,148 @@ bool TextParagraph::WrapLine(std::shared_ptr<TextLine>& line, float width) {
         auto found = std::find(m_children.begin(), m_children.end(), line);
         m_children.insert(found == m_children.end() ? found : found + 1, rest);
         return true;
+    }
+    VYT_CATCH
+}
+
+size_t TextParagraph::WrapLineRepeatedly(std::shared_ptr<TextLine>& line, float width) {
+    VYT_TRY {
+        if (!WrapLine(line, width))
+            return 0;
+        const size_t restAt = static_cast<size_t>(std::find(m_children.begin(), m_children.end(), line) -
+                                                  m_children.begin()) + 1;
+        if (restAt >= m_children.size())
+            return 1;
+        std::shared_ptr<TextLine> rest = m_children[restAt];
+        const float limit = width + OverflowTolerance;
+        if (!growsMonotonically(*rest)) {
+            // Widths that may shrink again are only known in full: one break
+            // at a time.
+            size_t added = 1;
+            while (rest->GetWidth() > limit && WrapLine(rest, width))
+                rest = m_children[restAt + added++];
+            return added;
+        }
+
+        // The rest is walked where each further WrapLine would look, without
+        // copying what follows: a rest starts at unit `off` of child `ci`
+        // (a range, whose first unit counts no space before it), and every
+        // cut is where WrapLine would break that rest.
+        const std::vector<std::shared_ptr<TextUnit>>& children = rest->GetChildren();
+        std::vector<std::pair<size_t, int>> cuts;
+        size_t ci = 0;
+        size_t off = 0;
+        while (ci < children.size()) {
+            const TextRange* first = dynamic_cast<const TextRange*>(children[ci].get());
+            if (!first)
+                break;
+            const std::vector<TextRange::CharMetrics>& head = first->GetMetrics();
+            // The first range's width as CalcSizeFromMetrics adds it up, as
+            // far as needed.
+            float w0 = 0;
+            bool past = false;
+            for (size_t u = off; u < head.size(); ++u) {
+                w0 += (u == off ? 0.0f : head[u].spaceBefore) + head[u].advance;
+                if (w0 > limit) {
+                    past = true;
+                    break;
+                }
+            }
+            size_t over = ci;
+            float sum = 0;
+            if (!past) {
+                // Is the rest wider than the limit, as CalcSizeFromRanges
+                // adds it up?
+                float lineWidth = 0;
+                lineWidth += w0 + kernOf(*first);
+                for (size_t j = ci + 1; j < children.size() && !(lineWidth > limit); ++j)
+                    if (const TextRange* range = dynamic_cast<const TextRange*>(children[j].get()))
+                        lineWidth += range->GetWidth() + kernOf(*range);
+                if (!(lineWidth > limit))
+                    break;
+                // The child at which WrapLine's sum overflows.
+                over = children.size();
+                for (size_t j = ci; j < children.size(); ++j) {
+                    const float w = j == ci ? w0 : children[j]->GetWidth();
+                    if (sum + w >= limit) {
+                        over = j;
+                        break;
+                    }
+                    sum += w;
+                }
+                if (over == children.size())
+                    break;
+            }
+            if (!dynamic_cast<const TextRange*>(children[over].get()))
+                break;
+
+            // The ranges with text up to the overflowing one and where the
+            // first of them starts, as WrapLine finds them.
+            std::vector<size_t> chain{over};
+            float start = sum;
+            for (size_t j = over; j-- > ci;) {
+                const TextRange* range = dynamic_cast<const TextRange*>(children[j].get());
+                if (!range)
+                    continue;
+                if (j == ci) {
+                    if (off < static_cast<size_t>(range->GetUnicodeText().length())) {
+                        chain.push_back(j);
+                        start -= w0;
+                    }
+                } else if (!range->IsEmpty()) {
+                    chain.push_back(j);
+                    start -= metricsWidth(*range);
+                }
+            }
+            std::reverse(chain.begin(), chain.end());
+
+            size_t breakChild = children.size();
+            size_t breakIndex = 0;
+            float pos = start;
+            for (size_t j : chain) {
+                const std::vector<TextRange::CharMetrics>& metrics =
+                    static_cast<const TextRange&>(*children[j]).GetMetrics();
+                const size_t from = j == ci ? off : 0;
+                bool done = false;
+                for (size_t i = from; i < metrics.size(); ++i) {
+                    pos += j == ci && i == from ? 0.0f : metrics[i].spaceBefore;
+                    const bool within = width >= pos;
+                    if (!within && breakChild != children.size()) {
+                        done = true;
+                        break;
+                    }
+                    if (isBreakSpace(metrics[i].ch) && (within || breakChild == children.size())) {
+                        breakChild = j;
+                        breakIndex = i;
+                    }
+                    pos += metrics[i].advance;
+                }
+                if (done)
+                    break;
+            }
+            if (breakChild == children.size() ||
+                breakIndex >= static_cast<size_t>(
+                                  static_cast<const TextRange&>(*children[breakChild]).GetUnicodeText().length()))
+                break;
+            cuts.emplace_back(breakChild, static_cast<int>(breakIndex));
+            ci = breakChild;
+            off = breakIndex + 1;
+        }
+        if (cuts.empty())
+            return 1;
+
+        std::vector<std::shared_ptr<TextLine>> lines = rest->SplitAtAll(cuts);
+        // Each line but the last was a broken head and is measured again;
+        // the last keeps its first range's metrics, as WrapLine leaves it.
+        rest->CalcSize();
+        for (size_t k = 0; k + 1 < lines.size(); ++k)
+            lines[k]->CalcSize();
+        TextLine& last = *lines.back();
+        if (TextRange* tail = dynamic_cast<TextRange*>(last.GetChildren().front().get()))
+            tail->CalcSizeFromMetrics();
+        last.CalcSizeFromRanges();
+        m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(restAt + 1), lines.begin(), lines.end());
+        return 1 + lines.size();
     }
     VYT_CATCH
 }

@@ -57,6 +57,11 @@ public:
     // overflows at a service span or has no space to break at. The line is
     // measured again, the new one from the metrics the break kept.
     bool WrapLine(std::shared_ptr<TextLine>& line, float width);
+    // WrapLine on line, then on each new line in turn for as long as it is
+    // wider than width and breaks; the same lines, in time linear in the
+    // line's length. The lines broken off the given one are not checked
+    // again. Returns how many lines were inserted after line.
+    size_t WrapLineRepeatedly(std::shared_ptr<TextLine>& line, float width);
     void RemoveEmptyLines();
 
     void AddChild(const std::shared_ptr<TextLine>& line);

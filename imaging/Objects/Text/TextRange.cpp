@@ -295,18 +295,43 @@ std::shared_ptr<TextRange> TextRange::Break(int index, bool dropBreakChar) {
         if (index < 0 || index >= length)
             return std::shared_ptr<TextRange>();
         // Only the tail is copied: long ranges break many times.
-        std::shared_ptr<TextRange> tail = Create();
-        tail->TextUnit::copyContentFrom(this, false);
-        tail->m_params = m_params;
-        tail->m_literal = m_literal;
-        const int32_t start = index + (dropBreakChar ? 1 : 0);
-        tail->m_text.setTo(m_text, std::min(start, length));
-        if (static_cast<size_t>(start) < m_metrics.size())
-            tail->m_metrics.assign(m_metrics.begin() + start, m_metrics.end());
-        m_text.truncate(index);
-        if (m_metrics.size() > static_cast<size_t>(index))
-            m_metrics.resize(static_cast<size_t>(index));
+        std::shared_ptr<TextRange> tail = Slice(index + (dropBreakChar ? 1 : 0), length);
+        Truncate(index);
         return tail;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<TextRange> TextRange::Slice(int from, int to) const {
+    VYT_TRY {
+        const int32_t length = m_text.length();
+        from = std::min(std::max(from, 0), length);
+        to = std::min(std::max(to, from), length);
+        std::shared_ptr<TextRange> slice = Create();
+        slice->TextUnit::copyContentFrom(this, false);
+        slice->m_params = m_params;
+        slice->m_literal = m_literal;
+        slice->m_text.setTo(m_text, from, to - from);
+        // The metrics may be stale, and so shorter than the text.
+        const size_t count = m_metrics.size();
+        const size_t first = std::min(static_cast<size_t>(from), count);
+        const size_t last = std::min(static_cast<size_t>(to), count);
+        slice->m_metrics.assign(m_metrics.begin() + static_cast<std::ptrdiff_t>(first),
+                                m_metrics.begin() + static_cast<std::ptrdiff_t>(last));
+        return slice;
+    }
+    VYT_CATCH
+}
+
+void TextRange::Truncate(int index) {
+    VYT_TRY {
+        index = std::max(index, 0);
+        if (index < m_text.length())
+            m_text = icu::UnicodeString(m_text, 0, index);
+        if (m_metrics.size() > static_cast<size_t>(index)) {
+            m_metrics.resize(static_cast<size_t>(index));
+            m_metrics.shrink_to_fit();
+        }
     }
     VYT_CATCH
 }

@@ -81,6 +81,13 @@ public:
     // outside the text returns nothing and changes nothing. Neither part is
     // measured again.
     std::shared_ptr<TextRange> Break(int index, bool dropBreakChar);
+    // A new range of the units [from, to), clipped to the text: this range's
+    // position, size and style with the text and metrics of those units.
+    // Neither range is measured again.
+    std::shared_ptr<TextRange> Slice(int from, int to) const;
+    // Keeps the units before index and gives back the storage of the rest,
+    // so a broken head holds only its own text and metrics.
+    void Truncate(int index);
     // The text becomes as many copies of ch as fit into width; false, with no
     // text left, when not even one fits.
     bool FillWith(char16_t ch, float width);

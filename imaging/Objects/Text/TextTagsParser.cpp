@@ -136,17 +136,18 @@ std::shared_ptr<Node> Parser::Parse(const US& text, const std::vector<std::pair<
         m_depth = 0;
         m_variableChars = 0;
         m_expanding.clear();
+        // One scan serves the whole text: nested parts are windows of it, so
+        // deep nesting costs no copies of the text.
+        Scan scan(text);
+        const int n = text.length();
         if (literal.empty())
-            return ParseSubString(text, true);
+            return parseWindow(scan, 0, n, true);
 
         auto root = std::make_shared<Node>(Node::KindContainer, US(), 0);
-        const int n = text.length();
         auto parsePlain = [&](int from, int to) {
             if (to <= from)
                 return;
-            Restore<int> keepBase(baseOffset);
-            baseOffset = from;
-            std::shared_ptr<Node> part = ParseSubString(US(text, from, to - from), true);
+            std::shared_ptr<Node> part = parseWindow(scan, from, to, true);
             root->children.insert(root->children.end(), part->children.begin(), part->children.end());
         };
         int at = 0;
@@ -168,31 +169,31 @@ std::shared_ptr<Node> Parser::Parse(const US& text, const std::vector<std::pair<
 }
 
 std::shared_ptr<Node> Parser::ParseSubString(const US& text, bool track) {
+    Scan scan(text);
+    return parseWindow(scan, 0, text.length(), track);
+}
+
+std::shared_ptr<Node> Parser::parseWindow(const Scan& scan, int from, int to, bool track) {
     Restore<std::shared_ptr<Node>> keepNode(currentNode);
     Restore<int> keepDepth(m_depth);
     if (++m_depth > MaxDepth)
         throw LimitError("Text tags nested deeper than 64");
 
-    auto container = std::make_shared<Node>(Node::KindContainer, US(), track ? baseOffset : -1);
+    auto container = std::make_shared<Node>(Node::KindContainer, US(), track ? baseOffset + from : -1);
     currentNode = container;
-    Scan scan(text);
-    const int n = text.length();
+    const US& text = scan.text;
     const char16_t* chars = text.getBuffer();
-    int c = 0;
-    while (c <= n) {
+    int c = from;
+    while (c <= to) {
         int opener = c;
-        while (opener < n && !isOpener(chars[opener]))
+        while (opener < to && !isOpener(chars[opener]))
             ++opener;
         addText(text, c, opener, track);
-        if (opener >= n)
+        if (opener >= to)
             break;
+        // A closer beyond the window belongs to an enclosing tag.
         int closer = scan.closerFrom(opener + 1, closerOf(chars[opener]));
-        bool accepted = false;
-        if (closer >= 0) {
-            Restore<int> keepBase(baseOffset);
-            baseOffset += opener + 1;
-            accepted = parseTagIn(scan, opener + 1, closer, track);
-        }
+        bool accepted = closer >= 0 && closer < to && parseTagIn(scan, opener + 1, closer, track);
         if (accepted) {
             c = closer + 1;
         } else {
@@ -238,21 +239,34 @@ void Parser::addText(const US& text, int from, int to, bool track) {
         if (!end && c != 0x0A && c != 0x0D)
             continue;
         if (i > start)
-            addChild(std::make_shared<Node>(Node::KindText, US(text, start, i - start),
-                                            track ? baseOffset + start : -1));
+            addTextNode(text, start, i, track);
         if (!end)
             addChild(std::make_shared<Node>(Node::KindLineBreak, US(), track ? baseOffset + i : -1));
         start = i + 1;
     }
 }
 
+// Text that follows text directly, such as a literal opener and the
+// characters after it, joins the node before: one run of characters stays
+// one node, however many delimiters it holds.
+void Parser::addTextNode(const US& text, int from, int to, bool track) {
+    const int position = track ? baseOffset + from : -1;
+    if (!currentNode->children.empty()) {
+        Node& last = *currentNode->children.back();
+        if (last.kind == Node::KindText && !last.literal &&
+            (track ? last.position >= 0 && last.position + last.text.length() == position : last.position < 0)) {
+            last.text.append(text, from, to - from);
+            return;
+        }
+    }
+    addChild(std::make_shared<Node>(Node::KindText, US(text, from, to - from), position));
+}
+
 // A part of the tag text at [from, to), parsed as a child of the current node.
-std::shared_ptr<Node> Parser::parsePart(const Scan& scan, int from, int to, int tagStart, bool track) {
+std::shared_ptr<Node> Parser::parsePart(const Scan& scan, int from, int to, bool track) {
     if (to < from)
         to = from;
-    Restore<int> keepBase(baseOffset);
-    baseOffset += from - tagStart;
-    std::shared_ptr<Node> part = ParseSubString(US(scan.text, from, to - from), track);
+    std::shared_ptr<Node> part = parseWindow(scan, from, to, track);
     addChild(part);
     return part;
 }
@@ -299,7 +313,7 @@ bool Parser::parseTagBody(const Scan& scan, int from, int to, bool track) {
         return false;
     }
 
-    const int position = track ? baseOffset + (nameStart - from) : -1;
+    const int position = track ? baseOffset + nameStart : -1;
     auto tag = std::make_shared<Node>(Node::KindTag, name, position);
 
     if (name == US(u"IF")) {
@@ -312,8 +326,8 @@ bool Parser::parseTagBody(const Scan& scan, int from, int to, bool track) {
         condition.append(US(text, nameEnd, separator - nameEnd)).append(u'>');
         addChild(ParseSubString(condition, false));
         int second = text.charAt(separator) == u'|' ? scan.separator(separator + 1, to, u"|,") : -1;
-        parsePart(scan, separator + 1, second < 0 ? to : second, from, track);
-        parsePart(scan, second < 0 ? to : second + 1, to, from, track);
+        parsePart(scan, separator + 1, second < 0 ? to : second, track);
+        parsePart(scan, second < 0 ? to : second + 1, to, track);
         return true;
     }
     if (name == US(u"B")) {
@@ -322,10 +336,10 @@ bool Parser::parseTagBody(const Scan& scan, int from, int to, bool track) {
         if (separator < 0)
             return true;
         currentNode = tag;
-        parsePart(scan, std::min(nameEnd + 1, separator), separator, from, track);
+        parsePart(scan, std::min(nameEnd + 1, separator), separator, track);
         while (separator >= 0) {
             int next = scan.separator(separator + 1, to, u"|");
-            parsePart(scan, separator + 1, next < 0 ? to : next, from, track);
+            parsePart(scan, separator + 1, next < 0 ? to : next, track);
             separator = next;
         }
         return true;
@@ -378,7 +392,7 @@ bool Parser::parseTagBody(const Scan& scan, int from, int to, bool track) {
         addChild(tag);
         currentNode = tag;
         for (int k = 0; k < 4; ++k)
-            parsePart(scan, bounds[k] + 1, bounds[k + 1], from, false);
+            parsePart(scan, bounds[k] + 1, bounds[k + 1], false);
         return true;
     }
     if (name == US(u"NOSCRIPT")) {
@@ -392,7 +406,7 @@ bool Parser::parseTagBody(const Scan& scan, int from, int to, bool track) {
     if (parameterTags().count(name)) {
         addChild(tag);
         currentNode = tag;
-        parsePart(scan, nameEnd, to, from, false);
+        parsePart(scan, nameEnd, to, false);
         return true;
     }
     if (allDigits(name)) {

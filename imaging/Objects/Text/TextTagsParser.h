@@ -17,9 +17,11 @@ class ITextResolveContext;
 namespace TextTagsParser {
 
 // Turns tagged text ('Total: {B}{D amount}{/B}') into a node tree. Tags get
-// no meaning here beyond their syntax; unknown or malformed tags stay text.
-// Work is linear in the text: closers are found through tables built once
-// per scanned string, and a rejected tag is never parsed before rejection.
+// no meaning here beyond their syntax; unknown or malformed tags stay text,
+// joined with the text around them into one node. Work is linear in the
+// text: closers are found through tables built once per scanned string,
+// nested parts are windows of it, and a rejected tag is never parsed before
+// rejection.
 class Parser {
 public:
     // Raised through ParseTag's own catch, so that the whole parse fails:
@@ -49,11 +51,15 @@ public:
 private:
     struct Scan;
 
+    // The characters [from, to) of the scanned text; positions are the
+    // base offset plus indices into that text.
+    std::shared_ptr<Node> parseWindow(const Scan& scan, int from, int to, bool track);
     bool parseTagIn(const Scan& scan, int from, int to, bool track);
     bool parseTagBody(const Scan& scan, int from, int to, bool track);
     void addText(const icu::UnicodeString& text, int from, int to, bool track);
+    void addTextNode(const icu::UnicodeString& text, int from, int to, bool track);
     void addChild(const std::shared_ptr<Node>& node);
-    std::shared_ptr<Node> parsePart(const Scan& scan, int from, int to, int tagStart, bool track);
+    std::shared_ptr<Node> parsePart(const Scan& scan, int from, int to, bool track);
 
     ITextResolveContext* context;
     std::shared_ptr<Node> currentNode;

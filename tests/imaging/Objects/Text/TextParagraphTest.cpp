@@ -1,3 +1,4 @@
+#include "../../FontManagement/FontTestSupport.h"
 #include "TextLayoutFixture.h"
 
 using namespace ZRN;
@@ -6,7 +7,119 @@ namespace {
 
 class TextParagraphFixture : public VytTest::TextLayoutFixture {};
 
+// One child of a line to wrap: a range, or a fill span when text is empty.
+struct Piece {
+    std::u16string text;
+    float size = 10;
+    float letterSpacing = 0;
+    float kerning = 0;
+    bool tab = false;
+};
+
+// The state of a paragraph that wrapping must reproduce exactly.
+std::string layoutOf(const ZRN::TextParagraph& p) {
+    std::string out;
+    char buf[96];
+    for (const auto& l : p.GetChildren()) {
+        std::snprintf(buf, sizeof buf, "line %a %a:", l->GetWidth(), l->GetHeight());
+        out += buf;
+        for (const auto& child : l->GetChildren()) {
+            auto* r = dynamic_cast<ZRN::TextRange*>(child.get());
+            std::snprintf(buf, sizeof buf, " [%s %a %a ", r ? "range" : "span", child->GetWidth(), child->GetHeight());
+            out += buf;
+            if (r) {
+                out += CommonUtils::String::UTF16ToUTF8(r->GetUnicodeText());
+                for (const auto& m : r->GetMetrics()) {
+                    std::snprintf(buf, sizeof buf, " %x/%a/%a", unsigned(m.ch), m.spaceBefore, m.advance);
+                    out += buf;
+                }
+            }
+            out += "]";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 } // namespace
+
+// All the breaks of a long line at once give what breaking one line at a
+// time gives (the way frames wrapped before): same lines, ranges, texts,
+// metrics and widths to the bit, with kerning, several sizes, spans, words
+// wider than the width, and lines whose width may shrink (tabs, negative
+// spacing), which break one at a time.
+TEST_F(TextParagraphFixture, WrapLineRepeatedlyMakesTheLinesOfRepeatedWrapLine) {
+    std::vector<std::shared_ptr<ZRN::Font>> fonts{m_font};
+    const std::string liberation = VytTest::InstalledFont("truetype/liberation2/LiberationSans-Regular.ttf");
+    if (!liberation.empty())
+        fonts.push_back(VytTest::TestSystemFont::Open({liberation}));
+    std::u16string prose;
+    for (int i = 0; i < 30; ++i)
+        prose += u"Sphinx of black quartz, judge my vow. AVATAR To WAVE the lazy dog. ";
+    const std::u16string spaced = u"  lead " + prose + u" two  spaces   three " + std::u16string(90, u'x') + u" end ";
+    struct Case {
+        std::vector<Piece> pieces;
+        float width;
+    };
+    const std::vector<Case> cases{
+        {{{prose}}, 200},
+        {{{prose}}, 75},
+        {{{spaced}}, 120},
+        {{{prose.substr(0, 700), 10}, {prose.substr(700, 300), 14, 0, 0.05f}, {u""}, {prose.substr(1000), 8}}, 150},
+        {{{u"abc "}, {u"def "}, {u"ghi"}, {u""}, {prose.substr(0, 900)}, {u" "}, {prose.substr(900)}}, 60},
+        {{{prose, 10, 0.02f}}, 10},
+        {{{prose, 10, -0.3f}}, 90},
+        {{{prose.substr(0, 500)}, {prose.substr(500), 10, 0, 0, true}}, 140},
+        {{{u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp"}}, 75},
+        {{{u"aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll mmm nnn ooo ppp"}}, 69.9f},
+    };
+    for (const auto& font : fonts) {
+        for (size_t n = 0; n < cases.size(); ++n) {
+            const Case& c = cases[n];
+            auto make = [&] {
+                std::vector<std::shared_ptr<ZRN::TextUnit>> children;
+                for (const Piece& piece : c.pieces) {
+                    if (piece.text.empty()) {
+                        children.push_back(fill());
+                        continue;
+                    }
+                    auto r = range(piece.text, piece.size);
+                    r->GetStyleParameters().font = font;
+                    r->GetStyleParameters().letterSpacing = piece.letterSpacing;
+                    r->GetStyleParameters().kerning = piece.kerning;
+                    r->GetStyleParameters().hasTab = piece.tab;
+                    r->GetStyleParameters().tabPosition = 30;
+                    children.push_back(r);
+                }
+                return paragraph({line(children)});
+            };
+            // Each line checked and broken in turn, measured unless a break
+            // has just measured it.
+            auto wrapAll = [&](ZRN::TextParagraph& p, bool repeatedly) {
+                size_t measuredUntil = 0;
+                for (size_t i = 0; i < p.GetChildren().size();) {
+                    std::shared_ptr<ZRN::TextLine> l = p.GetChildren()[i];
+                    if (i >= measuredUntil)
+                        l->CalcSize();
+                    if (l->GetWidth() > c.width + ZRN::TextParagraph::OverflowTolerance) {
+                        size_t added = repeatedly ? p.WrapLineRepeatedly(l, c.width) : (p.WrapLine(l, c.width) ? 1 : 0);
+                        if (added > 0) {
+                            measuredUntil = i + 1 + added;
+                            continue;
+                        }
+                    }
+                    ++i;
+                }
+            };
+            auto once = make();
+            wrapAll(*once, false);
+            auto all = make();
+            wrapAll(*all, true);
+            EXPECT_GT(once->GetChildren().size(), 1u) << n;
+            EXPECT_EQ(layoutOf(*all), layoutOf(*once)) << "case " << n << " font " << font->GetFamilyName();
+        }
+    }
+}
 
 TEST_F(TextParagraphFixture, WrapLineBreaksAtTheRightmostSpaceThatFits) {
     struct Case {

@@ -152,11 +152,37 @@ TEST_F(TextResolverFixture, TextAndSpansOfEveryTag) {
         {u"{S 20}{L 50}", "#2:-10"},
         {u"a{J}b{LC .}c{LC}", "'a'@10 #3:0 'b'@10 ''@10 #3:0 'c'@10 #3:0"},
         {u"{TM1}a{TM2l}b", "''@10 'a'@10 'b'@10"},
-        {u"x{Q}", "'x'@10 '{'@10 'Q}'@10"},
+        {u"x{Q}", "'x{Q}'@10"},
+        {u"a{b{Q}<", "'a{b{Q}<'@10"},
         {u"{D v}", "'set'@10"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(*resolve(c.text)), c.expected) << utf8(c.text);
+}
+
+// Delimiters that open no tag are text of their style: a long run of them
+// stays one range, and a second source style still starts a range of its own.
+TEST_F(TextResolverFixture, LiteralDelimitersStayOneRangePerStyle) {
+    for (const std::u16string unit : {u"{", u"<", u"a{b", u"{Q}", u"x}{y>"}) {
+        std::u16string text;
+        while (text.size() < 100000)
+            text += unit;
+        const icu::UnicodeString u(text.data(), int(text.size()));
+        auto div = resolve(u);
+        auto all = ranges(*div);
+        ASSERT_EQ(all.size(), 1u) << utf8(icu::UnicodeString(unit.data(), int(unit.size())));
+        EXPECT_EQ(all[0]->GetUnicodeText(), u);
+    }
+
+    auto div = source(u"a{b");
+    auto second = TextRange::Create();
+    second->SetText(icu::UnicodeString(u"{c{"));
+    second->GetStyleParameters() = std::static_pointer_cast<TextRange>(
+        div->GetChildren()[0]->GetChildren()[0]->GetChildren()[0])->GetStyleParameters();
+    second->GetStyleParameters().fontSize = 12;
+    div->GetChildren()[0]->GetChildren()[0]->AddChild(second);
+    TextResolver resolver(&context);
+    EXPECT_EQ(describe(*resolver.Resolve(*div, false)), "'a{b'@10 '{c{'@12");
 }
 
 TEST_F(TextResolverFixture, StyleFieldsOfTags) {

@@ -10,6 +10,7 @@
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Objects/CompositePath.h"
+#include "imaging/Objects/RasterImage/Canvas.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/RasterImageReader.h"
 #include "imaging/Objects/RasterImage/SoftMaskImage.h"
@@ -21,6 +22,7 @@
 #include "imaging/Objects/Text/TextParagraph.h"
 #include "imaging/Objects/Text/TextRange.h"
 
+#include <Magick++.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,9 +146,63 @@ TEST_F(TextShadowTest, LargeCanvasesKeepWithinTheLimits) {
         EXPECT_LE(w, 16384);
         EXPECT_LE(h, 16384);
         EXPECT_LE(w * h, 64.0 * 1024 * 1024);
+        const Canvas::Limits limits = Canvas::CurrentLimits();
+        EXPECT_LE(w, double(limits.width));
+        EXPECT_LE(h, double(limits.height));
+        EXPECT_LE(w * h, double(limits.memory) / double(limits.bytesPerPixel) / 8);
         // The same blur relative to the pixels, the same margin in units.
         EXPECT_NEAR(s.sigma / s.ppu, 1.0 / 40, 1e-6);
         EXPECT_FLOAT_EQ(s.pad, 2.0f / 40);
+    }
+}
+
+// The image library's limits as it reports them at run time (here lowered
+// well below Debian's policy): large letters keep their shadows, made on
+// canvases within them, and the export does not fail.
+TEST_F(TextShadowTest, CanvasesKeepWithinTheLibrarysCurrentLimits) {
+    const Canvas::Limits before = Canvas::CurrentLimits();
+    Magick::ResourceLimits::width(1200);
+    Magick::ResourceLimits::height(1000);
+    Magick::ResourceLimits::memory(16 * 1024 * 1024);
+    const Canvas::Limits limits = Canvas::CurrentLimits();
+    const double maxPixels = double(limits.memory) / double(limits.bytesPerPixel) / 8;
+    ASSERT_EQ(limits.width, 1200u);
+    Shadows s = convert(*frame({range(u"WiW", 400)}, 2));
+    EXPECT_EQ(s.objects.size(), 1u);
+    for (const auto& object : s.objects) {
+        const RasterImageDescriptor& d = imageOf(object)->GetDescriptor();
+        EXPECT_LE(d.width, 1200);
+        EXPECT_LE(d.height, 1000);
+        EXPECT_LE(double(d.width) * d.height, maxPixels);
+        // Reduced, not cut: the image still covers the whole range.
+        EXPECT_GT(object->GetMatrix().a, 400.0f);
+    }
+    Magick::ResourceLimits::width(before.width);
+    Magick::ResourceLimits::height(before.height);
+    Magick::ResourceLimits::memory(before.memory);
+}
+
+// A blur far wider than any canvas is drawn on a coarse one: the blur spans
+// at most 100 pixels, whatever the unit's size.
+TEST_F(TextShadowTest, HugeBlurIsDrawnCoarse) {
+    for (float blur : {20.0f, 1e6f}) {
+        auto fr = frame({range(u"H")}, blur);
+        DivToTextConverter converter(f.manager.get(), FontSerializationProperties());
+        converter.Convert(*fr);
+        DivToTextConverter::ShadowScale scale;
+        ASSERT_TRUE(converter.shadowScale(20, 20, scale));
+        EXPECT_TRUE(scale.reduced);
+        EXPECT_NEAR(scale.sigma, 100, 0.01);
+        EXPECT_FLOAT_EQ(scale.pad, 2 * blur);
+        Shadows s = convert(*fr);
+        ASSERT_EQ(s.objects.size(), 1u);
+        const RasterImageDescriptor& d = imageOf(s.objects[0])->GetDescriptor();
+        EXPECT_LE(d.width, 401 + int(20 * scale.ppu + 1));
+        // At blur 20 the letter still shows; at a million it spreads to nothing.
+        if (blur == 20) {
+            Bytes alpha = decoded(imageOf(s.objects[0])->GetSoftMask()->GetData());
+            EXPECT_GT(*std::max_element(alpha.begin(), alpha.end()), 0);
+        }
     }
 }
 

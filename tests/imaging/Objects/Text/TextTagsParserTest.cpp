@@ -58,32 +58,32 @@ TEST_F(TextTagsParserFixture, TagKindsNamesParametersAndPositions) {
         const char16_t* text;
         const char* expected;
     } cases[] = {
-        {u"a{b", "'a'@0 '{'@1 'b'@2"},
-        {u"x{Q}y", "'x'@0 '{'@1 'Q}y'@2"},
+        {u"a{b", "'a{b'@0"},
+        {u"x{Q}y", "'x{Q}y'@0"},
         {u"{f 12}{s 10}", "F@1[(' 12')] S@7[(' 10')]"},
         {u"{F {D face}}", "F@1[(' ' D[('Sans')])]"},
         {u"{K-5}", "K@1[('-5')]"},
-        {u"{-5}", "'{'@0 '-5}'@1"},
+        {u"{-5}", "'{-5}'@0"},
         {u"{3}a{/3}", "3@1 'a'@3 /3@5"},
         {u"<b>x</B>", "B@1 'x'@3 /B@5"},
         {u"{ b}", "B@2"},
         {u"{IF v|yes|no}", "IF@1[(D[('1')]) ('yes'@6) ('no'@10)]"},
         {u"{IF v,yes}", "IF@1[(D[('1')]) ('yes'@6) ()]"},
-        {u"{IF v}", "'{'@0 'IF v}'@1"},
+        {u"{IF v}", "'{IF v}'@0"},
         {u"{B -|a|b}", "B@1[('-'@3) ('a'@5) ('b'@7)]"},
         {u"{B |a|b}", "B@1[() ('a'@4) ('b'@6)]"},
-        {u"{B,|a}", "'{'@0 'B,|a}'@1"},
+        {u"{B,|a}", "'{B,|a}'@0"},
         {u"{B x}", "B@1"},
         {u"{CMYK(0,0.5,1,0)}", "CMYK@1[('0') ('0.5') ('1') ('0')]"},
         {u"{CMYK(0 1 2 3 junk)}", "CMYK@1[('0') ('1') ('2') ('3')]"},
-        {u"{CMYK 0,1,2,3}", "'{'@0 'CMYK 0,1,2,3}'@1"},
-        {u"{CMYK(0,1)}", "'{'@0 'CMYK(0,1)}'@1"},
-        {u"{NOSCRIPT}{B}x{/NOSCRIPT}y", "'{'@10 'B}x'@11 'y'@25"},
+        {u"{CMYK 0,1,2,3}", "'{CMYK 0,1,2,3}'@0"},
+        {u"{CMYK(0,1)}", "'{CMYK(0,1)}'@0"},
+        {u"{NOSCRIPT}{B}x{/NOSCRIPT}y", "'{B}x'@10 'y'@25"},
         {u"line1\r\nline2", "'line1'@0 |@5 |@6 'line2'@7"},
         {u"{IF v|{B}|no}", "IF@1[(D[('1')]) (B@7) ('no'@10)]"},
         {u"a}b>", "'a}b>'@0"},
-        {u"{a<}>", "'{'@0 'a'@1 '<'@2 '}>'@3"},
-        {u"{BR/}{Zebra}", "BR/@1 '{'@5 'Zebra}'@6"},
+        {u"{a<}>", "'{a<}>'@0"},
+        {u"{BR/}{Zebra}", "BR/@1 '{Zebra}'@5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tree(c.text), c.expected) << utf8(c.text);
@@ -109,7 +109,7 @@ TEST_F(TextTagsParserFixture, LiteralStretchesAreNeverTags) {
         {u"{B}a<b>{I}", {{3, 7}}, "B@1 'a<b>'@3 I@8"},
         {u"{D v}", {{0, 5}}, "'{D v}'@0"},
         {u"x{/NOSCRIPT}{B}\ny", {{1, 15}}, "'x'@0 '{/NOSCRIPT}{B}'@1 |@15 'y'@16"},
-        {u"{B a}b}", {{4, 7}}, "'{'@0 'B a'@1 '}b}'@4"},
+        {u"{B a}b}", {{4, 7}}, "'{B a'@0 '}b}'@4"},
         {u"ab{B}", {{0, 1}, {1, 2}}, "'a'@0 'b'@1 B@3"},
     };
     for (const Case& c : cases) {
