@@ -64,7 +64,7 @@ constexpr double MaxCanvasPixels = 16.0 * 1024.0 * 1024.0;
 constexpr double ImagesAtOnce = 8;
 // The widest blur drawn at full resolution, in canvas pixels; a wider one
 // is drawn on a coarser canvas, whose pixels it smooths over anyway.
-constexpr double MaxSigmaPixels = 100.0;
+constexpr double MaxSigmaPixels = 64.0;
 
 icu::UnicodeString upperCased(const icu::UnicodeString& text) {
     icu::UnicodeString upper(text);

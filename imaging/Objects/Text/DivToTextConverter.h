@@ -80,7 +80,7 @@ public:
     // included, lowered so that the canvas keeps within the image library's
     // current limits (a side, one image's pixels, the memory of the images a
     // shadow holds at once) and our own, and so that the blur spans at most
-    // 100 pixels. False when the frame has no usable shadow.
+    // 64 pixels. False when the frame has no usable shadow.
     bool shadowScale(float widthUnits, float heightUnits, ShadowScale& scale) const;
     // The shadow image of a drawn canvas: the solid shadow colour with the
     // blurred silhouette of what was drawn as its soft mask.

@@ -1,6 +1,10 @@
 #include "../../FontManagement/FontTestSupport.h"
 #include "TextLayoutFixture.h"
 
+#include "common/String/String.h"
+
+#include <cstdio>
+
 using namespace ZRN;
 
 namespace {

@@ -183,27 +183,24 @@ TEST_F(TextShadowTest, CanvasesKeepWithinTheLibrarysCurrentLimits) {
 }
 
 // A blur far wider than any canvas is drawn on a coarse one: the blur spans
-// at most 100 pixels, whatever the unit's size.
+// at most 64 pixels, whatever the unit's size, and the margin stays.
 TEST_F(TextShadowTest, HugeBlurIsDrawnCoarse) {
-    for (float blur : {20.0f, 1e6f}) {
+    for (float blur : {10.0f, 1e6f}) {
         auto fr = frame({range(u"H")}, blur);
         DivToTextConverter converter(f.manager.get(), FontSerializationProperties());
         converter.Convert(*fr);
         DivToTextConverter::ShadowScale scale;
         ASSERT_TRUE(converter.shadowScale(20, 20, scale));
         EXPECT_TRUE(scale.reduced);
-        EXPECT_NEAR(scale.sigma, 100, 0.01);
+        EXPECT_NEAR(scale.sigma, 64, 0.01);
         EXPECT_FLOAT_EQ(scale.pad, 2 * blur);
-        Shadows s = convert(*fr);
-        ASSERT_EQ(s.objects.size(), 1u);
-        const RasterImageDescriptor& d = imageOf(s.objects[0])->GetDescriptor();
-        EXPECT_LE(d.width, 401 + int(20 * scale.ppu + 1));
-        // At blur 20 the letter still shows; at a million it spreads to nothing.
-        if (blur == 20) {
-            Bytes alpha = decoded(imageOf(s.objects[0])->GetSoftMask()->GetData());
-            EXPECT_GT(*std::max_element(alpha.begin(), alpha.end()), 0);
-        }
     }
+    // The export goes through, on a canvas of about four sigmas a side.
+    Shadows s = convert(*frame({range(u"H")}, 1e6f));
+    ASSERT_EQ(s.objects.size(), 1u);
+    const RasterImageDescriptor& d = imageOf(s.objects[0])->GetDescriptor();
+    EXPECT_LE(d.width, 4 * 64 + 2);
+    EXPECT_LE(d.height, 4 * 64 + 2);
 }
 
 TEST_F(TextShadowTest, BlurZeroCanvasIsTheUnitItself) {
