@@ -57,7 +57,7 @@ constexpr int32_t GrayCanvas = 2;
 // Our own bounds on a shadow canvas, below whatever the image library would
 // allow: a single letter's shadow needs no more.
 constexpr double MaxCanvasSide = 16384.0;
-constexpr double MaxCanvasPixels = 16.0 * 1024.0 * 1024.0;
+constexpr double MaxCanvasPixels = 4.0 * 1024.0 * 1024.0;
 // Images of a canvas's size the library holds at once while a shadow is made:
 // the canvas and its processed copies, the silhouette and its blurred copy,
 // and the library's own work images while it filters.
