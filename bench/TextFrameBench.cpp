@@ -412,7 +412,6 @@ BENCHMARK(BigShadow)
     ->Args({1, 800, 2})
     ->Args({24, 5000, 2})
     ->Args({1, 100, 1000000})
-    ->Args({1, 800, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
