@@ -12,7 +12,7 @@ namespace {
 class TextParagraphFixture : public VytTest::TextLayoutFixture {};
 
 // One child of a line to wrap: a range, or a fill span when text is empty.
-struct Piece {
+struct LineChild {
     std::u16string text;
     float size = 10;
     float letterSpacing = 0;
@@ -62,7 +62,7 @@ TEST_F(TextParagraphFixture, WrapLineRepeatedlyMakesTheLinesOfRepeatedWrapLine) 
         prose += u"Sphinx of black quartz, judge my vow. AVATAR To WAVE the lazy dog. ";
     const std::u16string spaced = u"  lead " + prose + u" two  spaces   three " + std::u16string(90, u'x') + u" end ";
     struct Case {
-        std::vector<Piece> pieces;
+        std::vector<LineChild> children;
         float width;
     };
     const std::vector<Case> cases{
@@ -81,21 +81,21 @@ TEST_F(TextParagraphFixture, WrapLineRepeatedlyMakesTheLinesOfRepeatedWrapLine) 
         for (size_t n = 0; n < cases.size(); ++n) {
             const Case& c = cases[n];
             auto make = [&] {
-                std::vector<std::shared_ptr<ZRN::TextUnit>> children;
-                for (const Piece& piece : c.pieces) {
-                    if (piece.text.empty()) {
-                        children.push_back(fill());
+                std::vector<std::shared_ptr<ZRN::TextUnit>> units;
+                for (const LineChild& child : c.children) {
+                    if (child.text.empty()) {
+                        units.push_back(fill());
                         continue;
                     }
-                    auto r = range(piece.text, piece.size);
+                    auto r = range(child.text, child.size);
                     r->GetStyleParameters().font = font;
-                    r->GetStyleParameters().letterSpacing = piece.letterSpacing;
-                    r->GetStyleParameters().kerning = piece.kerning;
-                    r->GetStyleParameters().hasTab = piece.tab;
+                    r->GetStyleParameters().letterSpacing = child.letterSpacing;
+                    r->GetStyleParameters().kerning = child.kerning;
+                    r->GetStyleParameters().hasTab = child.tab;
                     r->GetStyleParameters().tabPosition = 30;
-                    children.push_back(r);
+                    units.push_back(r);
                 }
-                return paragraph({line(children)});
+                return paragraph({line(units)});
             };
             // Each line checked and broken in turn, measured unless a break
             // has just measured it.
