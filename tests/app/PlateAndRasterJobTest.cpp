@@ -56,8 +56,8 @@ protected:
     RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
 
     // ImageMagick's count of differing pixels ("" when it cannot compare).
-    std::string differingPixels(const std::string& a, const std::string& b, const std::string& fuzz = "0") const {
-        RunResult compared = tool({"compare", "-fuzz", fuzz, "-metric", "AE", a, b, "null:"});
+    std::string differingPixels(const std::string& a, const std::string& b) const {
+        RunResult compared = tool({"compare", "-metric", "AE", a, b, "null:"});
         return compared.exitCode <= 1 ? compared.err : "compare failed: " + compared.err;
     }
 
@@ -159,8 +159,7 @@ TEST_F(PlateAndRasterJobTest, AssociatedAlphaCutOutPrintsAsImageMagickShowsIt) {
                     "theirs.pgm"})
                   .exitCode,
               0);
-    // One level of 8-bit rounding apart at most, on no pixel more.
-    EXPECT_EQ(differingPixels("ours.pgm", "theirs.pgm", "0.5%"), "0");
+    EXPECT_EQ(differingPixels("ours.pgm", "theirs.pgm"), "0");
 }
 
 // Tiny files whose headers claim huge images fail the job at once, without

@@ -115,7 +115,7 @@ TEST_F(RasterImageReaderTest, FallbackSamplesAreTheLibrarys) {
         {"rgb16.png", "-size 48x40 plasma:fractal -seed 7 -depth 16", "rgb"},
         {"gradient16.png", "-size 48x40 gradient:red-blue -depth 16", "rgb"},
         {"grey16.png", "-size 48x40 gradient:white-black -colorspace Gray -depth 16", "gray"},
-        {"alpha16.png", "-size 48x40 gradient:white-black -colorspace Gray \( -size 48x40 gradient:black-white \) "
+        {"alpha16.png", "-size 48x40 gradient:white-black -colorspace Gray \\( -size 48x40 gradient:black-white \\) "
                         "-alpha off -compose CopyOpacity -composite -depth 16", "gray"},
         {"palette.png", "-size 48x40 plasma:fractal -seed 7 -colors 60 -type Palette", "rgb"},
         {"palette16.png", "-size 48x40 gradient:red-blue -colors 40 -depth 16", "rgb"},
@@ -126,9 +126,10 @@ TEST_F(RasterImageReaderTest, FallbackSamplesAreTheLibrarys) {
         ASSERT_TRUE(run(std::string("convert ") + c.make + " " + path));
         auto image = RasterImageReader::ReadFile(path, manager, 0, true);
         EXPECT_TRUE(bytesOf(image->GetData()) == convertSamples(path, c.format, 8, "-alpha off"));
-        if (image->GetSoftMask())
+        if (image->GetSoftMask()) {
             EXPECT_TRUE(bytesOf(image->GetSoftMask()->GetData()) ==
                         convertSamples(path, "gray", 8, "-alpha extract"));
+        }
     }
 }
 
