@@ -8,6 +8,7 @@
 #include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/LabColorSpace.h"
 #include "imaging/ColorManagement/ICCColorProfile.h"
+#include "imaging/ColorManagement/SampleReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,15 +33,123 @@ int pixelFormat(ColorSpace& space, int width) {
     return getLcmsColorSpaceFlags(space) | widthFlags(width);
 }
 
-// Bytes of a Lab colour for TYPE_Lab_8: L x 2.55, a + 128, b + 128, clamped
-// to L 0..100 and a, b -128..127 first so that nothing wraps.
-void labToBytes(const std::vector<float>& lab, uint8_t* bytes) {
-    const float L = std::min(std::max(lab[0], 0.0f), 100.0f);
-    const float a = std::min(std::max(lab[1], -128.0f), 127.0f);
-    const float b = std::min(std::max(lab[2], -128.0f), 127.0f);
-    bytes[0] = uint8_t(int(L * 2.55f));
-    bytes[1] = uint8_t(int(a + 128.0f));
-    bytes[2] = uint8_t(int(b + 128.0f));
+// Single colours go through floating-point transforms, whose scales are
+// Little CMS's: grey and RGB 0..1, CMYK 0..100 (per cent ink), Lab as it is.
+float floatScale(ColorSpace& space, bool lab) {
+    return lab ? 1.0f : space.GetComponentsNumber() == 4 ? 100.0f : 1.0f;
+}
+
+// A component within what Little CMS's encodings hold: Lab L 0..100, a and b
+// -128..127; device components 0..1. NaN becomes the low end.
+float clampComponent(float value, bool lab, size_t index) {
+    const float low = lab && index > 0 ? -128.0f : 0.0f;
+    const float high = !lab ? 1.0f : index == 0 ? 100.0f : 127.0f;
+    if (!(value >= low))
+        return low;
+    return value > high ? high : value;
+}
+
+// How a component's value maps to and from Little CMS's 16-bit encoding:
+// value = low + word x span / 65535. Lab is L 0..100 and a, b -128..127.996
+// (the version 4 encoding); device components 0..1.
+struct WordScale {
+    double low;
+    double span;
+};
+
+WordScale wordScale(bool lab, size_t component) {
+    if (!lab)
+        return {0.0, 1.0};
+    if (component == 0)
+        return {0.0, 100.0};
+    return {-128.0, 65535.0 / 257.0};
+}
+
+uint16_t toWord(double value, const WordScale& scale) {
+    const double word = (value - scale.low) * 65535.0 / scale.span;
+    if (!(word > 0.0))
+        return 0;
+    return word >= 65535.0 ? uint16_t(65535) : uint16_t(word + 0.5);
+}
+
+// The decode pairs a block's samples are read with: its own when it holds one
+// pair per component, else the space's default (a Lab space's Range).
+std::vector<float> decodeOf(const ColorBlock<uint8_t>& block, ColorSpace& space, size_t components) {
+    if (block.GetDecode().size() == 2 * components)
+        return block.GetDecode();
+    std::vector<float> decode;
+    space.GetDefaultDecode(decode, block.GetBitsPerComponent());
+    if (decode.size() != 2 * components) {
+        decode.clear();
+        for (size_t c = 0; c < components; ++c) {
+            decode.push_back(0.0f);
+            decode.push_back(1.0f);
+        }
+    }
+    return decode;
+}
+
+bool isDefaultDecode(const std::vector<float>& decode, ColorSpace& space, int bits) {
+    if (decode.empty())
+        return true;
+    std::vector<float> standard;
+    space.GetDefaultDecode(standard, bits);
+    return decode == standard;
+}
+
+// Samples `width` bytes wide (1, or 2 most significant byte first) read
+// through the decode pairs into Little CMS 16-bit words, most significant byte
+// first.
+void samplesToWords(const uint8_t* samples, int width, size_t count, const std::vector<float>& decode, bool lab,
+                    std::vector<uint8_t>& words) {
+    const size_t components = decode.size() / 2;
+    const double maximum = width == 2 ? 65535.0 : 255.0;
+    words.resize(count * 2);
+    if (width == 1) {
+        std::vector<uint16_t> table(components * 256);
+        for (size_t c = 0; c < components; ++c) {
+            const WordScale scale = wordScale(lab, c);
+            const double span = double(decode[2 * c + 1]) - decode[2 * c];
+            for (unsigned s = 0; s < 256; ++s)
+                table[c * 256 + s] = toWord(decode[2 * c] + s * span / maximum, scale);
+        }
+        size_t c = 0;
+        for (size_t i = 0; i < count; ++i) {
+            SampleReader::WriteWord(words.data() + 2 * i, table[c * 256 + samples[i]]);
+            if (++c == components)
+                c = 0;
+        }
+        return;
+    }
+    size_t c = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double value =
+            decode[2 * c] + SampleReader::ReadWord(samples + 2 * i) * (double(decode[2 * c + 1]) - decode[2 * c]) /
+                                maximum;
+        SampleReader::WriteWord(words.data() + 2 * i, toWord(value, wordScale(lab, c)));
+        if (++c == components)
+            c = 0;
+    }
+}
+
+// Little CMS 16-bit Lab words, most significant byte first, re-encoded in
+// place as samples `width` bytes wide over the decode pairs.
+void labWordsToSamples(std::vector<uint8_t>& words, size_t count, const std::vector<float>& decode, int width) {
+    const double maximum = width == 2 ? 65535.0 : 255.0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t c = i % 3;
+        const WordScale scale = wordScale(true, c);
+        const double value = scale.low + SampleReader::ReadWord(words.data() + 2 * i) * scale.span / 65535.0;
+        const double span = double(decode[2 * c + 1]) - decode[2 * c];
+        double fraction = span != 0.0 ? (value - decode[2 * c]) / span : 0.0;
+        fraction = std::min(std::max(fraction, 0.0), 1.0);
+        const unsigned sample = unsigned(fraction * maximum + 0.5);
+        if (width == 2)
+            SampleReader::WriteWord(words.data() + 2 * i, uint16_t(sample));
+        else
+            words[i] = uint8_t(sample);
+    }
+    words.resize(count * size_t(width));
 }
 
 // One transform call over any number of pixels.
@@ -250,38 +359,30 @@ ColorInstance& ICCColorConvertor::Process(ColorInstance& result, const ColorInst
         if (!sourceSpace->IsValidComponents(components))
             VYT_THROW("Bad color components");
 
-        const bool labInput = isLabColorSpace(*sourceSpace);
-        const bool labOutput = isLabColorSpace(*target);
-        const int inputWidth = labInput ? 1 : 2;
-        const int outputWidth = labOutput ? 1 : inputWidth;
-        cmsHTRANSFORM transform = getTransform(*sourceSpace, inputWidth, *target, outputWidth);
+        // Floating point both ways: an exact colour, not the nearest entry
+        // of an 8- or 16-bit table.
+        cmsHTRANSFORM transform = getTransform(*sourceSpace, 4, *target, 4);
         if (!transform) {
             result = source;
             return result;
         }
-
         const size_t inputCount = size_t(sourceSpace->GetComponentsNumber());
         const size_t outputCount = size_t(target->GetComponentsNumber());
-        std::vector<uint8_t> input;
-        if (labInput) {
-            input.resize(3);
-            labToBytes(components, input.data());
-        } else {
-            CommonUtils::BitStream packed(CommonUtils::BitStream::Write);
-            packed.write(inputCount, components, 16);
-            packed.assign(input);
-        }
-        std::vector<uint8_t> output(outputCount * size_t(outputWidth));
-        cmsDoTransform(transform, input.data(), output.data(), 1);
-
-        std::vector<float> values;
-        if (labOutput) {
-            values = {output[0] / 2.55f, output[1] - 128.0f, output[2] - 128.0f};
-        } else {
-            CommonUtils::BitStream unpacked(CommonUtils::BitStream::Read);
-            unpacked.attach(output.data(), output.size());
-            unpacked.read(outputCount, unsigned(outputWidth) * 8, values);
-        }
+        const bool labInput = isLabColorSpace(*sourceSpace);
+        const bool labOutput = isLabColorSpace(*target);
+        const float inputScale = floatScale(*sourceSpace, labInput);
+        const float outputScale = floatScale(*target, labOutput);
+        // Inputs are clamped to what the encodings hold (Lab: L 0..100, a
+        // and b -128..127), as the integer formats clamp them.
+        std::vector<float> input(inputCount, 0.0f);
+        for (size_t i = 0; i < inputCount && i < components.size(); ++i)
+            input[i] = clampComponent(components[i], labInput, i) * inputScale;
+        std::vector<float> values(outputCount, 0.0f);
+        cmsDoTransform(transform, input.data(), values.data(), 1);
+        // Floating-point transforms are unbounded: a colour out of the
+        // target's gamut is clipped as the integer transforms clip it.
+        for (size_t i = 0; i < outputCount; ++i)
+            values[i] = clampComponent(values[i] / outputScale, labOutput, i);
         ColorInstance converted(target);
         converted.SetComponents(std::move(values));
         result = std::move(converted);
@@ -302,22 +403,36 @@ bool ICCColorConvertor::Process(const ColorBlock<uint8_t>& source, ColorBlock<ui
             VYT_THROW("Invalid bits per component %i", sourceBits);
         if (targetBits < 1 || targetBits > 16)
             VYT_THROW("Invalid bits per component %i", targetBits);
-        const int inputWidth = sourceBits > 8 ? 2 : 1;
-        const int outputWidth = targetBits > 8 ? 2 : 1;
+        const size_t inputCount = size_t(sourceSpace->GetComponentsNumber());
+        const size_t outputCount = size_t(targetSpace->GetComponentsNumber());
+        const bool labInput = isLabColorSpace(*sourceSpace);
+        const bool labOutput = isLabColorSpace(*targetSpace);
+        // Lab samples, and samples under a decode of their own, mean values
+        // only their decode pairs give: they reach Little CMS as 16-bit
+        // values of its own encoding.
+        const bool decoded = labInput || !isDefaultDecode(source.GetDecode(), *sourceSpace, sourceBits);
+        const int readWidth = sourceBits > 8 ? 2 : 1;
+        const int inputWidth = decoded ? 2 : readWidth;
+        const int outputWidth = labOutput ? 2 : targetBits > 8 ? 2 : 1;
         cmsHTRANSFORM transform = getTransform(*sourceSpace, inputWidth, *targetSpace, outputWidth);
-        if (!transform)
+        if (!transform && !decoded)
             return false;
 
         const std::vector<uint8_t>& samples = source.GetSamples();
-        const size_t inputCount = size_t(sourceSpace->GetComponentsNumber());
-        const size_t outputCount = size_t(targetSpace->GetComponentsNumber());
         const size_t pixels = samples.size() * 8 / size_t(sourceBits) / inputCount;
 
         // Samples already 8 or 16 bits wide go to Little CMS in place.
         const uint8_t* input = samples.data();
         std::vector<uint8_t> widened;
-        if (sourceBits != inputWidth * 8) {
-            repack(samples.data(), samples.size(), pixels * inputCount, sourceBits, inputWidth * 8, widened);
+        if (sourceBits != readWidth * 8) {
+            repack(samples.data(), samples.size(), pixels * inputCount, sourceBits, readWidth * 8, widened);
+            input = widened.data();
+        }
+        if (decoded) {
+            std::vector<uint8_t> words;
+            samplesToWords(input, readWidth, pixels * inputCount, decodeOf(source, *sourceSpace, inputCount),
+                           labInput, words);
+            widened.swap(words);
             input = widened.data();
         }
 
@@ -325,11 +440,23 @@ bool ICCColorConvertor::Process(const ColorBlock<uint8_t>& source, ColorBlock<ui
         std::vector<uint8_t> output;
         target.SwapSamples(output);
         output.resize(pixels * outputCount * size_t(outputWidth));
-        doTransform(transform, input, int(inputCount) * inputWidth, output.data(), int(outputCount) * outputWidth,
-                    pixels);
-        if (targetBits != outputWidth * 8) {
+        if (transform)
+            doTransform(transform, input, int(inputCount) * inputWidth, output.data(),
+                        int(outputCount) * outputWidth, pixels);
+        else // one profile: the decoded values are the result
+            std::copy(input, input + output.size(), output.begin());
+        int writtenWidth = outputWidth;
+        if (labOutput) {
+            std::vector<float> targetDecode;
+            targetSpace->GetDefaultDecode(targetDecode, targetBits);
+            if (targetDecode.size() != 6)
+                targetDecode = {0, 100, -128, 127, -128, 127};
+            writtenWidth = targetBits > 8 ? 2 : 1;
+            labWordsToSamples(output, pixels * outputCount, targetDecode, writtenWidth);
+        }
+        if (targetBits != writtenWidth * 8) {
             std::vector<uint8_t> narrowed;
-            repack(output.data(), output.size(), pixels * outputCount, outputWidth * 8, targetBits, narrowed);
+            repack(output.data(), output.size(), pixels * outputCount, writtenWidth * 8, targetBits, narrowed);
             output.swap(narrowed);
         }
         target.SwapSamples(output);

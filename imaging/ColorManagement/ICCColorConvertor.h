@@ -37,7 +37,7 @@ public:
     static std::shared_ptr<ICCColorConvertor> Create(const ColorManager& manager);
 
     // The source colour in the target space, written to `result` and
-    // returned. An empty source, or one that needs no conversion (same
+    // returned, through a floating-point transform. An empty source, or one that needs no conversion (same
     // space, or same profile at the same width), comes back as a copy in
     // its own space. "Bad color components" when the source's components do
     // not fit its space.
@@ -45,8 +45,10 @@ public:
                            const std::shared_ptr<ColorSpace>& target);
     // All samples of the source block into the target block, whose space and
     // bits per component (1 to 16) the caller set; its decode becomes the
-    // target space's default. False, with the target untouched, when nothing
-    // needs converting.
+    // target space's default. Lab samples, and samples under a decode other
+    // than their space's default, are read through their decode (a Lab
+    // space's default is its Range). False, with the target untouched, when
+    // nothing needs converting.
     bool Process(const ColorBlock<uint8_t>& source, ColorBlock<uint8_t>& target);
 
 private:

@@ -25,6 +25,16 @@ std::string foldCase(std::string text) {
     return text;
 }
 
+// The process colorants: a process plate keeps them whatever the list says.
+bool isProcessColorant(const std::string& name) {
+    return name == "Cyan" || name == "Magenta" || name == "Yellow" || name == "Black";
+}
+
+// A DeviceN colorant that never paints: nothing to keep or remove.
+bool isNone(const std::string& name) {
+    return name == "None";
+}
+
 } // namespace
 
 ProcessColorSeparator::ProcessColorSeparator(const std::vector<std::string>& colorantNames, bool removeListed,
@@ -58,7 +68,21 @@ const std::shared_ptr<ColorSpace>& ProcessColorSeparator::getTargetColorSpace() 
 }
 
 bool ProcessColorSeparator::isKept(const std::string& name) const {
+    if (isProcessColorant(name) || isNone(name))
+        return true;
     return (m_listed.count(foldCase(name)) != 0) != removeListed;
+}
+
+std::vector<size_t> ProcessColorSeparator::paintingKept(const std::vector<std::string>& names, bool& changed) const {
+    std::vector<size_t> kept;
+    changed = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!isKept(names[i]))
+            changed = true;
+        else if (!isNone(names[i]))
+            kept.push_back(i);
+    }
+    return kept;
 }
 
 bool ProcessColorSeparator::needToProcess(const ColorSpace* colorSpace) const {
@@ -105,7 +129,10 @@ std::shared_ptr<ColorSpace> ProcessColorSeparator::reducedSpace(DeviceNColorSpac
         for (size_t index : kept) {
             if (manager.GetSeparationColorSpace(names[index], false))
                 continue;
+            // Without a default CMYK profile the device space serves.
             std::shared_ptr<ColorSpace> cmyk = manager.GetColorSpace("DefaultCMYK", true);
+            if (!cmyk)
+                cmyk = manager.GetColorSpace("DeviceCMYK", false);
             ColorInstance full(std::static_pointer_cast<ColorSpace>(source.shared_from_this()));
             std::vector<float> tints(names.size(), 0.0f);
             tints[index] = 1.0f;
@@ -135,19 +162,15 @@ ColorInstance ProcessColorSeparator::processColor(const ColorInstance& color) {
             return isKept(static_cast<const DesignNamedColorSpace&>(*space).GetName()) ? color : removalColor();
         case ColorSpace::Type::DeviceN: {
             auto& deviceN = static_cast<DeviceNColorSpace&>(*space);
-            const std::vector<std::string>& names = deviceN.GetColorantNames();
-            std::vector<size_t> kept;
-            std::vector<float> values;
-            for (size_t i = 0; i < names.size() && i < components.size(); ++i) {
-                if (isKept(names[i])) {
-                    kept.push_back(i);
-                    values.push_back(components[i]);
-                }
-            }
+            bool changed = false;
+            const std::vector<size_t> kept = paintingKept(deviceN.GetColorantNames(), changed);
+            if (!changed)
+                return color;
             if (kept.empty())
                 return removalColor();
-            if (kept.size() == names.size())
-                return color;
+            std::vector<float> values;
+            for (size_t index : kept)
+                values.push_back(index < components.size() ? components[index] : 0.0f);
             ColorInstance reduced(reducedSpace(deviceN, kept));
             reduced.SetComponents(values);
             return reduced;
@@ -223,14 +246,12 @@ bool ProcessColorSeparator::processDeviceNBlock(const ByteColorBlock& source, By
     VYT_TRY {
         auto& deviceN = static_cast<DeviceNColorSpace&>(*source.GetColorSpace());
         const std::vector<std::string>& names = deviceN.GetColorantNames();
-        std::vector<size_t> kept;
-        for (size_t i = 0; i < names.size(); ++i)
-            if (isKept(names[i]))
-                kept.push_back(i);
+        bool changed = false;
+        const std::vector<size_t> kept = paintingKept(names, changed);
+        if (!changed)
+            return false;
         if (kept.empty())
             return whiteBlock(source, target);
-        if (kept.size() == names.size())
-            return false;
         target.SetColorSpace(reducedSpace(deviceN, kept));
         const unsigned bits = unsigned(source.GetBitsPerComponent());
         target.SetBitsPerComponent(int(bits));

@@ -12,8 +12,10 @@ namespace ZRN {
 
 class DeviceNColorSpace;
 
-// Makes the process plate of a page copy: process colours stay as they are,
-// and a list of colorant names decides which spot colorants stay. With
+// Makes the process plate of a page copy: process colours (the Cyan,
+// Magenta, Yellow and Black colorants of Separation and DeviceN spaces
+// included) stay as they are, and a list of colorant names decides which
+// spot colorants stay. With
 // removeListed false the listed colorants are kept and every other one
 // removed; with it true the listed ones are removed. A removed colour becomes
 // paper white or no paint (whiteForRemoved); a DeviceN colour that loses only
@@ -45,7 +47,11 @@ public:
     bool needToProcess(const ColorSpace* colorSpace) const;
 
 private:
+    // Process colorants and None always stay; a spot colorant by the list.
     bool isKept(const std::string& name) const;
+    // The kept colorants that paint (None never does), in order; `changed`
+    // tells whether any colorant is removed.
+    std::vector<size_t> paintingKept(const std::vector<std::string>& names, bool& changed) const;
     ColorInstance removalColor() const { return whiteForRemoved ? whiteColor : emptyColor; }
     // The DeviceN space over the kept colorants of the source, in their
     // order, made once per set of names (case folded).

@@ -22,6 +22,9 @@ struct JpegErrorManager {
     const char* prefix;
     // Whether other messages than warnings are logged too.
     bool logAllMessages;
+    // Whether libjpeg's warnings of lost or damaged scan data end the
+    // decoding as failures ("Corrupt JPEG data") instead of being logged.
+    bool failOnCorruptData;
 
     // Sets the manager up and returns the pointer for cinfo->err.
     jpeg_error_mgr* Attach(const char* logPrefix, bool allMessages);

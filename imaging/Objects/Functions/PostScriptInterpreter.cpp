@@ -82,6 +82,11 @@ float parseReal(std::string_view token) {
     return static_cast<float>(value);
 }
 
+// NaN fails both range tests; both bounds are exact in float.
+bool isIntegral(float value) {
+    return value >= -2147483648.0f && value < 2147483648.0f && std::trunc(value) == value;
+}
+
 // Two's complement wrapping without signed overflow.
 int32_t wrap(uint32_t value) {
     int32_t result;
@@ -257,7 +262,17 @@ void PostScriptInterpreter::Execute(const float* inputs, int inputCount, float* 
         if (taken_.kind != (wanted)) PS_MISMATCH(); \
         var = taken_.integer; \
     } while (0)
-#define PS_TAKE_INTEGER(var) PS_TAKE_KIND(var, StackInteger)
+// An integer, or a real with an integral value in the 32-bit range (what
+// floor and the like leave of a real): PDF readers take both where an
+// integer is required.
+#define PS_TAKE_INTEGER(var) \
+    do { \
+        if (sp == 0) PS_UNDERFLOW(); \
+        const StackEntry& taken_ = st[--sp]; \
+        if (taken_.kind == StackInteger) var = taken_.integer; \
+        else if (taken_.kind == StackReal && isIntegral(taken_.real)) var = static_cast<int32_t>(taken_.real); \
+        else PS_MISMATCH(); \
+    } while (0)
 #define PS_TAKE_BOOLEAN(var) PS_TAKE_KIND(var, StackBoolean)
 #define PS_PUSH(entryKind, field, value) \
     do { \
@@ -270,6 +285,7 @@ void PostScriptInterpreter::Execute(const float* inputs, int inputCount, float* 
 #define PS_PUSH_INTEGER(value) PS_PUSH(StackInteger, integer, (value))
 #define PS_PUSH_BOOLEAN(value) PS_PUSH(StackBoolean, integer, (value) ? 1 : 0)
 #define PS_TOP_INTEGERS(count) (sp >= (count) && st[sp - 1].kind == StackInteger && ((count) == 1 || st[sp - 2].kind == StackInteger))
+#define PS_TOP_BOOLEANS(count) (sp >= (count) && st[sp - 1].kind == StackBoolean && ((count) == 1 || st[sp - 2].kind == StackBoolean))
 #define PS_TOP_NUMBERS() (sp >= 2 && st[sp - 1].kind != StackBoolean && st[sp - 2].kind != StackBoolean)
 
 void PostScriptInterpreter::exec(Stack& stack) const {
@@ -321,14 +337,14 @@ void PostScriptInterpreter::exec(Stack& stack) const {
             case OpXor: {
                 const int op = entry.integer;
                 int32_t a, b;
-                if (PS_TOP_INTEGERS(2)) {
-                    b = st[--sp].integer;
-                    a = st[--sp].integer;
-                    PS_PUSH_INTEGER(op == OpAnd ? (a & b) : op == OpOr ? (a | b) : (a ^ b));
-                } else {
+                if (PS_TOP_BOOLEANS(2)) {
                     PS_TAKE_BOOLEAN(b);
                     PS_TAKE_BOOLEAN(a);
                     PS_PUSH_BOOLEAN(op == OpAnd ? (a && b) : op == OpOr ? (a || b) : (a != b));
+                } else {
+                    PS_TAKE_INTEGER(b);
+                    PS_TAKE_INTEGER(a);
+                    PS_PUSH_INTEGER(op == OpAnd ? (a & b) : op == OpOr ? (a | b) : (a ^ b));
                 }
                 break;
             }
@@ -542,12 +558,12 @@ void PostScriptInterpreter::exec(Stack& stack) const {
                 }
                 break;
             case OpNot:
-                if (PS_TOP_INTEGERS(1)) {
-                    st[sp - 1].integer = ~st[sp - 1].integer;
+                if (PS_TOP_BOOLEANS(1)) {
+                    st[sp - 1].integer = !st[sp - 1].integer;
                 } else {
                     int32_t a;
-                    PS_TAKE_BOOLEAN(a);
-                    PS_PUSH_BOOLEAN(!a);
+                    PS_TAKE_INTEGER(a);
+                    PS_PUSH_INTEGER(~a);
                 }
                 break;
             case OpPop:

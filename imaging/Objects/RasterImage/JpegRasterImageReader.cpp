@@ -5,6 +5,7 @@
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/Objects/RasterImage/JpegUtils.h"
+#include "imaging/Objects/RasterImage/RasterDataRefused.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/Filters/Filter.h"
@@ -101,6 +102,9 @@ public:
     explicit Decoder(std::istream& stream) : source(stream) {
         std::memset(&state, 0, sizeof(state));
         state.cinfo.err = state.error.Attach("JPEG: ", false);
+        // A read image is the file's or nothing: missing scan data is not
+        // filled in with grey.
+        state.error.failOnCorruptData = true;
     }
     ~Decoder() { jpeg_destroy_decompress(&state.cinfo); }
 
@@ -233,6 +237,34 @@ uint64_t coefficientBytes(const jpeg_decompress_struct& cinfo) {
     return total;
 }
 
+// Huffman-coded scans spend at least one bit on the DC coefficient of every
+// block, and every MCU holds a block of each component: a file shorter than
+// that cannot hold the frame its header claims. Arithmetic coding has no
+// such floor.
+void checkScanCanFit(const jpeg_decompress_struct& cinfo, uint64_t fileSize) {
+    if (cinfo.arith_code)
+        return;
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        maxH = std::max(maxH, cinfo.comp_info[i].h_samp_factor);
+        maxV = std::max(maxV, cinfo.comp_info[i].v_samp_factor);
+    }
+    const uint64_t mcus = ((uint64_t(cinfo.image_width) + 8 * maxH - 1) / (8 * maxH)) *
+                          ((uint64_t(cinfo.image_height) + 8 * maxV - 1) / (8 * maxV));
+    if (fileSize < mcus * uint64_t(cinfo.num_components) / 8)
+        VYT_REFUSE_RASTER("Image data too short");
+}
+
+uint64_t streamSize(std::istream& stream) {
+    stream.clear();
+    const std::streampos position = stream.tellg();
+    stream.seekg(0, std::ios::end);
+    const std::streampos end = stream.tellg();
+    stream.clear();
+    stream.seekg(position);
+    return end < 0 ? 0 : uint64_t(end);
+}
+
 } // namespace
 
 JpegRasterImageReader::JpegRasterImageReader() {
@@ -254,6 +286,7 @@ std::shared_ptr<RasterImage> JpegRasterImageReader::_ReadStream(std::istream& st
         Decoder decoder(stream);
         decoder.ReadHeader(true);
         jpeg_decompress_struct& cinfo = decoder.state.cinfo;
+        checkScanCanFit(cinfo, streamSize(stream));
 
         std::map<std::string, std::string> metadata;
         Resolution resolution = resolutionOf(cinfo, decoder.source, &metadata);

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/Objects/RasterImage/RasterDataRefused.h"
 #include "pdf/Filters/DataSourceDecoder.h"
 
 namespace ZRN {
@@ -50,7 +51,7 @@ size_t RasterImageDescriptor::GetCheckedDataSize(bool withAlpha) const {
 
 void RasterImageDescriptor::CheckBufferSize(uint64_t bytes) {
     if (bytes > PDF::DataSourceDecoder::GetDecodedSizeLimit())
-        VYT_THROW("Decoded data exceeds limit");
+        VYT_REFUSE_RASTER("Decoded data exceeds limit");
 }
 
 } // namespace ZRN

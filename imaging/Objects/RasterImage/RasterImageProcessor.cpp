@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace ZRN {
 
@@ -69,6 +70,30 @@ std::shared_ptr<ColorSpace> deviceSpace(const ColorManager& colorManager, const 
     if (!space)
         VYT_THROW("Can't find color space '%s'", name);
     return space;
+}
+
+// The image's channels in `map` order, one byte per sample. Samples deeper
+// than 8 bits are cut to 8 as the library's own depth reduction does it
+// (value x 255 / 65535, truncated), not rounded as its byte export would.
+void exportBytes(Magick::Image& image, const char* map, std::vector<uint8_t>& bytes) {
+    if (image.depth() <= 8) {
+        image.write(0, 0, image.columns(), image.rows(), map, Magick::CharPixel, bytes.data());
+        return;
+    }
+    // A band of rows at a time keeps the 16-bit copy small.
+    const size_t width = image.columns();
+    const size_t channels = std::strlen(map);
+    const size_t rowSamples = width * channels;
+    const size_t band = std::max<size_t>(1, (size_t(1) << 20) / std::max<size_t>(rowSamples, 1));
+    std::vector<uint16_t> words;
+    for (size_t y = 0; y < image.rows(); y += band) {
+        const size_t rows = std::min(band, image.rows() - y);
+        words.resize(rows * rowSamples);
+        image.write(0, ssize_t(y), width, rows, map, Magick::ShortPixel, words.data());
+        uint8_t* out = bytes.data() + y * rowSamples;
+        for (size_t i = 0; i < words.size(); ++i)
+            out[i] = static_cast<uint8_t>(words[i] / 257);
+    }
 }
 
 } // namespace
@@ -240,12 +265,12 @@ std::shared_ptr<RasterImage> RasterImageProcessor::CreateFromMagick(const Magick
             reverseBits(samples.data(), samples.size());
         } else {
             samples.resize(size);
-            source.write(0, 0, source.columns(), source.rows(), map, Magick::CharPixel, samples.data());
+            exportBytes(source, map, samples);
         }
         image->SetData(RasterImage::CreateSampleData(samples));
         if (alpha) {
             std::vector<uint8_t> opacity(static_cast<size_t>(descriptor.width) * descriptor.height);
-            source.write(0, 0, source.columns(), source.rows(), "A", Magick::CharPixel, opacity.data());
+            exportBytes(source, "A", opacity);
             image->GetOrCreateSoftMask(m_colorManager, false, 255)->SetData(RasterImage::CreateSampleData(opacity));
         }
         return image;

@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/Objects/RasterImage/RasterDataRefused.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/RasterImageReaderRegistry.h"
 
@@ -119,6 +120,10 @@ std::shared_ptr<RasterImage> RasterImageReader::ReadFile(const std::string& path
             image = reader->_ReadStream(file, page, decode);
             break;
         }
+    } catch (const RasterDataRefused&) {
+        // The file cannot be what it claims: the image library would only
+        // allocate for it again.
+        throw;
     } catch (const std::exception& e) {
         LOG_ERROR("Exception during file reading: %s", e.what());
         image.reset();

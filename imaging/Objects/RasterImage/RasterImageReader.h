@@ -26,8 +26,10 @@ public:
     static int32_t GetPagesCount(const std::string& path);
     // Page `page` (0-based) of the file, never empty. With decode false a
     // reader may keep JPEG data compressed. When the reader that knows the
-    // file fails, the image library reads it. "empty file name", "Can't open
-    // the file.", "Can't read the image".
+    // file fails, the image library reads it, unless the reader refused the
+    // data for good (RasterDataRefused: "Decoded data exceeds limit", data
+    // shorter than the header claims). "empty file name", "Can't open the
+    // file.", "Can't read the image".
     static std::shared_ptr<RasterImage> ReadFile(const std::string& path, const std::shared_ptr<ColorManager>& colorManager,
                                                  int32_t page, bool decode);
 

@@ -4,6 +4,7 @@
 #include "common/Log/Log.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/Objects/RasterImage/RasterDataRefused.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/SoftMaskImage.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
@@ -129,7 +130,9 @@ struct Page {
     uint16_t compression = COMPRESSION_NONE;
     std::vector<uint8_t> profile;
     bool invert = false;
-    bool alpha = false; // a soft mask is built
+    bool alpha = false;      // a soft mask is built
+    bool associated = false; // the colour is stored multiplied by the alpha
+    bool planar = false;     // each sample in a plane of its own
     RasterImageDescriptor descriptor;
     std::vector<float> decode;
 };
@@ -156,12 +159,15 @@ Page readPage(TIFF* tiff, const ColorManager& manager) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &page.compression);
     uint16_t extraCount = 0;
     uint16_t* extraKinds = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds))
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds)) {
         page.extraSamples = extraCount;
+        page.associated = extraCount > 0 && extraKinds && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
+    }
     uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    if (planar != PLANARCONFIG_CONTIG)
+    if (planar != PLANARCONFIG_CONTIG && planar != PLANARCONFIG_SEPARATE)
         VYT_THROW("Unsupported PLANARCONFIG");
+    page.planar = planar == PLANARCONFIG_SEPARATE;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
     uint32_t profileLength = 0;
@@ -214,6 +220,14 @@ Page readPage(TIFF* tiff, const ColorManager& manager) {
     return page;
 }
 
+// A colour value stored multiplied by its alpha (both of `maximum`), divided
+// back and rounded; never above the maximum.
+uint32_t unassociate(uint32_t value, uint32_t alpha, uint32_t maximum) {
+    if (alpha == 0 || value >= alpha)
+        return alpha == 0 ? value : maximum;
+    return (value * maximum + alpha / 2) / alpha;
+}
+
 std::shared_ptr<PDF::DataSource> encodedData(std::vector<uint8_t>& bytes, PDF::FilterType filter) {
     std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
     source->AddFilter(PDF::Filter::Create(filter, true));
@@ -245,8 +259,48 @@ bool isStripLayoutSafe(TIFF* tiff, const Page& page) {
         return false;
     if (page.descriptor.imageMask && page.extraSamples > 0)
         return false;
-    const uint64_t row = (uint64_t(page.width) * (components + extras) * page.bits + 7) / 8;
+    // Planes are interleaved a whole sample at a time.
+    if (page.planar && page.bits < 8)
+        return false;
+    // A row of one plane when the samples lie in planes.
+    const uint64_t rowSamples = page.planar ? 1 : uint64_t(components + extras);
+    const uint64_t row = (uint64_t(page.width) * rowSamples * page.bits + 7) / 8;
     return TIFFScanlineSize64(tiff) == row;
+}
+
+// The most bytes one stored byte of a strip can decode to, for the codecs
+// that have such a bound; 0 when there is none to rely on. PackBits repeats
+// one byte 128 times for two; one deflate byte gives at most 1032 bytes; an
+// LZW code of at least 9 bits stands for at most 4096 bytes.
+uint64_t expansionBound(uint16_t compression) {
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return 4096 * 8 / 9 + 1;
+    default: return 0;
+    }
+}
+
+// Before any sample buffer is allocated: every strip to be read lies inside
+// the file, and holds enough bytes for the rows it claims (exactly for
+// uncompressed strips, by the codec's bound for the others).
+void checkStrips(TIFF* tiff, const Page& page, uint64_t scanline, uint32_t rowsPerStrip, uint32_t stripsPerPlane,
+                 uint32_t planes, uint64_t fileSize) {
+    const uint64_t bound = expansionBound(page.compression);
+    for (uint32_t plane = 0; plane < planes; ++plane) {
+        for (uint32_t index = 0; index < stripsPerPlane; ++index) {
+            const uint32_t strip = plane * stripsPerPlane + index;
+            const uint64_t offset = TIFFGetStrileOffset(tiff, strip);
+            const uint64_t count = TIFFGetStrileByteCount(tiff, strip);
+            if (offset > fileSize || count > fileSize - offset)
+                VYT_REFUSE_RASTER("Image data too short");
+            const uint64_t rows = std::min<uint64_t>(rowsPerStrip, uint64_t(page.height) - uint64_t(index) * rowsPerStrip);
+            if (bound > 0 && count * bound < rows * scanline)
+                VYT_REFUSE_RASTER("Image data too short");
+        }
+    }
 }
 
 // Decoded strips, one after another, into the image's buffer.
@@ -257,27 +311,42 @@ void TIFFLoadStripData(TIFF* tiff, RasterImage& image, const Page& page, const C
     const RasterImageDescriptor& descriptor = image.GetDescriptor();
     const size_t size = descriptor.GetCheckedDataSize(page.alpha);
     const uint64_t scanline = TIFFScanlineSize64(tiff);
-    if (scanline * page.height != size)
+    const uint32_t planes = page.planar ? page.samplesPerPixel : 1;
+    if (scanline * page.height * planes != size)
         VYT_THROW("Can't read the data");
     uint32_t rowsPerStrip = page.height;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     if (rowsPerStrip == 0 || rowsPerStrip > page.height)
         rowsPerStrip = page.height;
-    const uint32_t strips = TIFFNumberOfStrips(tiff);
-    if (uint64_t(strips) * rowsPerStrip < page.height)
+    const uint32_t stripsPerPlane = page.height == 0 ? 0 : (page.height - 1) / rowsPerStrip + 1;
+    if (uint64_t(TIFFNumberOfStrips(tiff)) < uint64_t(stripsPerPlane) * planes)
         VYT_THROW("Can't read the data");
-    const uint64_t fileSize = TiffUtils::StreamSize(&stream);
+    checkStrips(tiff, page, scanline, rowsPerStrip, stripsPerPlane, planes, TiffUtils::StreamSize(&stream));
+
     std::vector<uint8_t> samples = RasterImageReader::NewSampleBuffer(size);
-    size_t offset = 0;
-    for (uint32_t strip = 0; strip < strips && offset < size; ++strip) {
-        if (TIFFGetStrileByteCount(tiff, strip) > fileSize)
-            VYT_THROW("Can't read the data");
-        const size_t want = std::min<size_t>(size - offset, scanline * rowsPerStrip);
-        tmsize_t got = TIFFReadEncodedStrip(tiff, strip, samples.data() + offset, static_cast<tmsize_t>(want));
-        if (got < 0)
-            VYT_THROW("Can't read the data");
-        offset += want;
+    const size_t planeSize = size / planes;
+    // Planes are read one at a time and spread into the pixels.
+    std::vector<uint8_t> plane(planes > 1 ? planeSize : 0);
+    const size_t sampleBytes = page.bits / 8;
+    for (uint32_t p = 0; p < planes; ++p) {
+        uint8_t* into = planes > 1 ? plane.data() : samples.data();
+        size_t offset = 0;
+        for (uint32_t index = 0; index < stripsPerPlane && offset < planeSize; ++index) {
+            const size_t want = std::min<size_t>(planeSize - offset, scanline * rowsPerStrip);
+            tmsize_t got = TIFFReadEncodedStrip(tiff, p * stripsPerPlane + index, into + offset,
+                                                static_cast<tmsize_t>(want));
+            if (got < 0)
+                VYT_THROW("Can't read the data");
+            offset += want;
+        }
+        if (planes > 1) {
+            const size_t step = sampleBytes * planes;
+            uint8_t* to = samples.data() + p * sampleBytes;
+            for (size_t at = 0; at < planeSize; at += sampleBytes, to += step)
+                std::memcpy(to, plane.data() + at, sampleBytes);
+        }
     }
+    std::vector<uint8_t>().swap(plane);
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (page.bits == 16) {
@@ -295,7 +364,8 @@ void TIFFLoadStripData(TIFF* tiff, RasterImage& image, const Page& page, const C
     }
 
     // Colour and alpha apart. A pixel keeps its colour unless it is fully
-    // transparent: soft edges keep their colour.
+    // transparent: soft edges keep their colour. Associated colour is
+    // divided by its alpha, so that the soft mask applies it once.
     const size_t colour = static_cast<size_t>(descriptor.GetBytesPerPixel(false));
     const size_t alphaBytes = static_cast<size_t>(descriptor.GetBytesPerPixel(true)) - colour;
     const size_t pixels = size / (colour + alphaBytes);
@@ -309,6 +379,18 @@ void TIFFLoadStripData(TIFF* tiff, RasterImage& image, const Page& page, const C
         bool transparent = a[0] == 0 && (alphaBytes < 2 || a[1] == 0);
         if (transparent) {
             std::memset(out, 0xFF, colour);
+        } else if (page.associated) {
+            if (alphaBytes == 1) {
+                for (size_t i = 0; i < colour; ++i)
+                    out[i] = static_cast<uint8_t>(unassociate(in[i], a[0], 255) ^ flip);
+            } else {
+                const uint32_t level = uint32_t(a[0]) << 8 | a[1];
+                for (size_t i = 0; i < colour; i += 2) {
+                    const uint32_t value = unassociate(uint32_t(in[i]) << 8 | in[i + 1], level, 65535) ^ (flip * 257u);
+                    out[i] = static_cast<uint8_t>(value >> 8);
+                    out[i + 1] = static_cast<uint8_t>(value);
+                }
+            }
         } else {
             for (size_t i = 0; i < colour; ++i)
                 out[i] = static_cast<uint8_t>(in[i] ^ flip);
@@ -322,6 +404,8 @@ void TIFFLoadStripData(TIFF* tiff, RasterImage& image, const Page& page, const C
 }
 
 // Any page libtiff can render, through its RGBA read (8 bits, top-left).
+// That read multiplies colour by alpha, whatever the file stores: the
+// colour is divided back.
 void TIFFLoadGenericData(TIFF* tiff, RasterImage& image, const Page& page, const ColorManager& manager) {
     const uint64_t pixels = uint64_t(page.width) * page.height;
     RasterImageDescriptor::CheckBufferSize(pixels * 4);
@@ -338,6 +422,10 @@ void TIFFLoadGenericData(TIFF* tiff, RasterImage& image, const Page& page, const
         const uint8_t a = static_cast<uint8_t>(TIFFGetA(value));
         if (a == 0) {
             out[0] = out[1] = out[2] = 0xFF;
+        } else if (page.alpha) {
+            out[0] = static_cast<uint8_t>(unassociate(TIFFGetR(value), a, 255));
+            out[1] = static_cast<uint8_t>(unassociate(TIFFGetG(value), a, 255));
+            out[2] = static_cast<uint8_t>(unassociate(TIFFGetB(value), a, 255));
         } else {
             out[0] = static_cast<uint8_t>(TIFFGetR(value));
             out[1] = static_cast<uint8_t>(TIFFGetG(value));
@@ -356,6 +444,8 @@ void TIFFLoadGenericData(TIFF* tiff, RasterImage& image, const Page& page, const
 bool TIFFLoadRawStripData(TIFF* tiff, RasterImage& image, const Page& page, std::istream& stream) {
     if (TIFFIsTiled(tiff))
         VYT_THROW("Can't read JPEG data");
+    if (page.planar)
+        return false;
     uint32_t tablesLength = 0;
     void* tables = nullptr;
     if (!TIFFGetField(tiff, TIFFTAG_JPEGTABLES, &tablesLength, &tables) || !tables || tablesLength < 4)

@@ -268,10 +268,19 @@ TEST_F(ICCColorConvertorTest, AgreesWithTransicc) {
         {"Lab", {50, -40, -30}, "srgb.icc"},
         {"Lab", {70, 20, 60}, "default_cmyk.icc"},
         {"Lab", {35, 10, -45}, "default_gray.icc"},
+        {"Lab", {62.5f, 17.3f, -21.9f}, "default_rgb.icc"},
+        {"Lab", {88.1f, -3.7f, 41.2f}, "srgb.icc"},
+        {"Lab", {41.3f, 27.9f, 11.4f}, "default_cmyk.icc"},
+        {"lab.icc", {55.5f, 12.6f, -8.1f}, "srgb.icc"},
+        {"default_rgb.icc", {0.503f, 0.251f, 0.749f}, "Lab"},
+        {"default_cmyk.icc", {0.37f, 0.11f, 0.83f, 0.05f}, "srgb.icc"},
+        {"default_gray.icc", {0.731f}, "Lab"},
     };
     auto spaceFor = [&](const std::string& name) -> std::shared_ptr<ColorSpace> {
         if (name == "Lab")
             return lab;
+        if (name == "lab.icc")
+            return labProfileSpace;
         std::string id;
         manager->LoadICCBasedColorSpace(ICCTest::ghostscriptProfile(name), id);
         return manager->GetColorSpace(id, false);
@@ -318,7 +327,82 @@ TEST_F(ICCColorConvertorTest, AgreesWithTransicc) {
         ASSERT_EQ(size_t(3), b.size());
         const double deltaE = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                                         (a[2] - b[2]) * (a[2] - b[2]));
-        // A Lab source goes in as 8-bit Lab, which truncates.
-        EXPECT_LE(deltaE, c.from == "Lab" ? 2.0 : 1.0) << c.from << " > " << c.to;
+        // Single colours convert exactly, not through an 8-bit table.
+        EXPECT_LE(deltaE, 0.5) << c.from << " > " << c.to;
     }
+}
+
+// A Lab image's samples mean what its decode pairs (by default the space's
+// Range) make of them: byte 153 over [-100 100] is a = 20, not 153 - 128.
+TEST_F(ICCColorConvertorTest, LabBlocksMapTheirSamplesThroughTheirDecode) {
+    std::shared_ptr<LabColorSpace> range = LabColorSpace::Create();
+    range->SetRange({-100, 100, -100, 100});
+    manager->AddColorSpace(range);
+    auto pixelOf = [&](const ColorInstance& colour) {
+        std::vector<int> bytes;
+        for (float v : componentsOf(colour))
+            bytes.push_back(int(std::lround(v * 255)));
+        return bytes;
+    };
+    auto bytesOf = [](const ByteColorBlock& block) {
+        return std::vector<int>(block.GetSamples().begin(), block.GetSamples().end());
+    };
+    // L 60, a 20, b -20 in each of the three encodings.
+    const std::vector<int> expected = pixelOf(convert(lab, {60, 20, -20}, srgb));
+
+    ByteColorBlock byRange(range, 8);
+    byRange.GetSamples() = {153, 153, 102};
+    ByteColorBlock rgb(srgb, 8);
+    ASSERT_TRUE(convertor->Process(byRange, rgb));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], bytesOf(rgb)[i], 1) << i;
+
+    ByteColorBlock byDecode(range, 8);
+    byDecode.GetSamples() = {153, 255, 0};
+    byDecode.SetDecode({0, 100, -30, 20, -20, 30});
+    ByteColorBlock rgb2(srgb, 8);
+    ASSERT_TRUE(convertor->Process(byDecode, rgb2));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], bytesOf(rgb2)[i], 1) << i;
+
+    ByteColorBlock wide(range, 16);
+    wide.GetSamples() = words({39321, 39321, 26214});
+    ByteColorBlock rgb16(srgb, 16);
+    ASSERT_TRUE(convertor->Process(wide, rgb16));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(expected[i], rgb16.GetSamples()[2 * i], 1) << i;
+
+    // transicc agrees on the pixel.
+    if (ICCTest::exists(VYT_TRANSICC)) {
+        const std::vector<double> theirs = ICCTest::numbers(ICCTest::transicc(
+            {"-t1", "-n", "-i*Lab", "-o" + ICCTest::ghostscriptProfile("srgb.icc")}, "60 20 -20\n"));
+        ASSERT_EQ(size_t(3), theirs.size());
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(theirs[i], bytesOf(rgb)[i], 1) << i;
+    }
+
+    // Into Lab, samples are written over the target's Range.
+    ByteColorBlock back(range, 8);
+    ASSERT_TRUE(convertor->Process(rgb, back));
+    EXPECT_EQ((std::vector<float>{0, 100, -100, 100, -100, 100}), back.GetDecode());
+    const std::vector<int> labBytes = bytesOf(back);
+    EXPECT_NEAR(60, labBytes[0] * 100.0 / 255, 1);
+    EXPECT_NEAR(20, -100 + labBytes[1] * 200.0 / 255, 1.5);
+    EXPECT_NEAR(-20, -100 + labBytes[2] * 200.0 / 255, 1.5);
+}
+
+// Samples under a decode of their own are read through it: inverted CMYK
+// converts as the plain samples it stands for.
+TEST_F(ICCColorConvertorTest, BlocksUnderTheirOwnDecodeAreReadThroughIt) {
+    ByteColorBlock plain(space("DeviceCMYK"), 8);
+    plain.GetSamples() = {255, 0, 40, 0, 0, 200, 255, 30};
+    ByteColorBlock inverted(space("DeviceCMYK"), 8);
+    inverted.GetSamples() = {0, 255, 215, 255, 255, 55, 0, 225};
+    inverted.SetDecode({1, 0, 1, 0, 1, 0, 1, 0});
+    ByteColorBlock a(srgb, 8), b(srgb, 8);
+    ASSERT_TRUE(convertor->Process(plain, a));
+    ASSERT_TRUE(convertor->Process(inverted, b));
+    for (size_t i = 0; i < a.GetSamples().size(); ++i)
+        EXPECT_NEAR(a.GetSamples()[i], b.GetSamples()[i], 1) << i;
+    EXPECT_EQ((std::vector<float>{0, 1, 0, 1, 0, 1}), b.GetDecode());
 }

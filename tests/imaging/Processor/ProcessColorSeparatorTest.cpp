@@ -50,6 +50,9 @@ TEST_F(ProcessTest, SpotColoursStayOrGoByTheList) {
     auto cgs = f.deviceN({"Cyan", "Gold", "Silver"});
     auto rgbTable = f.indexed(f.rgb(), {{1, 0, 0}, {0, 0, 1}});
     auto named = f.named("Gold", 1, colorOf(gold, {1}));
+    auto cyanGold = f.deviceN({"Cyan", "Gold"});
+    auto goldNone = f.deviceN({"Gold", "None"});
+    auto cyanSilverNone = f.deviceN({"Cyan", "Silver", "None"});
     struct Case {
         const char* what;
         ColorInstance color;
@@ -66,13 +69,25 @@ TEST_F(ProcessTest, SpotColoursStayOrGoByTheList) {
         {"process colours stay", colorOf(f.cmyk(), {0, 0, 0, 1}), {}, false, "kept", "kept"},
         {"named by its name", colorOf(named, {0.5f}), {"gold"}, true, "DeviceGray 1.0", "none"},
         {"DeviceN all kept", colorOf(cgs, {0.2f, 0.5f, 0.8f}), {"Black"}, true, "kept", "kept"},
-        {"DeviceN none kept", colorOf(cgs, {0.2f, 0.5f, 0.8f}), {}, false, "DeviceGray 1.0", "none"},
+        {"DeviceN only its process colorant kept", colorOf(cgs, {0.2f, 0.5f, 0.8f}), {}, false, "Cyan 0.2",
+         "Cyan 0.2"},
+        {"DeviceN none kept", colorOf(f.deviceN({"Gold", "Silver"}), {0.5f, 0.8f}), {}, false, "DeviceGray 1.0",
+         "none"},
         {"DeviceN reduced", colorOf(cgs, {0.2f, 0.5f, 0.8f}), {"Gold"}, true, "Cyan Silver 0.2 0.8",
          "Cyan Silver 0.2 0.8"},
         {"DeviceN kept in its order", colorOf(cgs, {0.2f, 0.5f, 0.8f}), {"silver", "cyan"}, false,
          "Cyan Silver 0.2 0.8", "Cyan Silver 0.2 0.8"},
         {"Indexed to its table colour", colorOf(rgbTable, {1}), {}, true, "DeviceRGB 0.0 0.0 1.0",
          "DeviceRGB 0.0 0.0 1.0"},
+        // Process colorants stay whatever the list says; None never paints.
+        {"DeviceN process colorant kept", colorOf(cyanGold, {0.6f, 0.5f}), {"GOLD"}, false, "kept", "kept"},
+        {"DeviceN process colorant alone", colorOf(cyanGold, {0.6f, 0.5f}), {}, false, "Cyan 0.6", "Cyan 0.6"},
+        {"Separation process colorant", colorOf(f.separation("Magenta"), {0.3f}), {}, false, "kept", "kept"},
+        {"None with its spot removed", colorOf(goldNone, {0.7f, 0}), {"Gold"}, true, "DeviceGray 1.0", "none"},
+        {"None with its spot kept", colorOf(goldNone, {0.7f, 0}), {"Gold"}, false, "kept", "kept"},
+        {"None left out of the reduced space", colorOf(cyanSilverNone, {0.4f, 0.8f, 0}), {"Gold"}, false,
+         "Cyan 0.4", "Cyan 0.4"},
+        {"None alone is nothing removed", colorOf(cyanSilverNone, {0.4f, 0.8f, 0}), {"Gold"}, true, "kept", "kept"},
     };
     for (const Case& c : cases) {
         for (bool white : {true, false}) {
@@ -156,7 +171,7 @@ TEST_F(ProcessTest, BlocksKeepTheirKeptColorantsBitForBit) {
     }
     // Nothing kept: one white sample per pixel.
     ProcessColorSeparator none({}, false, false, f.design, f.manager);
-    ByteColorBlock source(cgs, 2);
+    ByteColorBlock source(f.deviceN({"Gold", "Silver", "None"}), 2);
     Bytes zeros{0, 0, 0};
     source.SwapSamples(zeros);
     ByteColorBlock target(none.getTargetColorSpace(), 2);

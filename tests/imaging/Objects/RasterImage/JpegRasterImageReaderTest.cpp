@@ -265,4 +265,44 @@ TEST_F(JpegRasterImageReaderTest, CutAndOversizedFilesFail) {
     PDF::DataSourceDecoder::SetDecodedSizeLimit(PDF::DataSourceDecoder::DefaultDecodedSizeLimit);
 }
 
+// The file's JPEG with its frame header claiming another size.
+Bytes withFrameSize(Bytes jpeg, uint16_t width, uint16_t height) {
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+        if (jpeg[at] != 0xFF)
+            break;
+        const uint8_t marker = jpeg[at + 1];
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            jpeg[at + 5] = uint8_t(height >> 8);
+            jpeg[at + 6] = uint8_t(height);
+            jpeg[at + 7] = uint8_t(width >> 8);
+            jpeg[at + 8] = uint8_t(width);
+            return jpeg;
+        }
+        at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// A file too short for the frame it claims is refused before its samples or
+// coefficients are allocated; scan data that ends early fails the read
+// instead of coming out grey.
+TEST_F(JpegRasterImageReaderTest, FilesThatCannotHoldTheirFrameFail) {
+    const Bytes whole = fileBytes(corpus() + "gs__testimg.jpg");
+    const Bytes huge = withFrameSize(whole, 20000, 20000);
+    for (bool decode : {true, false}) {
+        SCOPED_TRACE(decode);
+        EXPECT_EQ(messageOf([&] { readBytes(huge, decode); }), "Image data too short");
+        // Final: the image library is not handed the file.
+        const std::string path = fixture("huge.jpg");
+        writeBytes(path, huge);
+        EXPECT_EQ(messageOf([&] { RasterImageReader::ReadFile(path, manager, 0, decode); }), "Image data too short");
+    }
+    // Twice the height: the scan ends at the end-of-image marker halfway.
+    const Bytes taller = withFrameSize(whole, 227, 298);
+    for (bool decode : {true, false})
+        EXPECT_EQ(messageOf([&] { readBytes(taller, decode); }), "Corrupt JPEG data") << decode;
+    EXPECT_NE(VytTest::LogText().find("premature end of data segment"), std::string::npos);
+}
+
 } // namespace

@@ -103,4 +103,34 @@ TEST_F(RasterImageReaderTest, BadPathsAndFiles) {
               "no exception");
 }
 
+// PNGs the image library reads: their samples, alpha included, are the
+// library's own at 8 bits, deep ones cut down as its depth reduction does.
+TEST_F(RasterImageReaderTest, FallbackSamplesAreTheLibrarys) {
+    const std::string f = *folder + "/";
+    const struct {
+        const char* name;
+        const char* make;
+        const char* format;
+    } cases[] = {
+        {"rgb16.png", "-size 48x40 plasma:fractal -seed 7 -depth 16", "rgb"},
+        {"gradient16.png", "-size 48x40 gradient:red-blue -depth 16", "rgb"},
+        {"grey16.png", "-size 48x40 gradient:white-black -colorspace Gray -depth 16", "gray"},
+        {"alpha16.png", "-size 48x40 gradient:white-black -colorspace Gray \\( -size 48x40 gradient:black-white \\) "
+                        "-alpha off -compose CopyOpacity -composite -depth 16", "gray"},
+        {"palette.png", "-size 48x40 plasma:fractal -seed 7 -colors 60 -type Palette", "rgb"},
+        {"palette16.png", "-size 48x40 gradient:red-blue -colors 40 -depth 16", "rgb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = f + c.name;
+        ASSERT_TRUE(run(std::string("convert ") + c.make + " " + path));
+        auto image = RasterImageReader::ReadFile(path, manager, 0, true);
+        EXPECT_TRUE(bytesOf(image->GetData()) == convertSamples(path, c.format, 8, "-alpha off"));
+        if (image->GetSoftMask()) {
+            EXPECT_TRUE(bytesOf(image->GetSoftMask()->GetData()) ==
+                        convertSamples(path, "gray", 8, "-alpha extract"));
+        }
+    }
+}
+
 } // namespace

@@ -45,6 +45,14 @@ protected:
         // stored, 12 bits per sample.
         ASSERT_TRUE(run("cp " + f + "src.tif " + f + "spp.tif && tiffset -s 277 4 " + f + "spp.tif"));
         ASSERT_TRUE(run("cp " + f + "src.tif " + f + "bits.tif && tiffset -s 258 12 " + f + "bits.tif"));
+        // The same samples marked as associated alpha, as stored.
+        ASSERT_TRUE(run("cp " + f + "alpha.tif " + f + "assoc.tif && tiffset -s 338 1 1 " + f + "assoc.tif"));
+        ASSERT_TRUE(run("cp " + f + "alpha16.tif " + f + "assoc16.tif && tiffset -s 338 1 1 " + f + "assoc16.tif"));
+        // A few hundred bytes that claim 25,000 x 25,000 RGB pixels in one
+        // uncompressed strip.
+        ASSERT_TRUE(run("convert -size 10x10 xc:red -depth 8 -compress none " + f + "huge.tif && tiffset -s 256 25000 " +
+                        f + "huge.tif && tiffset -s 257 25000 " + f + "huge.tif && tiffset -s 278 25000 " + f +
+                        "huge.tif"));
     }
     static void TearDownTestSuite() {
         delete folder;
@@ -267,7 +275,6 @@ TEST_F(TiffRasterImageReaderTest, RefusesWhatItCannotHold) {
         const char* message;
     } cases[] = {
         {corpus() + "gs__palette-1c-8b.tiff", true, 0, "unsupported photometric"},
-        {corpus() + "pillow__tiff_strip_planar_raw.tif", true, 0, "Unsupported PLANARCONFIG"},
         {corpus() + "pillow__multipage.tiff", true, 3, "Can't set page directory."},
         {corpus() + "pillow__multipage.tiff", true, -1, "Can't set page directory."},
         {fixture("jpeg-grey.tif"), false, 0, "unsupported uncompressed JPEG photometric"},
@@ -281,6 +288,72 @@ TEST_F(TiffRasterImageReaderTest, RefusesWhatItCannotHold) {
     // A grey JPEG page decodes through the strips.
     EXPECT_TRUE(bytesOf(read(fixture("jpeg-grey.tif"), true)->GetData()) ==
                 convertSamples(fixture("jpeg-grey.tif"), "gray"));
+}
+
+// Samples in planes of their own are read plane by plane into pixels.
+TEST_F(TiffRasterImageReaderTest, PlanarPagesAreInterleaved) {
+    const std::string path = corpus() + "pillow__tiff_strip_planar_raw.tif";
+    EXPECT_TRUE(bytesOf(read(path, true)->GetData()) == convertSamples(path, "rgb"));
+}
+
+// Associated alpha: the colour is stored multiplied by alpha and comes out
+// divided by it, as the image library shows a contiguous copy of the page.
+TEST_F(TiffRasterImageReaderTest, AssociatedAlphaIsDividedOut) {
+    const std::string planar = corpus() + "gs__minisblack-2c-8b-alpha.tiff";
+    const std::string contiguous = fixture("minisblack-alpha-rgba.tif");
+    ASSERT_TRUE(run("tiff2rgba " + planar + " " + contiguous));
+    const struct {
+        std::string ours;
+        std::string theirs;
+        const char* format;
+        int depth;
+    } cases[] = {
+        {planar, contiguous, "gray", 8},
+        {fixture("assoc.tif"), fixture("assoc.tif"), "rgb", 8},
+        {fixture("assoc16.tif"), fixture("assoc16.tif"), "rgb", 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ours);
+        auto image = read(c.ours, true);
+        ASSERT_TRUE(image->GetSoftMask());
+        const Bytes colour = bytesOf(image->GetData());
+        const Bytes alpha = bytesOf(image->GetSoftMask()->GetData());
+        const Bytes theirColour = convertSamples(c.theirs, c.format, c.depth, "-alpha off");
+        const Bytes theirAlpha = convertSamples(c.theirs, "gray", c.depth, "-alpha extract");
+        ASSERT_EQ(colour.size(), theirColour.size());
+        ASSERT_EQ(alpha, theirAlpha);
+        const size_t width = size_t(c.depth / 8);
+        const size_t components = colour.size() / alpha.size();
+        const double maximum = c.depth == 8 ? 255 : 65535;
+        size_t partial = 0;
+        for (size_t pixel = 0; pixel < alpha.size() / width; ++pixel) {
+            auto value = [&](const Bytes& bytes, size_t at) {
+                return width == 1 ? double(bytes[at]) : double(bytes[at] << 8 | bytes[at + 1]);
+            };
+            const double a = value(alpha, pixel * width);
+            if (a == 0)
+                continue;
+            partial += a < maximum;
+            for (size_t i = 0; i < components; i += width) {
+                const size_t at = pixel * components + i;
+                // Over white, as it prints: within a level of theirs.
+                const double ours = (value(colour, at) * a + (maximum - a) * maximum) / maximum;
+                const double their = (value(theirColour, at) * a + (maximum - a) * maximum) / maximum;
+                EXPECT_NEAR(ours, their, maximum / 255) << pixel;
+            }
+        }
+        EXPECT_GT(partial, 0u);
+    }
+}
+
+// A file that cannot hold the strips its header claims is refused before
+// anything is allocated for them.
+TEST_F(TiffRasterImageReaderTest, TinyFilesClaimingHugeImagesAreRefused) {
+    EXPECT_EQ(failure(fixture("huge.tif"), true), "Image data too short");
+    EXPECT_EQ(failure(fixture("huge.tif"), false), "Image data too short");
+    // Final: the image library is not handed the file.
+    EXPECT_EQ(messageOf([&] { RasterImageReader::ReadFile(fixture("huge.tif"), manager, 0, true); }),
+              "Image data too short");
 }
 
 TEST_F(TiffRasterImageReaderTest, DecodedSizeCapHoldsBeforeAllocating) {

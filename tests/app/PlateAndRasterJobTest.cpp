@@ -1,0 +1,197 @@
+// Whole jobs on small files made at test time: process plates of DeviceN
+// colours judged by Ghostscript's own separations, a cut-out image judged by
+// ImageMagick, and tiny files that claim huge images judged by the peak
+// memory of the run.
+
+#include "ProgramRun.h"
+#include "TestSupport.h"
+#include "pdf/Parsing/ReaderTestSupport.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using ProgramRun::ReadFile;
+using ProgramRun::RunResult;
+using ProgramRun::WriteFile;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string corpus(const std::string& name) {
+    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
+}
+
+class PlateAndRasterJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(work);
+        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
+        WriteFile(path("config.lua"), R"(
+            local dir = "/usr/share/color/icc/ghostscript"
+            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
+            if probe then probe:close() else dir = "" end
+            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
+                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
+        )");
+    }
+
+    std::string path(const std::string& name) const { return work + "/" + name; }
+    std::string log() const { return ReadFile(path("VytUtils.log")); }
+
+    RunResult runJob(const std::string& script, const std::vector<std::string>& prefix = {}) {
+        WriteFile(path("job.lua"), script);
+        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
+        fs::remove(path("VytUtils.log"));
+        std::vector<std::string> args = prefix;
+        args.insert(args.end(), {VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"});
+        return ProgramRun::Run(args, work, root);
+    }
+
+    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
+
+    // ImageMagick's count of differing pixels ("" when it cannot compare).
+    std::string differingPixels(const std::string& a, const std::string& b) const {
+        RunResult compared = tool({"compare", "-metric", "AE", a, b, "null:"});
+        return compared.exitCode <= 1 ? compared.err : "compare failed: " + compared.err;
+    }
+
+    // Whether a Ghostscript plate is missing or carries no ink.
+    bool blankPlate(const std::string& name) const {
+        if (!fs::exists(path(name)))
+            return true;
+        RunResult minimum = tool({"convert", name, "-format", "%[fx:minima]", "info:"});
+        return minimum.exitCode == 0 && minimum.out == "1";
+    }
+
+    // Ghostscript's plates of a PDF: <prefix>1(Cyan).tif and so on.
+    void separate(const std::string& pdf, const std::string& prefix) const {
+        RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
+                                 "-sOutputFile=" + prefix + "%d.tif", pdf});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+
+    std::string root = VytTest::TempDir();
+    std::string work = root + "/work";
+};
+
+// DeviceN fills over process and spot colorants, two of them with None:
+// [Cyan Gold] 0.6 0.5, [Gold None] 0.7 0, [Cyan Silver None] 0.4 0.8 0.
+std::string deviceNPage() {
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 90 30] /Contents 4 0 R "
+                   "/Resources << /ColorSpace << /CG 5 0 R /GN 6 0 R /CSN 7 0 R >> >> >>");
+    file.StreamObject(4, "",
+                      "/CG cs 0.6 0.5 scn 0 0 30 30 re f\n"
+                      "/GN cs 0.7 0 scn 30 0 30 30 re f\n"
+                      "/CSN cs 0.4 0.8 0 scn 60 0 30 30 re f\n");
+    file.Object(5, "[/DeviceN [/Cyan /Gold] /DeviceCMYK 8 0 R]");
+    file.Object(6, "[/DeviceN [/Gold /None] /DeviceCMYK 9 0 R]");
+    file.Object(7, "[/DeviceN [/Cyan /Silver /None] /DeviceCMYK 10 0 R]");
+    file.StreamObject(8, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                      "{ dup 0.2 mul exch 0.8 mul 0 }");
+    file.StreamObject(9, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                      "{ pop 0 exch dup 0.2 mul exch 0.8 mul 0 }");
+    file.StreamObject(10, "/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                      "{ pop 0.4 mul 0 0 3 -1 roll }");
+    file.StartXRef(file.Table({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "/Size 11 /Root 1 0 R"));
+    return file.Bytes();
+}
+
+// Process plates keep the process colorants of DeviceN colours, whatever
+// the list says, and None never paints: Ghostscript separates each plate as
+// it separates the source.
+TEST_F(PlateAndRasterJobTest, ProcessPlatesOfDeviceNKeepProcessColorantsAndSkipNone) {
+    WriteFile(path("source.pdf"), deviceNPage());
+    RunResult result = runJob(R"(
+        local document = zrn.Document()
+        document:load("source.pdf")
+        local page = document:getPage(0)
+        page:separateProcess({"GOLD"}, false, false):save("keepGold.pdf")
+        page:separateProcess({"Gold"}, true, true):save("removeGold.pdf")
+        page:separateProcess({}, false, false):save("processOnly.pdf")
+    )");
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    separate("source.pdf", "src");
+    separate("keepGold.pdf", "keep");
+    separate("removeGold.pdf", "remove");
+    separate("processOnly.pdf", "process");
+    for (const char* plate : {"Cyan", "Gold", "Silver"})
+        ASSERT_FALSE(blankPlate(std::string("src1(") + plate + ").tif")) << plate;
+
+    const std::string cyan = "src1(Cyan).tif";
+    // Keep only Gold: Cyan and Gold as in the source, no Silver.
+    EXPECT_EQ(differingPixels("keep1(Cyan).tif", cyan), "0");
+    EXPECT_EQ(differingPixels("keep1(Gold).tif", "src1(Gold).tif"), "0");
+    EXPECT_TRUE(blankPlate("keep1(Silver).tif"));
+    // Remove Gold: [Gold None] becomes paper, Cyan and Silver stay.
+    EXPECT_EQ(differingPixels("remove1(Cyan).tif", cyan), "0");
+    EXPECT_EQ(differingPixels("remove1(Silver).tif", "src1(Silver).tif"), "0");
+    EXPECT_TRUE(blankPlate("remove1(Gold).tif"));
+    // Keep no spot at all: the Cyan of every fill stays.
+    EXPECT_EQ(differingPixels("process1(Cyan).tif", cyan), "0");
+    EXPECT_TRUE(blankPlate("process1(Gold).tif"));
+    EXPECT_TRUE(blankPlate("process1(Silver).tif"));
+}
+
+// A cut-out whose colour is stored multiplied by its alpha prints over paper
+// as ImageMagick shows a contiguous copy of it.
+TEST_F(PlateAndRasterJobTest, AssociatedAlphaCutOutPrintsAsImageMagickShowsIt) {
+    const std::string tiff = corpus("images/gs__minisblack-2c-8b-alpha.tiff");
+    RunResult result = runJob("local document = zrn.Document()\n"
+                              "document:load('" + tiff + "')\n"
+                              "document:save('cutout.pdf')\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    // 64 pixels at 300 dpi.
+    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r300",
+                    "-sOutputFile=ours.pgm", "cutout.pdf"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(tool({"tiff2rgba", tiff, "contiguous.tif"}).exitCode, 0);
+    ASSERT_EQ(tool({"convert", "contiguous.tif", "-background", "white", "-flatten", "-colorspace", "Gray",
+                    "theirs.pgm"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(differingPixels("ours.pgm", "theirs.pgm"), "0");
+}
+
+// Tiny files whose headers claim huge images fail the job at once, without
+// the memory the images would take.
+TEST_F(PlateAndRasterJobTest, TinyFilesClaimingHugeImagesFailCheaply) {
+    ASSERT_EQ(tool({"convert", "-size", "10x10", "xc:red", "-depth", "8", "-compress", "none", "huge.tif"}).exitCode,
+              0);
+    for (const char* tag : {"256", "257", "278"})
+        ASSERT_EQ(tool({"tiffset", "-s", tag, "25000", "huge.tif"}).exitCode, 0);
+    // A small JPEG whose frame claims 20,000 x 20,000 pixels.
+    std::string jpeg = ReadFile(corpus("images/gs__testimg.jpg"));
+    for (size_t at = 2; at + 9 < jpeg.size();) {
+        const unsigned char marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            jpeg[at + 5] = jpeg[at + 7] = char(20000 >> 8);
+            jpeg[at + 6] = jpeg[at + 8] = char(20000 & 0xFF);
+            break;
+        }
+        at += 2 + (size_t(static_cast<unsigned char>(jpeg[at + 2])) << 8 | static_cast<unsigned char>(jpeg[at + 3]));
+    }
+    WriteFile(path("huge.jpg"), jpeg);
+
+    for (const char* file : {"huge.tif", "huge.jpg"}) {
+        SCOPED_TRACE(file);
+        RunResult result = runJob(std::string("zrn.Document():load('") + file + "')\n", {"/usr/bin/time", "-v"});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_TRUE(contains(log(), "Image data too short")) << log();
+        const size_t at = result.err.find("Maximum resident set size (kbytes): ");
+        ASSERT_NE(at, std::string::npos) << result.err;
+        const long kilobytes = std::atol(result.err.c_str() + at + 36);
+        EXPECT_LT(kilobytes, 64 * 1024);
+    }
+}
+
+} // namespace
