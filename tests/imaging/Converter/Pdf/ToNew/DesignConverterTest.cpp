@@ -2,6 +2,7 @@
 
 #include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
 #include "imaging/Converter/Pdf/ToNew/PageConverter.h"
+#include "imaging/Design/DesignTransparencyGroup.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/IndirectObject.h"
 #include "pdf/BaseTypes/Dictionary.h"
@@ -189,6 +190,39 @@ TEST(PdfExportDesign, NestedFormsAreWrittenInPassesAndOnce) {
             ++forms;
     }
     EXPECT_EQ(2, forms);
+}
+
+// A form drawn inside a transparency group that is itself drawn inside a
+// form: every level is written and the file reads back with it.
+TEST(PdfExportDesign, AFormInsideATransparencyGroupInsideAFormIsWritten) {
+    Pages f(1);
+    auto outer = DesignGroup::Create(3);
+    auto knockout = DesignTransparencyGroup::Create();
+    knockout->SetKnockout(true);
+    auto inner = DesignGroup::Create(3);
+    inner->SetBBox(Rect(0, 0, 10, 10));
+    f.square(Matrix(), inner);
+    knockout->AddObject(inner);
+    outer->AddObject(knockout);
+    f.page->GetGroup()->AddObject(outer);
+
+    const std::string path = VytTest::TempDir() + "/nested.pdf";
+    PDF::DocumentGenerator::GenerateFile(DesignConverter(1).Convert(*f.design), path);
+    std::string output;
+    EXPECT_EQ(0, run("qpdf --check '" + path + "'", output)) << output;
+    // Three forms, the middle one a knockout group.
+    EXPECT_EQ(0, run("qpdf --qdf --object-streams=disable '" + path + "' -", output)) << output;
+    size_t forms = 0;
+    for (size_t at = output.find("/Subtype /Form"); at != std::string::npos; at = output.find("/Subtype /Form", at + 1))
+        ++forms;
+    EXPECT_EQ(3u, forms) << output;
+    EXPECT_NE(std::string::npos, output.find("/K true")) << output;
+    // The page draws the outer form, which draws the group, which draws the
+    // inner form.
+    size_t draws = 0;
+    for (size_t at = output.find(" Do\n"); at != std::string::npos; at = output.find(" Do\n", at + 1))
+        ++draws;
+    EXPECT_EQ(3u, draws) << output;
 }
 
 TEST(PdfExportDesign, AHiddenFormHoldingAFormIsWritten) {
