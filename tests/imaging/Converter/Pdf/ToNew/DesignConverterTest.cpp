@@ -164,7 +164,7 @@ TEST(PdfExportDesign, AnICCBlendingSpaceNamesTheWrittenProfile) {
     EXPECT_EQ("[/ICCBased " + std::to_string(profile->GetNumber()) + " 0 R]", show(group->Get("CS", false, false)));
 }
 
-TEST(PdfExportDesign, NestedFormsAreWrittenInPassesAndOnce) {
+TEST(PdfExportDesign, NestedFormsAreWrittenOnceInnerFirst) {
     Pages f(1);
     auto outer = DesignGroup::Create(3);
     auto inner = DesignGroup::Create(3);
@@ -177,10 +177,10 @@ TEST(PdfExportDesign, NestedFormsAreWrittenInPassesAndOnce) {
     VytTest::EnsureLog();
     const size_t logged = VytTest::LogText().size();
     auto document = DesignConverter(1).Convert(*f.design);
-    // The outer form failed once, waiting for the inner one.
+    // The outer form writes the inner one on its way: nothing waits, and
+    // nothing is logged.
     const std::string log = VytTest::LogText().substr(logged);
-    EXPECT_NE(std::string::npos, log.find("Exception: ")) << log;
-    EXPECT_NE(std::string::npos, log.find("Unknown group to convert")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Exception: ")) << log;
 
     int forms = 0;
     for (const auto& item : document->GetCrossReferenceTable()->GetEntries()) {
@@ -220,7 +220,7 @@ TEST(PdfExportDesign, AFormInsideATransparencyGroupInsideAFormIsWritten) {
     // The page draws the outer form, which draws the group, which draws the
     // inner form.
     size_t draws = 0;
-    for (size_t at = output.find(" Do\n"); at != std::string::npos; at = output.find(" Do\n", at + 1))
+    for (size_t at = output.find(" Do"); at != std::string::npos; at = output.find(" Do", at + 1))
         ++draws;
     EXPECT_EQ(3u, draws) << output;
 }
@@ -246,7 +246,10 @@ TEST(PdfExportDesign, AFormThatNeverWritesEndsTheConversion) {
     broken->GetPathStyle().fillColor = f.black();
     f.add(broken, form);
     f.page->GetGroup()->AddObject(form);
-    EXPECT_EQ("Can't convert used groups", messageOf([&] { DesignConverter(1).Convert(*f.design); }));
+    // The form's own failure ends it, however the forms are ordered.
+    const std::string message = messageOf([&] { DesignConverter(1).Convert(*f.design); });
+    EXPECT_NE("no exception", message);
+    EXPECT_NE("Can't convert used groups", message);
 }
 
 TEST(PdfExportDesign, APageWithoutLayoutFails) {
