@@ -447,6 +447,7 @@ TEST_F(JobTest, ASaveThatCannotBeCompletedFailsTheJob) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         WriteFile(path(c.target), "old content");
+        fs::remove(path("VytUtils.log"));
         WriteFile(path("job.lua"), std::string("local d = zrn.Document() d:load(params.input) ") + c.save);
         WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\", \"input\": \"" + input + "\"}");
         RunResult result = tool({"sh", "-c",
