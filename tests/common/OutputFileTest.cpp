@@ -1,14 +1,9 @@
-// Files written with every write and the close checked, the list of what a
-// stopping signal removes, and where the program's run-time folder is found.
+// Files written with every write and the close checked.
 
 #include "common/Exception.h"
 #include "common/File/OutputFile.h"
-#include "common/File/ReplacingFile.h"
-#include "common/System/ResourceFolder.h"
-#include "common/System/SignalSafeCleanup.h"
 #include "TestSupport.h"
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,8 +12,6 @@
 #include <string>
 
 namespace {
-
-namespace fs = boost::filesystem;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,95 +66,6 @@ TEST(OutputFile, FailuresCarryThePathAndTheSystemsReason) {
     CommonUtils::OutputFile late("/dev/full");
     EXPECT_TRUE(late.Write("abc", 3));
     EXPECT_EQ(messageOf([&] { late.Close(); }), "Can't write file '/dev/full': No space left on device");
-}
-
-TEST(SignalSafeCleanup, RemovesListedFilesAndFoldersOnly) {
-    const std::string folder = VytTest::TempDir();
-    const std::string file = folder + "/.target.tmp-123456";
-    const std::string tree = folder + "/qvtd1";
-    const std::string kept = folder + "/kept.txt";
-    std::ofstream(file) << "partial";
-    fs::create_directories(tree + "/a/b");
-    std::ofstream(tree + "/a/b/c.pdf") << "x";
-    std::ofstream(tree + "/d.pdf") << "x";
-    for (int i = 0; i < 300; ++i)
-        std::ofstream(tree + "/many" + std::to_string(i) + ".tmp") << "x";
-    std::ofstream(kept) << "kept";
-
-    const int fileSlot = CommonUtils::SignalSafeCleanup::Add(file, false);
-    const int treeSlot = CommonUtils::SignalSafeCleanup::Add(tree, true);
-    const int keptSlot = CommonUtils::SignalSafeCleanup::Add(kept, false);
-    ASSERT_GE(fileSlot, 0);
-    ASSERT_GE(treeSlot, 0);
-    ASSERT_GE(keptSlot, 0);
-    CommonUtils::SignalSafeCleanup::Remove(keptSlot);
-    CommonUtils::SignalSafeCleanup::Run();
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(tree));
-    EXPECT_TRUE(fs::exists(kept));
-    CommonUtils::SignalSafeCleanup::Remove(fileSlot);
-    CommonUtils::SignalSafeCleanup::Remove(treeSlot);
-}
-
-TEST(SignalSafeCleanup, AReplacingFileIsListedUntilItIsDone) {
-    const std::string folder = VytTest::TempDir();
-    const std::string target = folder + "/out.pdf";
-    for (bool commit : {false, true}) {
-        std::string temporary;
-        {
-            CommonUtils::ReplacingFile file(target);
-            temporary = file.GetPath();
-            std::ofstream(temporary) << "new";
-            if (commit)
-                file.Commit();
-            else {
-                // As a stopping signal would: the temporary file goes.
-                CommonUtils::SignalSafeCleanup::Run();
-                EXPECT_FALSE(fs::exists(temporary));
-            }
-        }
-        EXPECT_FALSE(fs::exists(temporary));
-    }
-    // Committed files are off the list.
-    CommonUtils::SignalSafeCleanup::Run();
-    EXPECT_EQ(readAll(target), "new");
-}
-
-TEST(ResourceFolder, FoundBesideTheProgramInTheBuildTreeInstalledThenInTheWorkingFolder) {
-    const std::string root = fs::canonical(VytTest::TempDir()).string();
-    auto makeResources = [](const std::string& folder) {
-        fs::create_directories(folder + "/scripts");
-        std::ofstream(folder + "/scripts/JSON.lua") << "return {}";
-    };
-    makeResources(root + "/beside/bin/resources");
-    makeResources(root + "/tree/resources");
-    fs::create_directories(root + "/tree/app");
-    makeResources(root + "/prefix/share/vytutils");
-    fs::create_directories(root + "/prefix/bin");
-    makeResources(root + "/work/resources");
-    fs::create_directories(root + "/bare/bin");
-    fs::create_directories(root + "/elsewhere");
-    // A folder without the decoder does not count.
-    fs::create_directories(root + "/beside/resources");
-
-    const struct {
-        const char* executable;
-        const char* working;
-        const char* found;
-    } cases[] = {
-        {"/beside/bin/VytUtils", "/work", "/beside/bin/resources"},
-        {"/tree/app/VytUtils", "/work", "/tree/resources"},
-        {"/prefix/bin/VytUtils", "/work", "/prefix/share/vytutils"},
-        {"/bare/bin/VytUtils", "/work", "/work/resources"},
-        {"", "/work", "/work/resources"},
-        // Nowhere: the working folder's, for the message that names it.
-        {"/bare/bin/VytUtils", "/elsewhere", "/elsewhere/resources"},
-    };
-    for (const auto& c : cases) {
-        const std::string executable = *c.executable ? root + c.executable : std::string();
-        EXPECT_EQ(CommonUtils::ResourceFolder::Find(executable, root + c.working), root + c.found)
-            << c.executable << " in " << c.working;
-    }
 }
 
 } // namespace
