@@ -59,6 +59,9 @@ ReplacingFile::ReplacingFile(const std::string& path) : m_path(path), m_target(p
         m_folder = slash == std::string::npos ? std::string(".") : m_target.substr(0, slash + 1);
         const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
         std::string temporary = m_folder + (slash == std::string::npos ? "/" : "") + "." + base + ".tmp-XXXXXX";
+        // The file is listed for a stopping signal before the signal can
+        // come: made and listed in one step.
+        SignalSafeCleanup::Deferral deferral;
         const int descriptor = ::mkstemp(&temporary[0]);
         if (descriptor < 0) {
             // errno still holds the reason when the failure arrives, for

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -106,6 +107,19 @@ void SignalSafeCleanup::Remove(int slot) noexcept {
     if (slot < 0 || slot >= SlotCount)
         return;
     std::free(slots[slot].path.exchange(nullptr));
+}
+
+SignalSafeCleanup::Deferral::Deferral() noexcept {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stops, &m_previous);
+}
+
+SignalSafeCleanup::Deferral::~Deferral() {
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }
 
 void SignalSafeCleanup::Run() noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace CommonUtils {
@@ -19,6 +20,19 @@ public:
     // Removes every listed file and folder. Async-signal-safe: it allocates
     // nothing and takes no lock.
     static void Run() noexcept;
+
+    // While it lives, the signals that stop a run (SIGTERM, SIGINT, SIGHUP)
+    // wait: a file made and listed within it is never left unlisted.
+    class Deferral {
+    public:
+        Deferral() noexcept;
+        ~Deferral();
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+
+    private:
+        sigset_t m_previous;
+    };
 };
 
 } // namespace CommonUtils

@@ -97,6 +97,7 @@ void SystemService::SetTempDirectory(const std::string& directory) {
         s.tempDirectory = folder + "/";
         // Kept as an absolute path: cleanup must find the folder even if the
         // working directory changed meanwhile.
+        SignalSafeCleanup::Deferral deferral;
         if (boost::filesystem::create_directories(folder)) {
             s.createdFolders.push_back(boost::filesystem::absolute(folder).string());
             s.cleanupSlots.push_back(SignalSafeCleanup::Add(s.createdFolders.back(), true));

@@ -514,6 +514,9 @@ TEST_F(JobTest, ASignalDuringASaveLeavesNothingBehind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case on its own: what one leaves is its failure alone.
+        for (const std::string& name : leftovers(work))
+            fs::remove_all(path(name));
         const pid_t pid = ProgramRun::Start({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
         ASSERT_GT(pid, 0);
         // Wait until a save is under way: its temporary file is there.
