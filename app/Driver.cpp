@@ -38,11 +38,14 @@ bool exists(const std::string& name) {
     return boost::filesystem::exists(name, error);
 }
 
-// Before the log is set up a failure can only be told on standard error.
+// The whole text, frames included, goes to the log; standard error gets its
+// first line, so that whoever ran the job sees why it failed. Before the log
+// is set up standard error gets the whole text.
 void reportFailure(int line, const std::string& text) {
     if (CommonUtils::Log::IsInitialized()) {
         try {
             CommonUtils::Log::Error(__FILE__, line, "mainproc", "%s", text.c_str());
+            std::cerr << text.substr(0, text.find('\n')) << std::endl;
             return;
         } catch (...) {
         }

@@ -1,6 +1,7 @@
 #include "app/FatalSignalHandler.h"
 
 #include "common/Log/Log.h"
+#include "common/System/SignalSafeCleanup.h"
 #include "common/System/SystemService.h"
 
 #include <boost/stacktrace.hpp>
@@ -95,6 +96,9 @@ void FatalSignalHandler::filterException(int signal, siginfo_t*, void*) {
         _exit(1);
     entered = 1;
 
+    // First what needs no allocation: a save's temporary file and the
+    // per-run folder go even if the report below faults.
+    CommonUtils::SignalSafeCleanup::Run();
     bool toLog = CommonUtils::Log::IsInitialized();
     report(toLog, "filterException", std::string("Structured Exception ") + signalName(signal));
     dumpStack(toLog);

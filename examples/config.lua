@@ -1,6 +1,7 @@
 -- Sample configuration of VytUtils: a Lua script that sets the table
 -- `config`. Paths are relative to the working folder (the project root when
--- run through scripts/run-sample).
+-- run through scripts/run-sample); `resources` is the program's run-time
+-- folder, wherever it was built or installed.
 config = {
     bin = "/usr/bin",       -- where the PostScript converter "gs" is found
     temp = ".",             -- the per-run folder "qvtd<pid>" is made here
@@ -16,10 +17,10 @@ config = {
         blendingColorSpace = "DeviceRGB",
     },
     fonts = {
-        -- Both folders are linked together by the build: URW OpenType and
-        -- Type 1 (PFB with AFM), DejaVu and Liberation fonts; poppler-data's
-        -- CMaps beside the glyph list.
-        fontsDir = "build/resources/fonts",
-        cmapDir = "build/resources/cmap",
+        -- Both folders are linked together by the build (and installed with
+        -- the program): URW OpenType and Type 1 (PFB with AFM), DejaVu and
+        -- Liberation fonts; poppler-data's CMaps beside the glyph list.
+        fontsDir = resources .. "/fonts",
+        cmapDir = resources .. "/cmap",
     },
 }

@@ -1,6 +1,7 @@
 #include "common/File/ReplacingFile.h"
 
 #include "common/Exception.h"
+#include "common/System/SignalSafeCleanup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,11 +59,23 @@ ReplacingFile::ReplacingFile(const std::string& path) : m_path(path), m_target(p
         m_folder = slash == std::string::npos ? std::string(".") : m_target.substr(0, slash + 1);
         const std::string base = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
         std::string temporary = m_folder + (slash == std::string::npos ? "/" : "") + "." + base + ".tmp-XXXXXX";
+        // The file is listed for a stopping signal before the signal can
+        // come: made and listed in one step.
+        SignalSafeCleanup::Deferral deferral;
         const int descriptor = ::mkstemp(&temporary[0]);
-        if (descriptor < 0)
-            VYT_THROW("Can't open file '%s' for writing: %s", path.c_str(), std::strerror(errno));
+        if (descriptor < 0) {
+            // errno still holds the reason when the failure arrives, for
+            // callers that word it themselves.
+            const int error = errno;
+            Exception failure(__FILE__, __LINE__, "CommonUtils::ReplacingFile::ReplacingFile",
+                              "Can't open file '%s' for writing: %s", path.c_str(), std::strerror(error));
+            errno = error;
+            throw failure;
+        }
         ::close(descriptor);
         m_writePath = temporary;
+        // A run that a signal ends takes the temporary file with it.
+        m_cleanupSlot = SignalSafeCleanup::Add(m_writePath, false);
     }
     VYT_CATCH
 }
@@ -70,6 +83,7 @@ ReplacingFile::ReplacingFile(const std::string& path) : m_path(path), m_target(p
 ReplacingFile::~ReplacingFile() {
     if (!m_done && !m_inPlace && !m_writePath.empty())
         ::unlink(m_writePath.c_str());
+    SignalSafeCleanup::Remove(m_cleanupSlot);
 }
 
 void ReplacingFile::Commit() {
@@ -86,6 +100,8 @@ void ReplacingFile::Commit() {
         if (::rename(m_writePath.c_str(), m_target.c_str()) != 0)
             VYT_THROW("Can't replace file '%s': %s", m_path.c_str(), std::strerror(errno));
         m_done = true;
+        SignalSafeCleanup::Remove(m_cleanupSlot);
+        m_cleanupSlot = -1;
         syncPath(m_folder, true);
     }
     VYT_CATCH

@@ -10,11 +10,12 @@ namespace CommonUtils {
 // fails (or never commits) leaves no temporary behind. A link is followed,
 // so that the file it names is replaced and the link stays; a target that is
 // no regular file (a device, a pipe) is written in place. Readers that hold
-// the old file open keep reading the old data.
+// the old file open keep reading the old data. A signal that ends the run
+// (SignalSafeCleanup) removes the temporary file too.
 class ReplacingFile {
 public:
     // Creates the temporary file. Throws "Can't open file '%s' for writing:
-    // %s" when the target's folder cannot take it.
+    // %s" when the target's folder cannot take it; errno then is the reason.
     explicit ReplacingFile(const std::string& path);
     // Removes the temporary file unless it was committed.
     ~ReplacingFile();
@@ -39,6 +40,7 @@ private:
     bool m_existed = false;
     unsigned m_mode = 0;
     bool m_done = false;
+    int m_cleanupSlot = -1;
 };
 
 } // namespace CommonUtils

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "common/System/SignalSafeCleanup.h"
 #include "common/String/String.h"
 
 #include <boost/filesystem.hpp>
@@ -21,6 +22,8 @@ struct StaticState {
     std::string tempDirectory;
     // The per-run folders made in this run; cleanup touches nothing else.
     std::vector<std::string> createdFolders;
+    // Their slots in the signal cleanup list, in the same order.
+    std::vector<int> cleanupSlots;
     uint32_t uniqueCounter = 0;
     boost::mutex uniqueLock;
 };
@@ -94,8 +97,11 @@ void SystemService::SetTempDirectory(const std::string& directory) {
         s.tempDirectory = folder + "/";
         // Kept as an absolute path: cleanup must find the folder even if the
         // working directory changed meanwhile.
-        if (boost::filesystem::create_directories(folder))
+        SignalSafeCleanup::Deferral deferral;
+        if (boost::filesystem::create_directories(folder)) {
             s.createdFolders.push_back(boost::filesystem::absolute(folder).string());
+            s.cleanupSlots.push_back(SignalSafeCleanup::Add(s.createdFolders.back(), true));
+        }
         p.ExportTempDirectoryImpl();
     }
     VYT_CATCH
@@ -112,15 +118,22 @@ void SystemService::CleanMyTmpDirectory(bool removeFolder) noexcept {
         StaticState& s = state();
         if (removeFolder) {
             std::vector<std::string> kept;
-            for (const std::string& folder : s.createdFolders) {
+            std::vector<int> keptSlots;
+            for (size_t i = 0; i < s.createdFolders.size(); ++i) {
+                const std::string& folder = s.createdFolders[i];
+                const int slot = i < s.cleanupSlots.size() ? s.cleanupSlots[i] : -1;
                 boost::system::error_code ec;
                 fs::remove_all(folder, ec);
                 if (ec) {
                     logRemovalFailure(folder, ec.message());
                     kept.push_back(folder);
+                    keptSlots.push_back(slot);
+                } else {
+                    SignalSafeCleanup::Remove(slot);
                 }
             }
             s.createdFolders.swap(kept);
+            s.cleanupSlots.swap(keptSlots);
             return;
         }
         // Only the content of the current per-run folder, and only when this

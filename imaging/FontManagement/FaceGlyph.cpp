@@ -41,6 +41,14 @@ int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 
 } // namespace
 
+bool SetCharSize(FT_Face face, float size, unsigned dpi) {
+    // 26.6 fixed point in 32 bits, as FreeType computes with it.
+    const double largest = 2147483647.0 / 64.0;
+    if (!(size > 0) || !(static_cast<double>(size) <= largest))
+        return false;
+    return FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(static_cast<double>(size) * 64.0), dpi, dpi) == 0;
+}
+
 void Outline(FT_Face face, int32_t index, IPathAccumulator& accumulator) {
     if (!face || FT_Load_Glyph(face, static_cast<FT_UInt>(index < 0 ? 0 : index), FT_LOAD_FORCE_AUTOHINT) != 0)
         return;

@@ -13,6 +13,12 @@ class IPathAccumulator;
 // face, at the size last set on it (points, 72 dpi).
 namespace FaceGlyph {
 
+// Sets the face's character size in points at the resolution (0: FreeType's
+// default of 72 dpi). False when FreeType refuses it, and for a size beyond
+// what FreeType's 26.6 fixed point carries (about 33.5 million points),
+// which a conversion would wrap into some other size.
+bool SetCharSize(FT_Face face, float size, unsigned dpi);
+
 // The glyph's outline, every point divided by 64, to the accumulator's
 // MoveTo/LineTo/QuadraticTo/CubicTo (no Begin, no Close). A glyph that can't
 // be loaded gives nothing.

@@ -270,7 +270,7 @@ void PDFFont::SetSize(float size) {
         // size they had; sizes of 0 or less change neither.
         if (!(size > 0))
             return;
-        if (m_face && FT_Set_Char_Size(m_face, 0, static_cast<FT_F26Dot6>(size * 64), 0, 0) != 0)
+        if (m_face && !FaceGlyph::SetCharSize(m_face, size, 0))
             VYT_THROW("Can't set font size");
         Font::SetSize(size);
     }

@@ -179,8 +179,7 @@ void SystemFont::setSize(float size, int dpi) {
         if (size == m_size && dpi == m_dpi)
             return;
         LoadFace();
-        if (FT_Set_Char_Size(m_face, 0, static_cast<FT_F26Dot6>(size * 64), static_cast<FT_UInt>(dpi),
-                             static_cast<FT_UInt>(dpi)) != 0)
+        if (!FaceGlyph::SetCharSize(m_face, size, static_cast<unsigned>(dpi)))
             VYT_THROW("Can't set font size");
         m_size = size;
         m_dpi = dpi;

@@ -78,6 +78,15 @@ bool encryptionSupported(const PDF::Document& document) {
     return !encrypt || PDF::SecurityHandler::IsSupported(*encrypt);
 }
 
+// The failure's name, then the file and the system's reason when there is
+// one: "BadContent: in.pdf", "in.pdf: Permission denied".
+std::string describe(const std::string& name, const std::string& path, const std::string& reason) {
+    std::string text = name.empty() ? path : name + ": " + path;
+    if (!reason.empty())
+        text += ": " + reason;
+    return text;
+}
+
 } // namespace
 
 DocumentFileLoader::DocumentFileLoader() = default;
@@ -109,11 +118,20 @@ std::string DocumentFileLoader::getErrorName() const {
 
 std::shared_ptr<Design> DocumentFileLoader::Load(const std::string& path, bool rejectEmpty) {
     m_lastError = 0;
+    m_reason.clear();
     try {
         struct stat status;
         if (::stat(path.c_str(), &status) != 0) {
+            m_reason = std::strerror(errno);
             LOG_ERROR("Input file [%s] doesn't exist.", path.c_str());
             throw FileNotFound;
+        }
+        // A folder, a device or a pipe is no document: reading one would
+        // fail late, block or never end.
+        if (!S_ISREG(status.st_mode)) {
+            m_reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+            LOG_ERROR("Input file [%s] is not a file.", path.c_str());
+            throw NoPdfDocument;
         }
         const std::string extension = CommonUtils::File::GetExtension(path);
         std::shared_ptr<Design> design;
@@ -129,7 +147,7 @@ std::shared_ptr<Design> DocumentFileLoader::Load(const std::string& path, bool r
         return design;
     } catch (LoadError code) {
         m_lastError = code;
-        throw CommonUtils::ServerError(GetErrorName(code));
+        throw CommonUtils::ServerError(describe(GetErrorName(code), path, m_reason));
     } catch (const std::exception& error) {
         m_lastError = OtherFailure;
         LOG_ERROR("Exception: %s", error.what());
@@ -152,7 +170,8 @@ std::shared_ptr<Design> DocumentFileLoader::loadPDF(const std::string& path, boo
     VYT_TRY {
         std::ifstream input(path, std::ios::in | std::ios::binary);
         if (!input.is_open() || input.fail()) {
-            LOG_ERROR("Can't open input file: %s: %s", path.c_str(), std::strerror(errno));
+            m_reason = std::strerror(errno);
+            LOG_ERROR("Can't open input file: %s: %s", path.c_str(), m_reason.c_str());
             throw CantOpenFile;
         }
         PDF::ParsingContext context(input);

@@ -44,7 +44,11 @@ public:
     // The design of the file at the UTF-8 path, never empty; its file name is
     // the path. With rejectEmpty a design that draws nothing fails with
     // "EmptyFile". A missing file is logged "Input file [%s] doesn't exist."
-    // and fails with an empty name.
+    // and fails with an empty name; a folder or other file that is no
+    // regular file is logged "Input file [%s] is not a file." and fails with
+    // "BadContent". The server error's message is the name, then ": " and
+    // the path, then ": " and the system's reason when there is one
+    // ("BadContent: in.pdf", "in.pdf: No such file or directory").
     std::shared_ptr<Design> Load(const std::string& path, bool rejectEmpty);
 
     // The code of the last Load: 0 after success.
@@ -66,6 +70,9 @@ private:
     std::string m_password;
     bool m_hasPassword = false;
     int m_lastError = 0;
+    // The system's words for why the last Load failed, when it was the
+    // system's doing.
+    std::string m_reason;
 };
 
 } // namespace ZRN

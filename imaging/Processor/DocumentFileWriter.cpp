@@ -16,6 +16,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 #include <vector>
 
@@ -25,19 +28,53 @@ namespace {
 
 const char cantOpenOutput[] = "Can't open output file for writing";
 
-// The temporary file of the output, or "Can't open output file for writing"
-// (message only) when the target's folder cannot take one.
+// The temporary file of the output, or "Can't open output file for
+// writing" with the path and the system's reason when the target's folder
+// cannot take one.
 std::unique_ptr<CommonUtils::ReplacingFile> openOutput(const std::string& path) {
     try {
         return std::make_unique<CommonUtils::ReplacingFile>(path);
     } catch (const std::exception&) {
-        throw CommonUtils::Exception(cantOpenOutput);
+        const int error = errno;
+        std::string text = std::string(cantOpenOutput) + ": " + path;
+        if (error != 0)
+            text += std::string(": ") + std::strerror(error);
+        throw CommonUtils::Exception(text);
     }
+}
+
+// The failure of a save whose output was opened: the refusal's text with
+// the format's name, then the path and why, keeping the cause's frames.
+CommonUtils::Exception saveFailure(const char* refusal, const char* format, const std::string& path) {
+    std::string cause;
+    std::vector<CommonUtils::Exception::Frame> frames;
+    try {
+        throw;
+    } catch (const CommonUtils::Exception& e) {
+        cause = e.getMessageUtf8();
+        frames = e.getFrames();
+    } catch (const std::exception& e) {
+        cause = e.what();
+    } catch (...) {
+        cause = "Unknown exception";
+    }
+    CommonUtils::Exception failure(CommonUtils::String::Format(refusal, format) + ": " + path + ": " + cause);
+    for (const CommonUtils::Exception::Frame& frame : frames)
+        failure.addFrame(frame.file, frame.line, frame.function);
+    return failure;
 }
 
 } // namespace
 
 DocumentFileWriter::DocumentFileWriter() = default;
+
+const char* DocumentFileWriter::nameOf(Format format) {
+    switch (format) {
+    case Format::Pdf: return "PDF";
+    case Format::Eps: return "EPS";
+    default: return "PS";
+    }
+}
 
 DocumentFileWriter::Format DocumentFileWriter::formatOf(const std::string& path, const char* refusal) {
     const std::string extension = CommonUtils::File::GetExtension(path);
@@ -50,19 +87,12 @@ DocumentFileWriter::Format DocumentFileWriter::formatOf(const std::string& path,
     throw CommonUtils::Exception(CommonUtils::String::Format(refusal, extension.c_str()));
 }
 
-void DocumentFileWriter::checkWritable(const std::string& path) {
-    openOutput(path);
-}
-
 void DocumentFileWriter::Write(const std::shared_ptr<Design>& design, const std::string& path) {
     VYT_TRY {
         if (!design)
             VYT_THROW("Null design");
-        const Format format = formatOf(path, "Can't save design as: %s");
-        if (format == Format::Pdf)
-            writePdf(*design, nullptr, path);
-        else
-            writePostScript(*design, nullptr, path, format == Format::Eps);
+        const char* refusal = "Can't save design as: %s";
+        save(*design, nullptr, path, formatOf(path, refusal), refusal);
         design->SetFileName(path);
     }
     VYT_CATCH
@@ -74,18 +104,34 @@ void DocumentFileWriter::Write(const std::shared_ptr<DesignPage>& page, const st
             VYT_THROW("Null page");
         if (!page->GetDesign())
             VYT_THROW("Null design");
-        const Format format = formatOf(path, "Can't save design page as: %s");
-        if (format == Format::Pdf)
-            writePdf(*page->GetDesign(), page.get(), path);
-        else
-            writePostScript(*page->GetDesign(), page.get(), path, format == Format::Eps);
+        const char* refusal = "Can't save design page as: %s";
+        save(*page->GetDesign(), page.get(), path, formatOf(path, refusal), refusal);
+    }
+    VYT_CATCH
+}
+
+void DocumentFileWriter::save(Design& design, DesignPage* page, const std::string& path, Format format,
+                              const char* refusal) const {
+    VYT_TRY {
+        // Every format is written the same way: into a temporary file beside
+        // the target, each write and the close checked, renamed over the
+        // target only when whole.
+        std::unique_ptr<CommonUtils::ReplacingFile> output = openOutput(path);
+        try {
+            if (format == Format::Pdf)
+                writePdf(design, page, output->GetPath());
+            else
+                writePostScript(design, page, output->GetPath(), format == Format::Eps);
+            output->Commit();
+        } catch (...) {
+            throw saveFailure(refusal, nameOf(format), path);
+        }
     }
     VYT_CATCH
 }
 
 void DocumentFileWriter::writePdf(Design& design, DesignPage* page, const std::string& path) const {
     VYT_TRY {
-        checkWritable(path);
         ConverterToPDFNew::DesignConverter converter(m_outputType);
         ConverterToPDFNew::Context& context = converter.GetContext();
         context.outlineFonts = m_outlineFonts;
@@ -97,15 +143,13 @@ void DocumentFileWriter::writePdf(Design& design, DesignPage* page, const std::s
             VYT_THROW("The page draws nothing: no document to write");
         document->SetCreator(CommonUtils::String::UTF8ToUnicodeString(m_creator));
         document->SetTitle(CommonUtils::String::UTF8ToUnicodeString(m_title));
-        PDF::DocumentGenerator::GenerateFile(document, path);
+        PDF::DocumentGenerator::WriteFile(document, path);
     }
     VYT_CATCH
 }
 
 void DocumentFileWriter::writePostScript(Design& design, DesignPage* page, const std::string& path, bool eps) const {
     VYT_TRY {
-        std::unique_ptr<CommonUtils::ReplacingFile> output = openOutput(path);
-
         // The PDF that poppler renders stays in the per-run folder, which
         // goes when the run ends; without one it is removed at once.
         std::string folder = CommonUtils::SystemService::GetTempDirectory();
@@ -131,8 +175,7 @@ void DocumentFileWriter::writePostScript(Design& design, DesignPage* page, const
             for (size_t i = 1; i <= count; ++i)
                 pages.push_back(static_cast<int>(i));
         }
-        PopplerAdapter::WritePostScript(pdfPath, output->GetPath(), pages, eps);
-        output->Commit();
+        PopplerAdapter::WritePostScript(pdfPath, path, pages, eps);
     }
     VYT_CATCH
 }

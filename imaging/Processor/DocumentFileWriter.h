@@ -11,10 +11,11 @@ class DesignPage;
 // Writes a whole design, or one page of it, to a file whose format follows
 // the output path's extension, compared exactly: "pdf" through PDF export,
 // "eps" and "ps" by rendering that PDF with poppler's PostScript device.
-// A failed write leaves no file behind and an existing one unchanged: every
-// format is written beside the target first and renamed over it when
-// complete. The data the design reads from its own input file stays that of
-// the file it was loaded from, so a design may be saved over that file.
+// Every format is written beside the target first, each write and the close
+// checked, and renamed over it when complete: a failed write leaves no file
+// behind and an existing one unchanged. The data the design reads from its
+// own input file stays that of the file it was loaded from, so a design may
+// be saved over that file.
 class DocumentFileWriter {
 public:
     DocumentFileWriter();
@@ -37,23 +38,32 @@ public:
 
     // Writes the design to the UTF-8 path; the design's file name then is
     // the path. "Can't save design as: %s" for another extension.
+    // "Can't open output file for writing: PATH: REASON" when the target's
+    // folder cannot take a new file; any later failure (export, a write, the
+    // close, the rename) is "Can't save design as: FORMAT: PATH: " and the
+    // cause's message, FORMAT being PDF, EPS or PS.
     void Write(const std::shared_ptr<Design>& design, const std::string& path);
     // Writes the page, alone, to the UTF-8 path; the design's file name
-    // stays. "Can't save design page as: %s" for another extension.
+    // stays. The messages are those of the design's Write with "Can't save
+    // design page as: %s".
     void Write(const std::shared_ptr<DesignPage>& page, const std::string& path);
 
 private:
     enum class Format { Pdf, Eps, PostScript };
+    // "PDF", "EPS" or "PS".
+    static const char* nameOf(Format format);
     // The format of the path's extension; the message with the extension
     // otherwise.
     static Format formatOf(const std::string& path, const char* refusal);
-    // "Can't open output file for writing" when the target's folder cannot
-    // take a new file.
-    static void checkWritable(const std::string& path);
-    // The PDF document of the design, or of the one page when given.
+    // Writes the design, or the one page, in the format through a temporary
+    // file that replaces the target when whole.
+    void save(Design& design, DesignPage* page, const std::string& path, Format format, const char* refusal) const;
+    // The PDF document of the design, or of the one page when given, written
+    // into the file at the path.
     void writePdf(Design& design, DesignPage* page, const std::string& path) const;
     // Writes a temporary PDF of the design or page in the per-run temporary
-    // folder, then PostScript of its pages 1..pageCount.
+    // folder, then PostScript of its pages 1..pageCount into the file at the
+    // path.
     void writePostScript(Design& design, DesignPage* page, const std::string& path, bool eps) const;
 
     int m_outputType = 1;

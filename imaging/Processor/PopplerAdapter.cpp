@@ -1,6 +1,7 @@
 #include "PopplerAdapter.h"
 
 #include "common/Exception.h"
+#include "common/File/OutputFile.h"
 #include "common/Log/Log.h"
 
 #include <GfxState.h>
@@ -125,9 +126,20 @@ void WritePostScript(const std::string& pdfPath, const std::string& outputPath, 
     VYT_TRY {
         std::unique_ptr<PDFDoc> document = openDocument(pdfPath);
         SwitchOverprintPreviewOn();
+        // The device writes through our file, which keeps the first write
+        // error: poppler itself checks none of its writes nor the close.
+        std::unique_ptr<CommonUtils::OutputFile> output;
+        try {
+            output = std::make_unique<CommonUtils::OutputFile>(outputPath);
+        } catch (const std::exception&) {
+            VYT_THROW("Can't open output file for writing");
+        }
+        const FoFiOutputFunc write = [](void* stream, const char* data, size_t size) {
+            static_cast<CommonUtils::OutputFile*>(stream)->Write(data, size);
+        };
         // The device finishes the file when it is destroyed, before the
         // document goes.
-        auto device = std::make_unique<PSOutputDev>(outputPath.c_str(), document.get(), nullptr, pages,
+        auto device = std::make_unique<PSOutputDev>(write, output.get(), nullptr, document.get(), pages,
                                                     eps ? psModeEPS : psModePS, -1, -1, false, true, 0, 0, 0, 0,
                                                     psRasterizeWhenNeeded, false, nullptr, nullptr, psLevel3);
         if (!device->isOk())
@@ -142,9 +154,14 @@ void WritePostScript(const std::string& pdfPath, const std::string& outputPath, 
         device->setUseBinary(false);
         device->setEnableFlate(true);
         device->setRasterAntialias(false);
-        for (int page : pages)
+        for (int page : pages) {
+            // After a failed write nothing more reaches the file.
+            if (output->Failed())
+                break;
             document->displayPage(device.get(), page, 72.0, 72.0, 0, true, false, true);
+        }
         device.reset();
+        output->Close();
     }
     VYT_CATCH
 }

@@ -76,8 +76,10 @@ SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOpti
 // fonts embedded and passed through, ASCII data with Flate compression, each
 // page at 72 dpi over its media box, overprint preview on (and the
 // process-wide flag with it). "Can't open PDF document with Poppler" when
-// poppler cannot read the PDF; "Can't open output file for writing" when its
-// device cannot open the output.
+// poppler cannot read the PDF; "Can't open output file for writing" when the
+// output cannot be created or its device is not ready; "Can't write file
+// '%s': %s" with the system's reason when a write or the close fails (the
+// file is then incomplete: callers write to a temporary file).
 void WritePostScript(const std::string& pdfPath, const std::string& outputPath, const std::vector<int>& pages,
                      bool eps);
 

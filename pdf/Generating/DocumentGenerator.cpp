@@ -1,6 +1,7 @@
 #include "pdf/Generating/DocumentGenerator.h"
 
 #include "common/Exception.h"
+#include "common/File/OutputFile.h"
 #include "common/File/ReplacingFile.h"
 #include "pdf/BaseTypes/IndirectObject.h"
 #include "pdf/Document/CrossReference.h"
@@ -22,18 +23,6 @@ namespace {
 
 // A comment of bytes above 127 after the header marks the file as binary.
 const char binaryMarker[] = "\r%\xE2\xE3\xCF\xD3\r";
-
-// Writes the whole document into the file at the path, created or
-// truncated, and closes it.
-void writeFile(const std::shared_ptr<Document>& document, const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    if (!file.is_open())
-        VYT_THROW("Can't open file '%s' for writing: %s", path.c_str(), std::strerror(errno));
-    DocumentGenerator(file).Generate(document);
-    file.close();
-    if (file.fail())
-        VYT_THROW("Can't write file '%s'", path.c_str());
-}
 
 } // namespace
 
@@ -78,10 +67,28 @@ void DocumentGenerator::Generate(const std::shared_ptr<Document>& document) {
     VYT_CATCH
 }
 
+void DocumentGenerator::WriteFile(const std::shared_ptr<Document>& document, const std::string& path) {
+    VYT_TRY {
+        CommonUtils::OutputFile file(path);
+        std::ostream stream(&file);
+        try {
+            DocumentGenerator(stream).Generate(document);
+        } catch (...) {
+            // A failed write says why in the system's words; else the
+            // generator's own failure stands.
+            if (file.Failed())
+                file.Close();
+            throw;
+        }
+        file.Close();
+    }
+    VYT_CATCH
+}
+
 void DocumentGenerator::GenerateFile(const std::shared_ptr<Document>& document, const std::string& path) {
     VYT_TRY {
         CommonUtils::ReplacingFile file(path);
-        writeFile(document, file.GetPath());
+        WriteFile(document, file.GetPath());
         file.Commit();
     }
     VYT_CATCH

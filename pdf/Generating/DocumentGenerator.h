@@ -22,6 +22,11 @@ public:
     explicit DocumentGenerator(std::ostream& output) : m_output(output) {}
     void Generate(const std::shared_ptr<Document>& document);
 
+    // Writes the document into the file at the UTF-8 path, created or
+    // truncated; nothing more. Throws "Can't write file '%s': %s" with the
+    // system's reason when a write or the close fails.
+    static void WriteFile(const std::shared_ptr<Document>& document, const std::string& path);
+
     // Writes the document into a binary file at the UTF-8 path. The data goes
     // to a temporary file beside the target, synced and closed, which then
     // replaces the target in one rename: a failure leaves an existing target

@@ -13,7 +13,11 @@ bool Call::isScriptUnwinding() {
 }
 
 int Call::raiseError(lua_State* state, const std::string& message) {
+    // Where the script called the method ("job.lua:12: "), as Lua's own
+    // errors say it; empty when a C function such as pcall called it.
+    luaL_where(state, 1);
     lua_pushlstring(state, message.data(), message.size());
+    lua_concat(state, 2);
     return lua_error(state);
 }
 

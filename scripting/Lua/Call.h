@@ -19,8 +19,9 @@ struct lua_longjmp;
 namespace Lua {
 
 // The C functions through which scripts call bound C++ code. Each one turns
-// every C++ exception into a script error carrying the exception's text;
-// Lua's own unwinding passes through untouched.
+// every C++ exception into a script error carrying the script's file and
+// line of the call and the exception's text; Lua's own unwinding passes
+// through untouched.
 class Call {
 public:
     // Runs `body` (which returns the number of results it pushed) and turns

@@ -1,6 +1,7 @@
 #include "scripting/Lua/LuaVM.h"
 
 #include "common/Exception.h"
+#include "common/System/ResourceFolder.h"
 #include "scripting/Lua/ClassDefinition.h"
 #include "scripting/Lua/ScriptClasses.h"
 #include "scripting/Lua/StackGuard.h"
@@ -33,7 +34,6 @@ local input = ...
 params = JSON:decode(loadFileToString(input))
 )";
 
-const char JsonDecoderPath[] = "./resources/scripts/JSON.lua";
 
 bool fileExists(const std::string& name) {
     boost::system::error_code error;
@@ -87,6 +87,12 @@ void LuaVM::initialize(const std::string& input, const std::string& config) {
         if (status != LUA_OK)
             failInitialization(m_state, "loadFileToString() definition failed: %s");
 
+        // The program's run-time folder, for configurations that name its
+        // fonts and tables wherever the program is installed.
+        const std::string& resources = CommonUtils::ResourceFolder::Get();
+        lua_pushlstring(m_state, resources.data(), resources.size());
+        lua_setglobal(m_state, "resources");
+
         if (!config.empty() && fileExists(config)) {
             status = luaL_loadfile(m_state, config.c_str());
             if (status == LUA_OK)
@@ -96,7 +102,8 @@ void LuaVM::initialize(const std::string& input, const std::string& config) {
         }
 
         if (!input.empty() && fileExists(input)) {
-            status = luaL_loadfile(m_state, JsonDecoderPath);
+            const std::string decoder = resources + "/scripts/JSON.lua";
+            status = luaL_loadfile(m_state, decoder.c_str());
             if (status == LUA_OK)
                 status = lua_pcall(m_state, 0, 1, 0);
             if (status == LUA_OK) {

@@ -18,9 +18,10 @@ public:
     LuaVM(const LuaVM&) = delete;
     LuaVM& operator=(const LuaVM&) = delete;
 
-    // Opens the libraries, defines loadFileToString, runs the configuration
-    // file, decodes the input file into `params` and registers the script
-    // classes. An empty or missing file name skips its step. A failure
+    // Opens the libraries, defines loadFileToString, sets `resources` to the
+    // program's run-time folder (CommonUtils::ResourceFolder), runs the
+    // configuration file, decodes the input file into `params` with that
+    // folder's JSON decoder and registers the script classes. An empty or missing file name skips its step. A failure
     // writes the script error to standard error and throws.
     void initialize(const std::string& input, const std::string& config);
 

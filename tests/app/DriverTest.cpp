@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -169,8 +170,11 @@ TEST_F(DriverTest, LaterFailuresAreLoggedAndEndWithExitCodeOne) {
         writeFile(path("params.json"), c.params);
         RunResult result = runJob();
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "");
+        // The terminal gets the first line of what the log holds.
+        EXPECT_EQ(result.err.rfind("Exception: [VytUtils", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         std::string log = readFile(path("VytUtils.log"));
+        EXPECT_TRUE(contains(log, result.err.substr(0, result.err.size() - 1))) << result.err << log;
         EXPECT_TRUE(contains(log, " - ERROR: mainproc(): Exception: ")) << log;
         EXPECT_TRUE(contains(log, c.logged)) << log;
         EXPECT_TRUE(leftFolders(work).empty());
@@ -254,8 +258,8 @@ TEST_F(DriverTest, TheSampleConfigurationRuns) {
     if (!fs::exists("/usr/share/color/icc/ghostscript/default_cmyk.icc", error))
         GTEST_SKIP() << "Ghostscript's profiles are not installed";
     fs::copy_file(fs::path(VYT_SOURCE_DIR) / "examples" / "config.lua", path("config.lua"));
-    // The sample names the build's linked folders relative to the project root.
-    fs::create_symlink(VYT_BINARY_DIR, path("build"));
+    // The sample names the folders of the program's resources, which it
+    // finds in the build tree.
     RunResult result = runJob();
     EXPECT_EQ(result.exitCode, 0) << result.err << readFile(path("VytUtils.log"));
     EXPECT_EQ(result.err, "");

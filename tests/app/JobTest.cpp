@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -309,6 +310,7 @@ TEST_F(JobTest, TheScriptClassesKeepTheirPromises) {
 
 TEST_F(JobTest, BadInputEndsTheJobWithItsTextInTheLog) {
     WriteFile(path("x.pdf"), "This is a text file, not a PDF.\n");
+    fs::create_directories(path("folder.pdf"));
     // A PDF whose only page draws nothing.
     ReaderTest::FileBuilder empty;
     empty.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -326,6 +328,8 @@ TEST_F(JobTest, BadInputEndsTheJobWithItsTextInTheLog) {
         std::string noFile;
     } cases[] = {
         {"missing file", "zrn.Document():load('missing.pdf')", "Input file [missing.pdf] doesn't exist.", ""},
+        {"folder", "zrn.Document():load('resources')", "BadContent: resources: Is a directory", ""},
+        {"folder named .pdf", "zrn.Document():load('folder.pdf')", "BadContent: folder.pdf: Is a directory", ""},
         {"text named .pdf", "zrn.Document():load('x.pdf')", "BadContent", ""},
         {"damaged", "zrn.Document():load('" + corpus("damaged/qpdf__bad7.pdf") + "')", "BadContent", ""},
         {"encrypted", "zrn.Document():load('" + corpus("encrypted/qpdf__enc-R3,V2,U=view,O=master.pdf") + "')",
@@ -349,6 +353,9 @@ TEST_F(JobTest, BadInputEndsTheJobWithItsTextInTheLog) {
         const std::string text = log();
         EXPECT_EQ(result.exitCode, 1) << c.what << ": " << text;
         EXPECT_TRUE(contains(text, c.text)) << c.what << ": " << text;
+        // One line on the terminal, naming the script's line.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.what << ": " << result.err;
+        EXPECT_TRUE(contains(result.err, "job.lua:1: ")) << c.what << ": " << result.err;
         EXPECT_TRUE(contains(text, "execution failed")) << c.what << ": " << text;
         if (!c.noFile.empty()) {
             EXPECT_FALSE(exists(c.noFile)) << c.what;
@@ -364,11 +371,11 @@ TEST_F(JobTest, BadInputEndsTheJobWithItsTextInTheLog) {
 }
 
 // The sample job as scripts/run-sample runs it, in a working folder that
-// stands for the project root.
+// stands for the project root. The program finds the folders the sample
+// configuration names in the build's own resources.
 TEST_F(JobTest, TheSampleJobWritesEveryPlate) {
     fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "examples", path("examples"));
     fs::create_directories(path("build/sample"));
-    fs::create_symlink(fs::path(VYT_BINARY_DIR) / "resources", path("build/resources"));
     RunResult result = ProgramRun::Run(
         {VYT_BINARY_DIR "/app/VytUtils", "--config", "examples/config.lua", "--input", "examples/params.json"}, work,
         root);
@@ -399,6 +406,178 @@ TEST_F(JobTest, TheSampleJobWritesEveryPlate) {
                   0);
         EXPECT_EQ(differences(readPgm(path("ours-1.pgm")), readPgm(path("gs.pgm"))), "") << plate.ink;
     }
+}
+
+// Entries of the working folder that a save or a run leaves behind when it
+// does not end cleanly: temporary files of saves and per-run folders.
+std::vector<std::string> leftovers(const std::string& folder) {
+    std::vector<std::string> left;
+    for (fs::directory_iterator it(folder), end; it != end; ++it) {
+        const std::string name = it->path().filename().string();
+        if (name.find(".tmp-") != std::string::npos || name.rfind("qvtd", 0) == 0)
+            left.push_back(name);
+    }
+    return left;
+}
+
+// A save that cannot be completed fails the job: exit code 1, the reason on
+// standard error, the old file as it was and no temporary file. The file
+// size limit (SIGXFSZ ignored, as a batch system sets it) lets the temporary
+// PDF through and stops the PostScript output half way.
+TEST_F(JobTest, ASaveThatCannotBeCompletedFailsTheJob) {
+    const std::string input = corpus("spot/gs__named_colors.pdf");
+    RunResult probe = runJob(R"(
+        local d = zrn.Document() d:load(params.input)
+        d:getPage(0):save("probe.pdf") d:getPage(0):save("probe.eps") d:save("probe.ps")
+    )", "\"input\": \"" + input + "\"");
+    ASSERT_EQ(probe.exitCode, 0) << probe.err << log();
+    const uintmax_t pdf = fs::file_size(path("probe.pdf"));
+    const uintmax_t eps = std::min(fs::file_size(path("probe.eps")), fs::file_size(path("probe.ps")));
+    ASSERT_LT(pdf + 4096, eps) << "the PostScript output must be larger than the PDF for this test";
+    const std::string limit = std::to_string((pdf + eps) / 2);
+
+    const struct {
+        const char* save;
+        const char* target;
+        const char* message;
+    } cases[] = {
+        {"d:getPage(0):save('old.eps')", "old.eps", "Can't save design page as: EPS: old.eps: "},
+        {"d:save('old.ps')", "old.ps", "Can't save design as: PS: old.ps: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        WriteFile(path(c.target), "old content");
+        fs::remove(path("VytUtils.log"));
+        WriteFile(path("job.lua"), std::string("local d = zrn.Document() d:load(params.input) ") + c.save);
+        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\", \"input\": \"" + input + "\"}");
+        RunResult result = tool({"sh", "-c",
+                                 "trap '' XFSZ; exec prlimit --fsize=" + limit + " -- " VYT_BINARY_DIR
+                                 "/app/VytUtils --input params.json"});
+        EXPECT_EQ(result.exitCode, 1) << result.err << log();
+        EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+        EXPECT_TRUE(contains(result.err, "File too large")) << result.err;
+        EXPECT_TRUE(contains(result.err, "job.lua:1: ")) << result.err;
+        EXPECT_TRUE(contains(log(), c.message)) << log();
+        EXPECT_FALSE(contains(result.out + log(), "saved"));
+        EXPECT_EQ(ReadFile(path(c.target)), "old content");
+        EXPECT_EQ(leftovers(work), std::vector<std::string>());
+    }
+    // Without the limit the same saves are whole files.
+    for (const char* saved : {"probe.eps", "probe.ps"}) {
+        RunResult read = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", saved});
+        EXPECT_EQ(read.exitCode, 0) << saved << ": " << read.out << read.err;
+    }
+}
+
+// The same on a full disk: a small file system of its own (a tmpfs mounted
+// in a mount namespace of the job, where the system allows one).
+TEST_F(JobTest, ASaveOntoAFullDiskFailsTheJob) {
+    RunResult allowed = tool({"unshare", "-rm", "sh", "-c", "mkdir -p full && mount -t tmpfs -o size=8k tmpfs full"});
+    if (allowed.exitCode != 0)
+        GTEST_SKIP() << "no mount namespace here: " << allowed.err;
+    WriteFile(path("job.lua"), "local d = zrn.Document() d:load(params.input) d:getPage(0):save('full/old.eps')");
+    WriteFile(path("params.json"),
+              "{\"lua_file\": \"job.lua\", \"input\": \"" + corpus("spot/gs__named_colors.pdf") + "\"}");
+    // The tmpfs goes with the namespace: the shell shows what is left on it.
+    RunResult result = tool({"unshare", "-rm", "sh", "-c",
+                             "mount -t tmpfs -o size=8k tmpfs full && printf 'old content' > full/old.eps && "
+                             "{ " VYT_BINARY_DIR "/app/VytUtils --input params.json; echo \"exit $?\"; } && "
+                             "echo \"content $(cat full/old.eps)\" && ls -A full"});
+    EXPECT_TRUE(contains(result.out, "exit 1\n")) << result.out << result.err;
+    EXPECT_TRUE(contains(result.err, "Can't save design page as: EPS: full/old.eps: ")) << result.err;
+    EXPECT_TRUE(contains(result.err, "No space left on device")) << result.err;
+    EXPECT_TRUE(contains(result.out, "content old content\nold.eps\n")) << result.out;
+    EXPECT_EQ(result.out.substr(result.out.find("old.eps\n")), "old.eps\n") << "nothing but the old file";
+}
+
+// A job stopped by a signal removes the save's temporary file and the
+// per-run folder: SIGTERM (batch schedulers), SIGINT, SIGHUP end it with
+// 128 + the signal; a fault signal with exit code 1 after its report.
+TEST_F(JobTest, ASignalDuringASaveLeavesNothingBehind) {
+    WriteFile(path("job.lua"), R"(
+        local d = zrn.Document() d:load(params.input)
+        local page = d:getPage(0)
+        while true do page:save("out.eps") page:save("out.pdf") end
+    )");
+    WriteFile(path("params.json"),
+              "{\"lua_file\": \"job.lua\", \"input\": \"" + corpus("spot/gs__named_colors.pdf") + "\"}");
+    const struct {
+        const char* name;
+        int signal;
+        int exitCode;
+        const char* err;
+    } cases[] = {
+        {"SIGTERM", SIGTERM, 128 + SIGTERM, "Stopped by SIGTERM\n"},
+        {"SIGINT", SIGINT, 128 + SIGINT, "Stopped by SIGINT\n"},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP, "Stopped by SIGHUP\n"},
+        {"SIGSEGV", SIGSEGV, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on its own: what one leaves is its failure alone.
+        for (const std::string& name : leftovers(work))
+            fs::remove_all(path(name));
+        const pid_t pid = ProgramRun::Start({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
+        ASSERT_GT(pid, 0);
+        // Wait until a save is under way: its temporary file is there.
+        bool saving = false;
+        for (int i = 0; i < 60000 && !saving; ++i) {
+            for (const std::string& name : leftovers(work))
+                saving = saving || name.find(".tmp-") != std::string::npos;
+            if (!saving)
+                usleep(1000);
+        }
+        EXPECT_TRUE(saving) << "no save seen";
+        kill(pid, c.signal);
+        RunResult result = ProgramRun::Finish(pid, root);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_TRUE(contains(result.err, c.err)) << result.err;
+        EXPECT_EQ(leftovers(work), std::vector<std::string>());
+    }
+    EXPECT_TRUE(contains(log(), "Structured Exception SIGSEGV")) << log();
+}
+
+// An installed program runs from any folder: `cmake --install` puts it in
+// <prefix>/bin and its resources in <prefix>/share/vytutils, and a job run
+// from a user's folder with only a parameter file finds its JSON decoder
+// there; the sample configuration finds the installed fonts and tables.
+TEST_F(JobTest, AnInstalledProgramRunsFromAnyFolder) {
+    const std::string prefix = root + "/prefix";
+    RunResult install = tool({"cmake", "--install", VYT_BINARY_DIR, "--prefix", prefix});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    ASSERT_TRUE(fs::exists(prefix + "/bin/VytUtils"));
+    ASSERT_TRUE(fs::exists(prefix + "/share/vytutils/scripts/JSON.lua"));
+
+    const std::string user = root + "/user";
+    fs::create_directories(user);
+    WriteFile(user + "/job.lua", R"(
+        local d = zrn.Document() d:load(params.input)
+        d:getPage(0):save(params.output)
+        print("resources " .. resources)
+    )");
+    WriteFile(user + "/params.json", "{\"lua_file\": \"job.lua\", \"input\": \"" +
+                                         corpus("spot/gs__named_colors.pdf") + "\", \"output\": \"plate.pdf\"}");
+    for (const std::string& program : {prefix + "/bin/VytUtils", std::string(VYT_BINARY_DIR "/app/VytUtils")}) {
+        SCOPED_TRACE(program);
+        fs::remove(user + "/plate.pdf");
+        fs::copy_file(fs::path(VYT_SOURCE_DIR) / "examples" / "config.lua", user + "/config.lua",
+                      fs::copy_options::overwrite_existing);
+        RunResult result = ProgramRun::Run({program, "--input", "params.json"}, user, root);
+        EXPECT_EQ(result.exitCode, 0) << result.err << ReadFile(user + "/VytUtils.log");
+        EXPECT_EQ(result.err, "");
+        const std::string resources = program == prefix + "/bin/VytUtils"
+                                          ? fs::canonical(prefix + "/share/vytutils").string()
+                                          : fs::canonical(fs::path(VYT_BINARY_DIR) / "resources").string();
+        EXPECT_TRUE(contains(result.out, "resources " + resources + "\n")) << result.out;
+        EXPECT_FALSE(contains(ReadFile(user + "/VytUtils.log"), "ERROR")) << ReadFile(user + "/VytUtils.log");
+        RunResult check = ProgramRun::Run({"qpdf", "--check", "plate.pdf"}, user, root);
+        EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+        // Without a configuration too.
+        fs::remove(user + "/config.lua");
+        result = ProgramRun::Run({program, "--input", "params.json"}, user, root);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
+    EXPECT_EQ(leftovers(user), std::vector<std::string>());
 }
 
 } // namespace

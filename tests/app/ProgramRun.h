@@ -30,10 +30,10 @@ inline void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-// Runs args[0] (a path, or a name looked up in PATH) in `work`; its output
-// goes through files in `captureFolder`. The exit code is 128 + the signal
-// for a program killed by one.
-inline RunResult Run(const std::vector<std::string>& args, const std::string& work, const std::string& captureFolder) {
+// Starts args[0] (a path, or a name looked up in PATH) in `work`; its output
+// goes to files in `captureFolder`. Returns the child's process id (-1 when
+// fork fails).
+inline pid_t Start(const std::vector<std::string>& args, const std::string& work, const std::string& captureFolder) {
     const std::string outPath = captureFolder + "/stdout.txt";
     const std::string errPath = captureFolder + "/stderr.txt";
     std::vector<char*> argv;
@@ -51,13 +51,24 @@ inline RunResult Run(const std::vector<std::string>& args, const std::string& wo
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for a program Start began. The exit code is 128 + the signal for a
+// program killed by one.
+inline RunResult Finish(pid_t pid, const std::string& captureFolder) {
     RunResult result;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid)
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
+    result.out = ReadFile(captureFolder + "/stdout.txt");
+    result.err = ReadFile(captureFolder + "/stderr.txt");
     return result;
+}
+
+// Runs a program to its end: Start, then Finish.
+inline RunResult Run(const std::vector<std::string>& args, const std::string& work, const std::string& captureFolder) {
+    return Finish(Start(args, work, captureFolder), captureFolder);
 }
 
 } // namespace ProgramRun

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "common/System/ResourceFolder.h"
 
 #include <Magick++.h>
 #include <boost/filesystem.hpp>
@@ -9,6 +10,10 @@
 #include <cstdlib>
 
 namespace ZRN {
+
+std::string MagickLibrary::PolicyDirectory() {
+    return CommonUtils::ResourceFolder::Get() + "/ImageMagick";
+}
 
 void MagickLibrary::Initialize() {
     static const bool done = [] {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -230,6 +232,18 @@ TEST(SystemFont, SizesAreCheckedAndSet) {
     EXPECT_EQ(font->GetSize(), 20.0f);
     EXPECT_FLOAT_EQ(font->GetCharWidth(u'W'), 2 * width10);
     ASSERT_NE(font->GetFace(), nullptr);
+    // Sizes FreeType's 26.6 fixed point cannot carry are refused, not
+    // wrapped into some other size; the font keeps the size it had.
+    for (float huge : {1e30f, 1e9f, 4e7f, std::numeric_limits<float>::infinity()}) {
+        try {
+            font->SetSize(huge);
+            ADD_FAILURE() << "size " << huge << " accepted";
+        } catch (const CommonUtils::Exception& e) {
+            EXPECT_EQ(e.getMessageUtf8(), "Can't set font size") << huge;
+        }
+        EXPECT_EQ(font->GetSize(), 20.0f);
+        EXPECT_FLOAT_EQ(font->GetCharWidth(u'W'), 2 * width10);
+    }
 }
 
 TEST(SystemFont, GlyphOutlinesAndBoxes) {

@@ -6,6 +6,7 @@
 #include "imaging/Design/DesignPageLayout.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,7 +115,8 @@ TEST(DocumentFileLoader, AMissingFileIsLoggedAndNamedEmpty) {
     Loaded loaded = load(path);
     EXPECT_FALSE(loaded.design);
     EXPECT_TRUE(loaded.serverError);
-    EXPECT_EQ(loaded.error, "");
+    // No name: the path and the system's reason.
+    EXPECT_EQ(loaded.error, path + ": No such file or directory");
     EXPECT_EQ(loaded.code, ZRN::DocumentFileLoader::FileNotFound);
     EXPECT_NE(VytTest::LogText().find("Input file [" + path + "] doesn't exist."), std::string::npos);
 }
@@ -144,7 +146,7 @@ TEST(DocumentFileLoader, BadInputIsNamed) {
         Loaded loaded = load(c.path);
         EXPECT_FALSE(loaded.design) << c.path;
         EXPECT_TRUE(loaded.serverError) << c.path << ": " << loaded.error;
-        EXPECT_EQ(loaded.error, c.name) << c.path;
+        EXPECT_EQ(loaded.error, c.name + ": " + c.path);
         EXPECT_EQ(loaded.code, c.code) << c.path;
     }
     // Empty input is refused only when asked.
@@ -155,6 +157,31 @@ TEST(DocumentFileLoader, BadInputIsNamed) {
     Loaded open = load(DocumentFileTest::corpus("encrypted/qpdf__encrypted-with-images.pdf"));
     EXPECT_TRUE(open.design) << open.error;
     EXPECT_GT(pagesOf(open), 0u);
+}
+
+// A folder, whatever its name, and other files that are no regular file are
+// refused before any reader sees them.
+TEST(DocumentFileLoader, WhatIsNoFileIsBadContent) {
+    const std::string folder = VytTest::TempDir();
+    boost::filesystem::create_directories(folder + "/pages.pdf");
+    boost::filesystem::create_directories(folder + "/scans");
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {folder, "Is a directory"},
+        {folder + "/pages.pdf", "Is a directory"},
+        {folder + "/scans", "Is a directory"},
+        {"/dev/zero", "Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded = load(c.path);
+        EXPECT_FALSE(loaded.design) << c.path;
+        EXPECT_TRUE(loaded.serverError) << c.path << ": " << loaded.error;
+        EXPECT_EQ(loaded.error, "BadContent: " + c.path + ": " + c.reason);
+        EXPECT_EQ(loaded.code, ZRN::DocumentFileLoader::NoPdfDocument) << c.path;
+        EXPECT_NE(VytTest::LogText().find("Input file [" + c.path + "] is not a file."), std::string::npos) << c.path;
+    }
 }
 
 TEST(DocumentFileLoader, PasswordsOfTheLoader) {
@@ -183,7 +210,7 @@ TEST(DocumentFileLoader, PasswordsOfTheLoader) {
         } else {
             EXPECT_FALSE(loaded.design);
             EXPECT_TRUE(loaded.serverError) << c.password;
-            EXPECT_EQ(loaded.error, c.name) << c.password;
+            EXPECT_EQ(loaded.error, c.name + ": " + c.path) << c.password;
         }
     }
     EXPECT_NE(VytTest::LogText().find("Invalid password for PDF file: " + rc4), std::string::npos);

@@ -167,12 +167,12 @@ TEST(DocumentFileWriter, AFolderThatCannotTakeTheFileFailsFirst) {
     ASSERT_TRUE(design);
     const std::string missing = VytTest::TempDir() + "/missing";
     for (const char* name : {"/out.pdf", "/out.eps", "/out.ps"}) {
-        EXPECT_EQ(thrown([&] { ZRN::DocumentFileWriter().Write(design, missing + name); }),
-                  "Can't open output file for writing")
-            << name;
+        // The message names the file and the system's reason.
+        const std::string expected = "Can't open output file for writing: " + missing + name +
+                                     ": No such file or directory";
+        EXPECT_EQ(thrown([&] { ZRN::DocumentFileWriter().Write(design, missing + name); }), expected);
         EXPECT_EQ(thrown([&] { ZRN::DocumentFileWriter().Write(design->GetPages()[0], missing + name); }),
-                  "Can't open output file for writing")
-            << name;
+                  expected);
     }
     EXPECT_FALSE(boost::filesystem::exists(missing));
 }
@@ -195,6 +195,32 @@ TEST(DocumentFileWriter, AFailedSaveLeavesTheOldFileAsItWas) {
     const std::string fresh = folder + "/new.pdf";
     EXPECT_NE(thrown([&] { ZRN::DocumentFileWriter().Write(broken, fresh); }), "no exception");
     EXPECT_FALSE(exists(fresh));
+}
+
+// Every write and the close are checked in every format: /dev/full takes the
+// file and refuses the data, and is written in place (it is no regular file).
+TEST(DocumentFileWriter, AWriteThatFailsFailsTheSaveWithTheSystemsReason) {
+    std::shared_ptr<ZRN::Design> design = boxes(2);
+    ASSERT_TRUE(design);
+    const std::string source = design->GetFileName();
+    for (const char* format : {"PDF", "EPS", "PS"}) {
+        // "/dev/full" has no extension; a link to it gives one.
+        std::string extension = format;
+        for (char& c : extension)
+            c = static_cast<char>(c - 'A' + 'a');
+        const std::string link = VytTest::TempDir() + "/full." + extension;
+        boost::filesystem::create_symlink("/dev/full", link);
+        const std::string reason = "No space left on device";
+        const std::string page = thrown([&] { ZRN::DocumentFileWriter().Write(design->GetPages()[0], link); });
+        EXPECT_EQ(page.rfind(std::string("Can't save design page as: ") + format + ": " + link + ": ", 0), 0u)
+            << page;
+        EXPECT_NE(page.find(reason), std::string::npos) << page;
+        const std::string whole = thrown([&] { ZRN::DocumentFileWriter().Write(design, link); });
+        EXPECT_EQ(whole.rfind(std::string("Can't save design as: ") + format + ": " + link + ": ", 0), 0u) << whole;
+        EXPECT_NE(whole.find(reason), std::string::npos) << whole;
+        // A failed save leaves the design's file name as it was.
+        EXPECT_EQ(design->GetFileName(), source);
+    }
 }
 
 // The design keeps reading the data of the file it was loaded from after a

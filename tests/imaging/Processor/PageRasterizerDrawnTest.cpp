@@ -1,7 +1,7 @@
 // Drawn output: frames converted to outlines, written by the project's export
 // and writer and rendered by pdftoppm, against real text in the same font;
 // the place of a frame's shadow; a corpus page rendered as a group against
-// pdftoppm's rendering of the file. The PNGs stay in build/drawn-output/.
+// pdftoppm's rendering of the file. The PNGs stay in the build's drawn-output/.
 
 #include "../ColorManagement/ColorSpaces/CmykRenderChecks.h"
 #include "../FontManagement/FontTestSupport.h"
@@ -42,7 +42,7 @@ using namespace ProcessorTest;
 
 namespace {
 
-const char* const OutputFolder = "build/drawn-output/";
+const char* const OutputFolder = VYT_BINARY_DIR "/drawn-output/";
 
 struct Gray {
     int width = 0;

@@ -157,8 +157,15 @@ TEST_F(BindingTest, ExceptionsBecomeScriptErrorsWithTheirText) {
     ASSERT_EQ(run("c = zrn.Counter(1)"), "");
     std::string ours = pcallError("c:failWithOurs()");
     EXPECT_NE(ours.find("] Can't load document\n\t at {anonymous}::Counter::failWithOurs()"), std::string::npos) << ours;
-    EXPECT_EQ(pcallError("c:failWithStandard()"), "standard failure");
-    EXPECT_EQ(pcallError("c:failWithOther()"), "Unknown exception");
+    // Each names where the script called the method: chunk and line.
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string standard = pcallError("c:failWithStandard()");
+    EXPECT_TRUE(endsWith(standard, "\"]:1: standard failure")) << standard;
+    const std::string other = pcallError("c:failWithOther()");
+    EXPECT_TRUE(endsWith(other, "\"]:1: Unknown exception")) << other;
+    EXPECT_EQ(ours.rfind("[string \"", 0), 0u) << ours;
     // The state is still usable afterwards.
     EXPECT_EQ(run("c:add(1) after = c:value()"), "");
     EXPECT_EQ(vm.globals().get<int>("after"), 2);

@@ -201,12 +201,11 @@ void DesignConverter::convertUsedContents() {
         // a pattern: no fixed order of the three kinds fits every design.
         struct Pending {
             std::function<void()> write;
-            bool form;
         };
         std::vector<Pending> pending;
         for (const auto& entry : m_Context.GetUsedResources().GetAllPatterns()) {
             std::shared_ptr<Pattern> pattern = entry.second;
-            pending.push_back({[this, pattern] { PatternsConverter(&m_Context).ConvertDefinition(pattern); }, false});
+            pending.push_back({[this, pattern] { PatternsConverter(&m_Context).ConvertDefinition(pattern); }});
         }
         // A form used many times is written once, in the order first met. A
         // soft mask's form is the mask's, which content can draw as well.
@@ -215,35 +214,36 @@ void DesignConverter::convertUsedContents() {
         for (const auto& entry : masks)
             listed.insert(entry.second.get());
         for (const std::shared_ptr<DesignGroup>& form : m_Context.GetUsedResources().GetAllForms()) {
+            // Forms drawn by content written before their turn are written
+            // already (ObjectsConverter writes them on the way).
             if (form && listed.insert(form.get()).second)
-                pending.push_back({[this, form] { FormsConverter(&m_Context).Convert(*form); }, true});
+                pending.push_back({[this, form] {
+                                       if (!m_Context.GetGroup(form.get()))
+                                           FormsConverter(&m_Context).Convert(*form);
+                                   }});
         }
         for (const auto& entry : masks) {
             std::shared_ptr<DesignSoftMaskGroup> mask = entry.second;
-            pending.push_back({[this, mask] { SoftMasksConverter(&m_Context).Convert(mask); }, false});
+            pending.push_back({[this, mask] { SoftMasksConverter(&m_Context).Convert(mask); }});
         }
         // Each writer registers nothing when it fails, so one that fails for
-        // want of another is tried again once the others are written.
+        // want of another kind (a pattern, a mask) is tried again once the
+        // others are written. That is no error and is not logged; a failure
+        // that no pass resolves ends the conversion with its own message.
         while (!pending.empty()) {
             std::vector<Pending> failed;
-            std::exception_ptr firstOwnFailure;
+            std::exception_ptr firstFailure;
             for (Pending& item : pending) {
                 try {
                     item.write();
-                } catch (const CommonUtils::Exception& e) {
-                    LOG_ERROR("Exception: %s", e.what());
-                    if (!item.form && !firstOwnFailure)
-                        firstOwnFailure = std::current_exception();
+                } catch (const CommonUtils::Exception&) {
+                    if (!firstFailure)
+                        firstFailure = std::current_exception();
                     failed.push_back(std::move(item));
                 }
             }
-            if (failed.size() == pending.size()) {
-                // A pattern or mask that paints with itself, or lacks what it
-                // paints, says so; forms keep their summary.
-                if (firstOwnFailure)
-                    std::rethrow_exception(firstOwnFailure);
-                VYT_THROW("Can't convert used groups");
-            }
+            if (failed.size() == pending.size())
+                std::rethrow_exception(firstFailure);
             pending.swap(failed);
         }
     }

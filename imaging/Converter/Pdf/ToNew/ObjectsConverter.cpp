@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "imaging/Converter/Pdf/ToNew/Colors/ShadingFillConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
+#include "imaging/Converter/Pdf/ToNew/FormsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/PathConverter.h"
 #include "imaging/Converter/Pdf/ToNew/PathStyleConverter.h"
 #include "imaging/Converter/Pdf/ToNew/RasterImagesConverter.h"
@@ -10,6 +11,7 @@
 #include "imaging/Converter/Pdf/ToNew/Utils.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Design/ImagePlaceholder.h"
 #include "imaging/Objects/CompositePath.h"
 #include "imaging/Objects/ImageReference.h"
@@ -115,6 +117,28 @@ void ObjectsConverter::skipGroup(DesignGroup& group) {
     VYT_CATCH
 }
 
+std::shared_ptr<PDF::Reference> ObjectsConverter::formOf(DesignGroup& group) {
+    VYT_TRY {
+        if (std::shared_ptr<PDF::Reference> written = m_context->GetGroup(&group))
+            return written;
+        auto mask = dynamic_cast<const DesignSoftMaskGroup*>(&group);
+        if (mask && !m_context->GetUsedResources().GetSoftMaskKey(mask).empty())
+            return nullptr;
+        // Forms written on the way, counted across the nested converters.
+        static int nesting = 0;
+        const int MaxNesting = 64;
+        if (nesting >= MaxNesting)
+            return nullptr;
+        struct Nested {
+            Nested() { ++nesting; }
+            ~Nested() { --nesting; }
+        } nested;
+        FormsConverter(m_context).Convert(group);
+        return m_context->GetGroup(&group);
+    }
+    VYT_CATCH
+}
+
 void ObjectsConverter::Process(TextDiv& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
@@ -170,7 +194,7 @@ bool ObjectsConverter::Enter(DesignGroup& object) {
             return true;
         std::shared_ptr<PDF::Content> content = m_context->GetCurrentContent();
         if (object.GetKind() == 3) {
-            std::shared_ptr<PDF::Reference> form = m_context->GetGroup(&object);
+            std::shared_ptr<PDF::Reference> form = formOf(object);
             std::shared_ptr<PDF::Name> name;
             if (form)
                 name = m_context->GetCurrentTarget()->GetXObjectName(form);

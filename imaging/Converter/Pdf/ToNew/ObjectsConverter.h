@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+namespace PDF {
+class Reference;
+}
+
 namespace ZRN {
 
 class BaseDesignObject;
@@ -65,6 +69,11 @@ private:
     void closeMarks(const BaseDesignObject& object);
     // Leaves the base walk's group stack as it was before Enter.
     void skipGroup(DesignGroup& group);
+    // The written form of a form group; one not yet written is written now,
+    // whole, so that forms never wait for the forms they draw. A soft mask's
+    // group waits for its mask, and a form nested deeper than any real file
+    // nests them (a form drawing itself) is not written: empty then.
+    std::shared_ptr<PDF::Reference> formOf(DesignGroup& group);
 
     Context* m_context;
 };

@@ -2,6 +2,7 @@
 
 #include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
 #include "imaging/Converter/Pdf/ToNew/PageConverter.h"
+#include "imaging/Design/DesignTransparencyGroup.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/IndirectObject.h"
 #include "pdf/BaseTypes/Dictionary.h"
@@ -163,7 +164,7 @@ TEST(PdfExportDesign, AnICCBlendingSpaceNamesTheWrittenProfile) {
     EXPECT_EQ("[/ICCBased " + std::to_string(profile->GetNumber()) + " 0 R]", show(group->Get("CS", false, false)));
 }
 
-TEST(PdfExportDesign, NestedFormsAreWrittenInPassesAndOnce) {
+TEST(PdfExportDesign, NestedFormsAreWrittenOnceInnerFirst) {
     Pages f(1);
     auto outer = DesignGroup::Create(3);
     auto inner = DesignGroup::Create(3);
@@ -176,10 +177,10 @@ TEST(PdfExportDesign, NestedFormsAreWrittenInPassesAndOnce) {
     VytTest::EnsureLog();
     const size_t logged = VytTest::LogText().size();
     auto document = DesignConverter(1).Convert(*f.design);
-    // The outer form failed once, waiting for the inner one.
+    // The outer form writes the inner one on its way: nothing waits, and
+    // nothing is logged.
     const std::string log = VytTest::LogText().substr(logged);
-    EXPECT_NE(std::string::npos, log.find("Exception: ")) << log;
-    EXPECT_NE(std::string::npos, log.find("Unknown group to convert")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Exception: ")) << log;
 
     int forms = 0;
     for (const auto& item : document->GetCrossReferenceTable()->GetEntries()) {
@@ -189,6 +190,39 @@ TEST(PdfExportDesign, NestedFormsAreWrittenInPassesAndOnce) {
             ++forms;
     }
     EXPECT_EQ(2, forms);
+}
+
+// A form drawn inside a transparency group that is itself drawn inside a
+// form: every level is written and the file reads back with it.
+TEST(PdfExportDesign, AFormInsideATransparencyGroupInsideAFormIsWritten) {
+    Pages f(1);
+    auto outer = DesignGroup::Create(3);
+    auto knockout = DesignTransparencyGroup::Create();
+    knockout->SetKnockout(true);
+    auto inner = DesignGroup::Create(3);
+    inner->SetBBox(Rect(0, 0, 10, 10));
+    f.square(Matrix(), inner);
+    knockout->AddObject(inner);
+    outer->AddObject(knockout);
+    f.page->GetGroup()->AddObject(outer);
+
+    const std::string path = VytTest::TempDir() + "/nested.pdf";
+    PDF::DocumentGenerator::GenerateFile(DesignConverter(1).Convert(*f.design), path);
+    std::string output;
+    EXPECT_EQ(0, run("qpdf --check '" + path + "'", output)) << output;
+    // Three forms, the middle one a knockout group.
+    EXPECT_EQ(0, run("qpdf --qdf --object-streams=disable '" + path + "' -", output)) << output;
+    size_t forms = 0;
+    for (size_t at = output.find("/Subtype /Form"); at != std::string::npos; at = output.find("/Subtype /Form", at + 1))
+        ++forms;
+    EXPECT_EQ(3u, forms) << output;
+    EXPECT_NE(std::string::npos, output.find("/K true")) << output;
+    // The page draws the outer form, which draws the group, which draws the
+    // inner form.
+    size_t draws = 0;
+    for (size_t at = output.find(" Do"); at != std::string::npos; at = output.find(" Do", at + 1))
+        ++draws;
+    EXPECT_EQ(3u, draws) << output;
 }
 
 TEST(PdfExportDesign, AHiddenFormHoldingAFormIsWritten) {
@@ -212,7 +246,10 @@ TEST(PdfExportDesign, AFormThatNeverWritesEndsTheConversion) {
     broken->GetPathStyle().fillColor = f.black();
     f.add(broken, form);
     f.page->GetGroup()->AddObject(form);
-    EXPECT_EQ("Can't convert used groups", messageOf([&] { DesignConverter(1).Convert(*f.design); }));
+    // The form's own failure ends it, however the forms are ordered.
+    const std::string message = messageOf([&] { DesignConverter(1).Convert(*f.design); });
+    EXPECT_NE("no exception", message);
+    EXPECT_NE("Can't convert used groups", message);
 }
 
 TEST(PdfExportDesign, APageWithoutLayoutFails) {

@@ -154,14 +154,15 @@ TEST(PdfExportObjectsForms, AFormUsedTwiceIsPaintedByOneName) {
     form->SetMatrix(Matrix(1, 0, 0, 1, 50, 0));
     f.page->GetGroup()->AddObject(form);
     f.page->GetGroup()->AddObject(form);
-    EXPECT_EQ("Unknown group to convert", messageOf([&] { f.writePage(); }));
-
-    auto reference = f.context.document->GetCrossReferenceTable()->AddObject(PDF::Dictionary::Create());
-    f.context.AddGroup(form.get(), reference);
+    // Not written before the page: the first use writes it, once.
+    const std::string text = f.writePage();
+    std::shared_ptr<PDF::Reference> reference = f.context.GetGroup(form.get());
+    ASSERT_TRUE(reference);
     const std::string name = "FM0_" + std::to_string(reference->GetNumber());
     // The second use needs no cm: its matrix is already in force.
-    EXPECT_EQ("cm 1 0 0 1 50 0\nDo /" + name + "\nDo /" + name + "\n", f.writePage());
+    EXPECT_EQ("cm 1 0 0 1 50 0\nDo /" + name + "\nDo /" + name + "\n", text);
     EXPECT_EQ(1u, f.target->GetResources("XObject").size());
+    EXPECT_EQ(text, f.writePage());
 }
 
 TEST(PdfExportObjectsTags, TagsSurviveTheirNamesBeingReadBack) {
