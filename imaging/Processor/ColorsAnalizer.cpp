@@ -257,7 +257,8 @@ void ColorsAnalizer::analyzeFunction(const std::shared_ptr<Function>& function,
             return;
         }
         case 3:
-            for (const std::shared_ptr<Function>& part : static_cast<const StitchingFunction&>(*function).GetFunctions())
+            for (const std::shared_ptr<Function>& part :
+                 static_cast<const StitchingFunction&>(*function).GetFunctions())
                 if (part)
                     analyzeFunction(part, space);
             return;

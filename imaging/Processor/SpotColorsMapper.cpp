@@ -160,7 +160,8 @@ ColorInstance SpotColorsMapper::unmappedColorant(const std::shared_ptr<ColorSpac
     VYT_CATCH
 }
 
-const SpotColorsMapper::RebuiltDeviceN& SpotColorsMapper::processDeviceN(const std::shared_ptr<ColorSpace>& colorSpace) {
+const SpotColorsMapper::RebuiltDeviceN& SpotColorsMapper::processDeviceN(
+    const std::shared_ptr<ColorSpace>& colorSpace) {
     VYT_TRY {
         auto found = rebuiltDeviceN.find(colorSpace);
         if (found != rebuiltDeviceN.end())
@@ -301,7 +302,8 @@ bool SpotColorsMapper::processColorBlock(const ByteColorBlock& source, ByteColor
             for (size_t i = 0; i < inputs; ++i) {
                 uint32_t value = PackedSampleAt(in, p * inputs + i, unsigned(bits));
                 if (!plain && decode.size() >= 2 * (i + 1)) {
-                    const float tint = decode[2 * i] + float(value) * (decode[2 * i + 1] - decode[2 * i]) / float(maximum);
+                    const float low = decode[2 * i];
+                    const float tint = low + float(value) * (decode[2 * i + 1] - low) / float(maximum);
                     value = uint32_t(std::lround(std::min(1.0f, std::max(0.0f, tint)) * float(maximum)));
                 }
                 uint32_t& slot = joined[rebuilt.componentOf[i]];

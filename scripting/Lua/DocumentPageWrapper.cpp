@@ -211,7 +211,8 @@ DocumentPageWrapper DocumentPageWrapper::mergeSpotColors(const std::string& sour
     VYT_TRY {
         page();
         const std::shared_ptr<ZRN::ColorManager>& manager = m_design->GetColorManager();
-        std::shared_ptr<ZRN::SeparationColorSpace> from = manager ? manager->GetOwnSeparationColorSpace(source) : nullptr;
+        std::shared_ptr<ZRN::SeparationColorSpace> from =
+            manager ? manager->GetOwnSeparationColorSpace(source) : nullptr;
         if (!from)
             VYT_THROW("Unknown source color space '%s'", source.c_str());
         std::shared_ptr<ZRN::SeparationColorSpace> to = manager->GetOwnSeparationColorSpace(destination);
