@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,9 +19,15 @@ struct ProgramArguments {
     std::string config;
     int page = 0;
     std::set<std::string> switches;
+    // The values of the other value options, by option.
+    std::map<std::string, std::string> values;
 
     const std::string* passwordOrNull() const { return hasPassword ? &password : nullptr; }
     bool has(const std::string& flag) const { return switches.count(flag) != 0; }
+    const std::string* valueOf(const std::string& option) const {
+        auto found = values.find(option);
+        return found != values.end() ? &found->second : nullptr;
+    }
 
     // False, for the usage line, unless there are exactly `fileCount` names
     // and every option is one of `options` (value options) or `flags`, with
@@ -42,6 +49,8 @@ struct ProgramArguments {
                     if (!end || *end || number < 1 || number > 1000000)
                         return false;
                     page = static_cast<int>(number);
+                } else {
+                    values[argument] = value;
                 }
             } else if (flags.count(argument)) {
                 switches.insert(argument);

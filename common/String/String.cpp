@@ -201,6 +201,13 @@ void HexToBytes(const std::string& text, std::vector<uint8_t>& out) {
     VYT_CATCH
 }
 
+std::string FoldAsciiCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
 std::string BytesToHex(const uint8_t* bytes, size_t count) {
     VYT_TRY {
         static const char digits[] = "0123456789ABCDEF";

@@ -52,5 +52,9 @@ void HexToBytes(const std::string& text, std::vector<uint8_t>& out);
 // Upper-case hexadecimal digits of bytes.
 std::string BytesToHex(const uint8_t* bytes, size_t count);
 
+// Lower case in ASCII only, every other byte kept: names compare alike
+// without regard to case in every locale.
+std::string FoldAsciiCase(std::string text);
+
 } // namespace String
 } // namespace CommonUtils

@@ -214,6 +214,16 @@ std::shared_ptr<ColorSpace> ColorManager::GetSeparationColorSpace(const std::str
     VYT_CATCH
 }
 
+std::shared_ptr<SeparationColorSpace> ColorManager::GetOwnSeparationColorSpace(const std::string& colorantName) const {
+    VYT_TRY {
+        if (colorantName.empty())
+            return nullptr;
+        return std::static_pointer_cast<SeparationColorSpace>(
+            entryAt(m_colorSpaces, m_index.FindSeparation(m_colorSpaces, colorantName)));
+    }
+    VYT_CATCH
+}
+
 std::shared_ptr<DesignNamedColorSpace> ColorManager::GetDesignNamedColorSpace(int index, bool parentFirst) const {
     VYT_TRY {
         std::shared_ptr<ColorManager> parent = m_parent.lock();

@@ -16,6 +16,7 @@ class ColorSpace;
 class DesignNamedColorSpace;
 class ICCColorConvertor;
 class Pattern;
+class SeparationColorSpace;
 class Shading;
 class ShadingPattern;
 
@@ -58,6 +59,9 @@ public:
     // A design-named space of that name before a Separation space of that
     // colorant; parentFirst asks the parent chain before this manager.
     std::shared_ptr<ColorSpace> GetSeparationColorSpace(const std::string& colorantName, bool parentFirst) const;
+    // The Separation space of that colorant held by this manager itself,
+    // never a design-named one nor the parent's; null when there is none.
+    std::shared_ptr<SeparationColorSpace> GetOwnSeparationColorSpace(const std::string& colorantName) const;
     std::shared_ptr<DesignNamedColorSpace> GetDesignNamedColorSpace(int index, bool parentFirst) const;
     std::shared_ptr<Shading> GetShading(const std::string& id) const;
     std::shared_ptr<Pattern> GetPattern(const std::string& id) const;

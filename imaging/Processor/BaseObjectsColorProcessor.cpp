@@ -134,6 +134,18 @@ void buildFunctionSamples(Function& function, std::vector<float>& samples) {
     VYT_CATCH
 }
 
+void checkFunctionEvaluates(Function& function) {
+    VYT_TRY {
+        const int inputs = function.GetInputsCount();
+        std::vector<float> in(size_t(std::max(inputs, 0)));
+        for (int i = 0; i < inputs && size_t(2 * i) < function.GetDomain().size(); ++i)
+            in[size_t(i)] = function.GetDomain()[size_t(2 * i)];
+        std::vector<float> out(size_t(std::max(function.GetOutputsCount(), 0)));
+        function.Evaluate(in.data(), out.data(), 1);
+    }
+    VYT_CATCH
+}
+
 BaseObjectsColorProcessor::BaseObjectsColorProcessor(const std::shared_ptr<Design>& design,
                                                      const std::shared_ptr<ColorManager>& colorManager)
     : designPtr(design.get()), colorManagerPtr(colorManager.get()) {}
@@ -511,16 +523,7 @@ std::shared_ptr<Function> BaseObjectsColorProcessor::processSampledFunction(
 std::shared_ptr<Function> BaseObjectsColorProcessor::convertSampledFunction(
     const std::shared_ptr<SampledFunction>& function, const std::shared_ptr<ColorSpace>& colorSpace) {
     VYT_TRY {
-        // The checks of evaluation ("Invalid sampled function"), before any
-        // sample is taken as a colour.
-        {
-            const int inputs = function->GetInputsCount();
-            std::vector<float> in(size_t(std::max(inputs, 0)));
-            for (int i = 0; i < inputs; ++i)
-                in[size_t(i)] = function->GetDomain()[size_t(2 * i)];
-            std::vector<float> out(size_t(std::max(function->GetOutputsCount(), 0)));
-            function->Evaluate(in.data(), out.data(), 1);
-        }
+        checkFunctionEvaluates(*function);
         const int bits = function->GetBitsPerSample();
         ByteColorBlock source(colorSpace, bits);
         source.SetDecode(function->GetDecode().empty() ? function->GetRange() : function->GetDecode());

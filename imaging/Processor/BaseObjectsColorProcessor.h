@@ -28,6 +28,11 @@ bool isSpecialColorSpace(const ColorSpace* colorSpace);
 // functions without inputs are refused with "Invalid sampled function".
 void buildFunctionSamples(Function& function, std::vector<float>& samples);
 
+// One evaluation at the start of the domain, which checks the function's
+// fields against its data ("Invalid sampled function" and the like) before
+// anything reads its samples as colours.
+void checkFunctionEvaluates(Function& function);
+
 // The base of every colour processor. It walks a design, page or group, hands
 // each colour, raster, shading, pattern, function and mesh to a virtual
 // operation, and puts what comes back into the model: path styles are changed

@@ -2,6 +2,10 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "common/String/String.h"
+#include "imaging/ColorManagement/ColorInstance.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/Design/CommonShape.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
@@ -14,10 +18,12 @@
 #include "imaging/Processor/DocumentFileWriter.h"
 #include "imaging/Processor/ProcessColorSeparator.h"
 #include "imaging/Processor/SpotColorSeparator.h"
+#include "imaging/Processor/SpotColorsMapper.h"
 #include "imaging/Processor/TypeProcessor.h"
 #include "scripting/Lua/Class.h"
 #include "scripting/Lua/RectObject.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_set>
@@ -66,6 +72,9 @@ void DocumentPageWrapper::Register(LuaVM& vm) {
         .method("separateSpot", &DocumentPageWrapper::separateSpot)
         .method("separateMergedSpots", &DocumentPageWrapper::separateMergedSpots)
         .method("separateProcess", &DocumentPageWrapper::separateProcess)
+        .method("changeSpotColor", &DocumentPageWrapper::changeSpotColor)
+        .method("mergeSpotColors", &DocumentPageWrapper::mergeSpotColors)
+        .method("convertSpotColorToProcess", &DocumentPageWrapper::convertSpotColorToProcess)
         .method("addCropMarks", &DocumentPageWrapper::addCropMarks)
         .method("getMediaBox", &DocumentPageWrapper::getMediaBox)
         .method("getBleedBox", &DocumentPageWrapper::getBleedBox)
@@ -129,6 +138,95 @@ DocumentPageWrapper DocumentPageWrapper::separateProcess(Table names, bool remov
                                              m_design->GetColorManager());
         copy->Apply(separator);
         return DocumentPageWrapper(m_design, copy);
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::mappedCopy(const std::shared_ptr<ZRN::ColorSpace>& source,
+                                                    const std::shared_ptr<ZRN::ColorSpace>& target) const {
+    VYT_TRY {
+        std::shared_ptr<ZRN::DesignPage> copy = copyPage();
+        ZRN::SpotColorsMapper mapper({{source, target}}, m_design, m_design->GetColorManager());
+        copy->Apply(mapper);
+        return DocumentPageWrapper(m_design, copy);
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::changeSpotColor(Table options) {
+    VYT_TRY {
+        page();
+        // Everything that can fail is read and checked before anything changes.
+        if (!options.has("from_color_name"))
+            VYT_THROW("Missing from_color_name");
+        if (!options.has("to_color_name"))
+            VYT_THROW("Missing to_color_name");
+        const std::string from = options.get<std::string>("from_color_name");
+        const std::string to = options.get<std::string>("to_color_name");
+        float cmyk[4] = {0, 0, 0, 0};
+        const char* const keys[4] = {"to_color_c", "to_color_m", "to_color_y", "to_color_k"};
+        for (int i = 0; i < 4; ++i)
+            if (options.has(keys[i]))
+                cmyk[i] = std::min(1.0f, std::max(0.0f, options.get<float>(keys[i])));
+
+        const std::shared_ptr<ZRN::ColorManager>& manager = m_design->GetColorManager();
+        std::shared_ptr<ZRN::SeparationColorSpace> source =
+            manager ? manager->GetOwnSeparationColorSpace(from) : nullptr;
+        if (!source)
+            VYT_THROW("Invalid color space '%s'", from.c_str());
+        std::shared_ptr<ZRN::ColorSpace> process = manager->GetColorSpace("DeviceCMYK", true);
+        if (!process)
+            VYT_THROW("Null alternate color space");
+        std::shared_ptr<ZRN::SeparationColorSpace> created =
+            ZRN::SeparationColorSpace::Create(to, ZRN::ColorInstance(process, cmyk));
+
+        if (CommonUtils::String::FoldAsciiCase(from) != CommonUtils::String::FoldAsciiCase(to)) {
+            std::shared_ptr<ZRN::ColorSpace> target = created;
+            // The manager's space of the same identifier is the one export
+            // writes: the copy refers to it.
+            if (!manager->AddColorSpace(created))
+                if (std::shared_ptr<ZRN::ColorSpace> known = manager->GetColorSpace(created->GetGlobalResourceID()))
+                    target = known;
+            return mappedCopy(source, target);
+        }
+
+        // The same ink with a new colour, on every page that uses it; a
+        // failure puts the old colour back.
+        const std::shared_ptr<ZRN::ColorSpace> oldAlternate = source->GetAlternateColorSpace();
+        const std::shared_ptr<ZRN::Function> oldTintTransform = source->GetTintTransform();
+        source->SetAlternateColorSpace(created->GetAlternateColorSpace());
+        source->SetTintTransform(created->GetTintTransform());
+        try {
+            return mappedCopy(source, source);
+        } catch (...) {
+            source->SetAlternateColorSpace(oldAlternate);
+            source->SetTintTransform(oldTintTransform);
+            throw;
+        }
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::mergeSpotColors(const std::string& source, const std::string& destination) {
+    VYT_TRY {
+        page();
+        const std::shared_ptr<ZRN::ColorManager>& manager = m_design->GetColorManager();
+        std::shared_ptr<ZRN::SeparationColorSpace> from =
+            manager ? manager->GetOwnSeparationColorSpace(source) : nullptr;
+        if (!from)
+            VYT_THROW("Unknown source color space '%s'", source.c_str());
+        std::shared_ptr<ZRN::SeparationColorSpace> to = manager->GetOwnSeparationColorSpace(destination);
+        if (!to)
+            VYT_THROW("Unknown destination color space '%s'", destination.c_str());
+        return mappedCopy(from, to);
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::convertSpotColorToProcess(const std::string&) {
+    VYT_TRY {
+        page();
+        VYT_THROW("convertSpotColorToProcess is not supported");
     }
     VYT_CATCH
 }

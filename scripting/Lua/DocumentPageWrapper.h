@@ -9,6 +9,7 @@
 struct lua_State;
 
 namespace ZRN {
+class ColorSpace;
 class Design;
 class DesignPage;
 class DocumentFileWriter;
@@ -55,6 +56,18 @@ public:
     // (removeListed) or alone stay; names compared without regard to case.
     DocumentPageWrapper separateProcess(Table names, bool removeListed, bool whiteForRemoved);
 
+    // A copy whose spot colour "from_color_name" (a Separation of the
+    // design) prints as "to_color_name" with the CMYK colour "to_color_c",
+    // "to_color_m", "to_color_y", "to_color_k" (0 when absent, held to
+    // 0..1). The same name, compared without regard to ASCII case, gives
+    // the design's Separation the new colour on every page.
+    DocumentPageWrapper changeSpotColor(Table options);
+    // A copy in which the source spot colour prints on the destination's.
+    DocumentPageWrapper mergeSpotColors(const std::string& source, const std::string& destination);
+    // Refused: no conversion into process colours is offered, and a page
+    // that came back unchanged would pass for a converted one.
+    DocumentPageWrapper convertSpotColorToProcess(const std::string& name);
+
     // A copy with crop marks around the trim box, clipped to the bleed box,
     // its media box 16 units beyond the bleed box.
     DocumentPageWrapper addCropMarks();
@@ -82,6 +95,9 @@ private:
     ZRN::DesignPage& page() const;
     // A copy of the page in its design, for the methods that return a page.
     std::shared_ptr<ZRN::DesignPage> copyPage() const;
+    // A copy with the spot colour mapper of one pair applied.
+    DocumentPageWrapper mappedCopy(const std::shared_ptr<ZRN::ColorSpace>& source,
+                                   const std::shared_ptr<ZRN::ColorSpace>& target) const;
     // Box 0 media, 1 bleed, 2 trim, 3 art, 4 crop, logged under its name.
     Object box(lua_State* state, int type, const char* name);
 

@@ -230,6 +230,9 @@ TEST_F(DocumentPageWrapperTest, AnEmptyPageObjectAnswersOnlyItsIdAndEmptiness) {
              "none:getCropBox()",
              "none:reshape({x = 0, y = 0, width = 1, height = 1}, 0)",
              "none:removeObjects({'a'})",
+             "none:changeSpotColor({from_color_name = 'Gold', to_color_name = 'Brass'})",
+             "none:mergeSpotColors('Gold', 'Silver')",
+             "none:convertSpotColorToProcess('Gold')",
          })
         EXPECT_TRUE(mentions(failure(call), "] Null page\n\t at Lua::DocumentPageWrapper::")) << call;
 }
@@ -293,6 +296,88 @@ TEST_F(DocumentPageWrapperTest, SeparationsMakePlatesOnCopies) {
 
     EXPECT_EQ(fingerprint(*f.page), before);
     EXPECT_EQ(f.design->GetPages().size(), 1u);
+}
+
+// The alternate colour of a Separation at full tint.
+Floats fullTintOf(const std::shared_ptr<ColorSpace>& space) {
+    auto separation = std::static_pointer_cast<SeparationColorSpace>(space);
+    Floats values(size_t(separation->GetAlternateColorSpace()->GetComponentsNumber()));
+    const float full = 1;
+    separation->ExecTintTransform(&full, values.data(), 1);
+    return values;
+}
+
+TEST_F(DocumentPageWrapperTest, SpotColoursChangeAndMergeOnCopies) {
+    std::shared_ptr<ColorSpace> gold = f.separation("Gold");
+    std::shared_ptr<ColorSpace> silver = f.separation("Silver");
+    f.addPath(colorOf(gold, {0.6f}));
+    f.addPath(colorOf(silver, {0.2f}));
+    const std::vector<std::string> before = fingerprint(*f.page);
+    auto fill = [&](const char* global, size_t i) {
+        return f.contentOf<Path>(this->global(global).getPage(), i)->GetPathStyle().fillColor;
+    };
+
+    // A new name: a new Separation of that colour, the same tints.
+    ASSERT_EQ(run("copy = page:changeSpotColor({from_color_name = 'Gold', to_color_name = 'Brass', "
+                  "to_color_m = 1, to_color_y = 0.5, to_color_k = 7})"),
+              "");
+    std::shared_ptr<ColorSpace> brass = f.manager->GetSeparationColorSpace("Brass", false);
+    ASSERT_TRUE(brass);
+    EXPECT_EQ(fill("copy", 0).GetColorSpace(), brass);
+    EXPECT_FLOAT_EQ(fill("copy", 0).GetValue().components.at(0), 0.6f);
+    EXPECT_EQ(fill("copy", 1).GetColorSpace(), silver);
+    EXPECT_EQ(fullTintOf(brass), (Floats{0, 1, 0.5f, 1}));
+    EXPECT_EQ(fingerprint(*f.page), before);
+
+    // Merged: Gold prints on Silver.
+    ASSERT_EQ(run("merged = page:mergeSpotColors('Gold', 'Silver')"), "");
+    EXPECT_EQ(fill("merged", 0).GetColorSpace(), silver);
+    EXPECT_FLOAT_EQ(fill("merged", 0).GetValue().components.at(0), 0.6f);
+    EXPECT_EQ(fingerprint(*f.page), before);
+
+    // The same name in another case: Gold itself takes the colour, on the
+    // source page too; no space is added.
+    const Floats oldGold = fullTintOf(gold);
+    ASSERT_EQ(run("same = page:changeSpotColor({from_color_name = 'Gold', to_color_name = 'gOLD', to_color_m = 1})"),
+              "");
+    EXPECT_FALSE(f.manager->GetSeparationColorSpace("gOLD", false));
+    EXPECT_EQ(fill("same", 0).GetColorSpace(), gold);
+    EXPECT_EQ(fullTintOf(gold), (Floats{0, 1, 0, 0}));
+    EXPECT_NE(fullTintOf(gold), oldGold);
+    EXPECT_EQ(std::static_pointer_cast<SeparationColorSpace>(gold)->GetAlternateColorSpace(),
+              f.manager->GetColorSpace("DeviceCMYK", true));
+    EXPECT_EQ(f.contentOf<Path>(0)->GetPathStyle().fillColor.GetColorSpace(), gold);
+    EXPECT_EQ(f.design->GetPages().size(), 1u);
+}
+
+TEST_F(DocumentPageWrapperTest, SpotColourChangesRefuseBadInputBeforeChangingAnything) {
+    std::shared_ptr<ColorSpace> gold = f.separation("Gold");
+    f.separation("Silver");
+    f.addPath(colorOf(gold, {0.6f}));
+    const Floats goldColour = fullTintOf(gold);
+    const std::vector<std::string> before = fingerprint(*f.page);
+    const struct {
+        const char* call;
+        const char* error;
+    } cases[] = {
+        {"page:changeSpotColor({})", "Missing from_color_name"},
+        {"page:changeSpotColor({from_color_name = 'Gold'})", "Missing to_color_name"},
+        {"page:changeSpotColor({from_color_name = 'Nope', to_color_name = 'Gold'})", "Invalid color space 'Nope'"},
+        {"page:changeSpotColor({from_color_name = 'gold', to_color_name = 'Gold'})", "Invalid color space 'gold'"},
+        {"page:changeSpotColor({from_color_name = 'Gold', to_color_name = 'Gold', to_color_c = '0.5'})",
+         "unable to make cast"},
+        {"page:changeSpotColor({from_color_name = 5, to_color_name = 'Gold'})", "unable to make cast"},
+        {"page:changeSpotColor('Gold')", "Not a table"},
+        {"page:mergeSpotColors('Nope', 'Silver')", "Unknown source color space 'Nope'"},
+        {"page:mergeSpotColors('Gold', 'Nope')", "Unknown destination color space 'Nope'"},
+        {"page:mergeSpotColors('Gold')", "unable to make cast"},
+        {"page:convertSpotColorToProcess('Gold')", "convertSpotColorToProcess is not supported"},
+        {"page:convertSpotColorToProcess('Nope')", "convertSpotColorToProcess is not supported"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(mentions(failure(c.call), c.error)) << c.call << ": " << failure(c.call);
+    EXPECT_EQ(fullTintOf(gold), goldColour);
+    EXPECT_EQ(fingerprint(*f.page), before);
 }
 
 TEST_F(DocumentPageWrapperTest, ArgumentsOfTheWrongTypeAreRefused) {
