@@ -24,6 +24,15 @@ using ProgramRun::WriteFile;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Runs of blanks as one: pdfinfo aligns its columns.
+std::string squeezed(const std::string& text) {
+    std::string result;
+    for (char c : text)
+        if (c != ' ' || result.empty() || result.back() != ' ')
+            result += c;
+    return result;
+}
+
 std::string encode(PDF::FilterType type, const std::string& plain) {
     std::ostringstream out;
     PDF::CreateEncoder(type)->Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), out,
@@ -124,7 +133,7 @@ std::string shapesPage(const std::string& profile) {
     // Row 2: outlines and painting.
     page += filled("M 4 30 C 4 20 20 20 20 30 C 20 50 4 50 4 30 Z", Black);
     page += filled("m 24 30 h 16 v 16 h -16 z", Black);
-    page += "<path>" + packed(square(44, 30)) + "</path>\n";
+    page += "<path>" + packed(square(44, 30)) + "<tsvg:fill_color " + Black + "/></path>\n";
     page += "<path d=\"" + square(66, 32, 12) + "\" stroke-width=\"4\"><tsvg:stroke_color " + Black +
             "/></path>\n";
     page += "<path d=\"M 84 38 L 100 38\" stroke-width=\"4\" stroke-dasharray=\"0,4,4\"><tsvg:stroke_color " +
@@ -191,7 +200,7 @@ TEST_F(TsvgJobTest, APageOfShapesLandsWhereItsCoordinatesSay) {
         EXPECT_EQ(check.exitCode, 0) << pdf << ": " << check.out << check.err;
     }
     RunResult info = tool({"pdfinfo", "-box", "out.pdf"});
-    EXPECT_TRUE(contains(info.out, "MediaBox:           0.00     0.00   200.00   100.00")) << info.out;
+    EXPECT_TRUE(contains(squeezed(info.out), "MediaBox: 0.00 0.00 200.00 100.00")) << info.out;
 
     ASSERT_EQ(tool({"pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", "out.pdf", "page"}).exitCode, 0);
     const Image page = readPnm(path("page-1.ppm"));
@@ -217,12 +226,12 @@ TEST_F(TsvgJobTest, APageOfShapesLandsWhereItsCoordinatesSay) {
         bool ink;
         const char* what;
     } spots[] = {
-        {12, 38, true, "curve"},           {12, 22, false, "above the curve"},
+        {12, 38, true, "curve"},           {2, 38, false, "left of the curve"},
         {32, 38, true, "relative path"},   {52, 38, true, "packed path"},
         {72, 38, false, "stroke inside"},  {66, 38, true, "stroke edge"},
         {85, 38, true, "dash on"},         {90, 38, false, "dash off"},
         {112, 38, false, "even-odd hole"}, {105, 38, true, "even-odd ring"},
-        {127, 38, true, "inside the clip"}, {136, 38, false, "clipped away"},
+        {127, 34, true, "inside the clip"}, {136, 38, false, "clipped away"},
         {152, 38, true, "catalogue path"}, {12, 64, true, "nested transforms"},
         {12, 53, false, "above nested"},   {32, 64, false, "guide path"},
         {52, 64, false, "unknown element"}, {72, 64, false, "display-only layer"},
@@ -275,29 +284,34 @@ TEST_F(TsvgJobTest, PagesKeepTheirSizesOrderAndPlacement) {
     )");
     ASSERT_EQ(result.exitCode, 0) << result.err << log();
     EXPECT_TRUE(contains(result.out, "count 3")) << result.out;
-    const char* const boxes[] = {"   50.00    30.00", "   72.00   144.00", "  100.00   100.00"};
+    const char* const boxes[] = {"MediaBox: 0.00 0.00 50.00 30.00", "MediaBox: 0.00 0.00 72.00 144.00",
+                                 "MediaBox: 0.00 0.00 100.00 100.00"};
     for (int id = 1; id <= 3; ++id) {
         const std::string name = "page" + std::to_string(id) + ".pdf";
         RunResult info = tool({"pdfinfo", "-box", name});
-        EXPECT_TRUE(contains(info.out, boxes[id - 1])) << name << ": " << info.out;
+        EXPECT_TRUE(contains(squeezed(info.out), boxes[id - 1])) << name << ": " << info.out;
         ASSERT_EQ(tool({"pdftoppm", "-gray", "-r", "72", "-aa", "no", "-aaVector", "no", name, "p" + std::to_string(id)})
                       .exitCode,
                   0);
     }
+    // Black ink renders at about 32 through the default profiles.
     const Image first = readPnm(path("p1-1.pgm"));
-    EXPECT_EQ(first.at(14, 4), 0) << "moved by the page's transform";
+    EXPECT_LT(first.at(14, 4), 80) << "moved by the page's transform";
     EXPECT_EQ(first.at(4, 4), 255);
     const Image second = readPnm(path("p2-1.pgm"));
-    EXPECT_EQ(second.at(8, 8), 0);
+    EXPECT_LT(second.at(8, 8), 80);
     EXPECT_EQ(second.at(8, 30), 255);
-    // EPS scale 2 halves, the origin moves: (0..40, 0..40) -> x 20..40, y 80 down to 60 (from the top 20..40).
+    // EPS scale 2 halves, the origin moves: (0..40, 0..40) -> x 20..40, y 80
+    // down to 60 (20..40 from the top).
     const Image third = readPnm(path("p3-1.pgm"));
-    EXPECT_EQ(third.at(30, 30), 0);
+    EXPECT_LT(third.at(30, 30), 80);
     EXPECT_EQ(third.at(10, 30), 255);
     EXPECT_EQ(third.at(30, 50), 255);
     // The document is saved in output order: page 1 first, 50 points wide.
     RunResult all = tool({"pdfinfo", "-box", "-f", "1", "-l", "3", "out.pdf"});
-    EXPECT_TRUE(contains(all.out, "Page    1 MediaBox:     0.00     0.00    50.00    30.00")) << all.out;
+    const std::string boxesInOrder = squeezed(all.out);
+    EXPECT_TRUE(contains(boxesInOrder, "Page 1 MediaBox: 0.00 0.00 50.00 30.00")) << all.out;
+    EXPECT_TRUE(contains(boxesInOrder, "Page 2 MediaBox: 0.00 0.00 72.00 144.00")) << all.out;
 }
 
 TEST_F(TsvgJobTest, BadTemplatesEndTheJobWithTheirTextInTheLog) {

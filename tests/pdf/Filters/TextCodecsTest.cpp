@@ -167,6 +167,7 @@ TEST(Base64, Vectors) {
 
 // Damaged text must never decode to other bytes.
 TEST(Base64, RefusesWhatIsNotBase64) {
+    VytTest::EnsureLog();
     for (const char* encoded : {"=YWJj=", "YWJj=YWJj", "YW*J", "YWJjY", "YWJj\x80", "Y===", "YW-J"}) {
         Base64Decoder decoder;
         DecodeResult result = runDecoder(decoder, bytesOf(encoded));

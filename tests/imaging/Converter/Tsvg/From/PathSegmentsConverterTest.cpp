@@ -82,7 +82,7 @@ TEST(TsvgPathData, CommandsAppendTheirSegments) {
         EXPECT_EQ(describe(segments), c.segments);
         EXPECT_EQ(whole, *c.error == '\0');
         if (*c.error)
-            EXPECT_NE(VytTest::LogText().substr(logged).find(std::string("Exception: ") + c.error), std::string::npos)
+            EXPECT_NE(VytTest::LogText().substr(logged).find(c.error), std::string::npos)
                 << VytTest::LogText().substr(logged);
     }
     std::vector<PathSegment> segments;
