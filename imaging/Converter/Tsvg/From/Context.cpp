@@ -15,7 +15,7 @@ namespace ConverterFromTSVG {
 
 Context::Context() = default;
 
-Context::Context(const Context& parent, bool) : m_resources(&parent.m_resources) {}
+Context::Context(const Context* parent) : m_resources(parent ? &parent->m_resources : nullptr) {}
 
 Context::~Context() = default;
 

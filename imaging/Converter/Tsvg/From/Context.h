@@ -26,8 +26,8 @@ class Context : public ITextResolveContext {
 public:
     Context();
     // The resources look colours up in the parent's when they miss; nothing
-    // else is taken from the parent.
-    explicit Context(const Context& parent, bool derived);
+    // else is taken from the parent, which must outlive this context.
+    explicit Context(const Context* parent);
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
     virtual ~Context();

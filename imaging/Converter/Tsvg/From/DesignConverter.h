@@ -26,7 +26,7 @@ class DesignConverter : public Context {
 public:
     DesignConverter() = default;
     // Library colours missing here are looked up in the parent's.
-    explicit DesignConverter(const Context& parent) : Context(parent, true) {}
+    explicit DesignConverter(const Context& parent) : Context(&parent) {}
 
     // A new design of the template's pages. "Null TSVG Root", "Can't convert
     // TSVG page".
