@@ -60,6 +60,7 @@ void DesignPage::copyContentFrom(const BaseObject* source, bool share) {
         m_orders = other->m_orders;
         m_id = other->m_id;
         m_flag = other->m_flag;
+        m_outputKind = other->m_outputKind;
         if (other->m_group)
             m_group = CloneAs<DesignGroup>(*other->m_group, share);
         m_annotations.resize(other->m_annotations.size());

@@ -55,6 +55,10 @@ public:
     // 0 marks a spot-colour page; 1 by default.
     int GetFlag() const { return m_flag; }
     void SetFlag(int flag) { m_flag = flag; }
+    // The format a template page asks to be output in: 2 PDF (the default),
+    // 1 EPS, 0 TIFF.
+    int GetOutputKind() const { return m_outputKind; }
+    void SetOutputKind(int kind) { m_outputKind = kind; }
     // Empty pointers are ignored.
     void AddAnnotation(const std::shared_ptr<Annotation>& annotation);
     const std::vector<std::shared_ptr<Annotation>>& GetAnnotations() const { return m_annotations; }
@@ -67,6 +71,7 @@ private:
     std::map<int, int> m_orders;
     int m_id;
     int m_flag = 1;
+    int m_outputKind = 2;
     std::vector<std::shared_ptr<Annotation>> m_annotations;
 };
 

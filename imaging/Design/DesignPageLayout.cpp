@@ -4,6 +4,8 @@
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignPage.h"
 
+#include <vector>
+
 namespace ZRN {
 
 DesignPageLayout::DesignPageLayout(DesignPage* page) : m_page(page) {}
@@ -67,6 +69,27 @@ std::shared_ptr<DesignGroup> DesignPageLayout::getPageGroup() const {
 bool DesignPageLayout::isDisplayOnlyLayer(const BaseDesignObject* object) {
     const DesignGroup* layer = dynamic_cast<const DesignGroup*>(object);
     return layer && layer->GetKind() == 1 && layer->IsDisplayOnly();
+}
+
+void DesignPageLayout::setDisplayOnlyLayersHidden(bool hidden) const {
+    VYT_TRY {
+        std::shared_ptr<DesignGroup> content = getPageGroup();
+        if (!content)
+            return;
+        // A walk without recursion: nesting depth is the content's to choose.
+        std::vector<DesignGroup*> pending{content.get()};
+        while (!pending.empty()) {
+            DesignGroup* group = pending.back();
+            pending.pop_back();
+            for (const std::shared_ptr<BaseDesignObject>& child : group->GetChildren()) {
+                if (isDisplayOnlyLayer(child.get()))
+                    child->SetHidden(hidden);
+                if (DesignGroup* inner = dynamic_cast<DesignGroup*>(child.get()))
+                    pending.push_back(inner);
+            }
+        }
+    }
+    VYT_CATCH
 }
 
 } // namespace ZRN

@@ -52,6 +52,9 @@ protected:
     std::shared_ptr<DesignGroup> getPageGroup() const;
     // A layer (a group of kind 1) shown only in preview output.
     static bool isDisplayOnlyLayer(const BaseDesignObject* object);
+    // Hides or shows every display-only layer of the page's content, at any
+    // depth: a template page holds its layers inside its page group.
+    void setDisplayOnlyLayersHidden(bool hidden) const;
 
 private:
     DesignPage* m_page;

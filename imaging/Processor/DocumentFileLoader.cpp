@@ -3,8 +3,10 @@
 #include "common/Exception.h"
 #include "common/File/File.h"
 #include "common/Log/Log.h"
+#include "common/Xml/XML.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Pdf/From/DesignConverter.h"
+#include "imaging/Converter/Tsvg/From/DesignConverter.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
@@ -15,6 +17,7 @@
 #include "imaging/Objects/Geom/Rect.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/RasterImageReader.h"
+#include "imaging/Processor/ToTSVGCoordSpaceConverter.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/Document.h"
@@ -22,6 +25,9 @@
 #include "pdf/Document/Security/SecurityHandler.h"
 #include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 
 #include <sys/stat.h>
 
@@ -247,8 +253,28 @@ std::shared_ptr<Design> DocumentFileLoader::loadRaster(const std::string& path, 
 
 std::shared_ptr<Design> DocumentFileLoader::loadTSVG(const std::string& path, bool rejectEmpty) {
     VYT_TRY {
-        (void)rejectEmpty;
-        VYT_THROW("TSVG input is not supported yet: %s", path.c_str());
+        // Entities expand within a limit; external DTDs and entities are
+        // never read.
+        CommonUtils::XML::DocumentPtr document = CommonUtils::XML::ParseFile(path);
+        if (!document)
+            VYT_THROW("Can't parse TSVG document");
+        LOG_TRACE("XML document's parsed");
+        const xercesc::DOMElement* root = document->getDocumentElement();
+        if (!root)
+            VYT_THROW("There is no root element in TSVG");
+        ConverterFromTSVG::DesignConverter converter;
+        converter.SetColorManager(ColorManager::Create(m_colorManager));
+        converter.SetFontManager(FontManager::Create(m_fontManager));
+        converter.SetLoadImageFiles(true);
+        converter.SetImportFlag(true);
+        converter.SetResolveVariables(false);
+        converter.SetPrintable(true);
+        std::shared_ptr<Design> design = converter.Convert(root, std::u16string());
+        if (rejectEmpty && design->IsEmpty())
+            throw EmptyFile;
+        ToTSVGCoordSpaceConverter flip;
+        design->Apply(flip);
+        return design;
     }
     LOADER_CATCH
 }

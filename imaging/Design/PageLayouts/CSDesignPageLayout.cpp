@@ -52,12 +52,6 @@ std::shared_ptr<DesignGroup> CSDesignPageLayout::GetOrCreateLayout() {
             VYT_THROW("Null page group");
 
         std::shared_ptr<DesignGroup> group = DesignGroup::Create(2);
-        for (const std::shared_ptr<BaseDesignObject>& child : content->GetChildren()) {
-            if (isDisplayOnlyLayer(child.get())) {
-                m_displayOnlyLayer = child;
-                break;
-            }
-        }
         group->SetChildren(content->GetChildren());
 
         std::shared_ptr<Path> clip = CommonShape::CreateRectangle(m_mediaBox);
@@ -75,8 +69,7 @@ void CSDesignPageLayout::ConfigureLayout(int outputType) {
     VYT_TRY {
         if (!m_layoutGroup)
             VYT_THROW("Null layout");
-        if (m_displayOnlyLayer)
-            m_displayOnlyLayer->SetHidden(outputType != 4);
+        setDisplayOnlyLayersHidden(outputType != 4);
     }
     VYT_CATCH
 }
@@ -84,7 +77,6 @@ void CSDesignPageLayout::ConfigureLayout(int outputType) {
 void CSDesignPageLayout::OnGroupReset() {
     VYT_TRY {
         m_layoutGroup.reset();
-        m_displayOnlyLayer.reset();
     }
     VYT_CATCH
 }

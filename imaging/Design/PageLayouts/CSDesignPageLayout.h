@@ -31,16 +31,15 @@ public:
     // Built on the first request and kept until OnGroupReset; "Null page
     // group" when the page has no content group.
     std::shared_ptr<DesignGroup> GetOrCreateLayout() override;
-    // Hides the display-only layer, if there is one, except for preview
+    // Hides the display-only layers, at any depth, except for preview
     // output (4). "Null layout" before the group is built.
     void ConfigureLayout(int outputType) override;
-    // Drops the built group and the layer found in it.
+    // Drops the built group.
     void OnGroupReset() override;
 
 private:
     Rect m_mediaBox;
     std::shared_ptr<DesignGroup> m_layoutGroup;
-    std::shared_ptr<BaseDesignObject> m_displayOnlyLayer;
 };
 
 } // namespace ZRN

@@ -112,11 +112,8 @@ std::shared_ptr<DesignGroup> OLDesignPageLayout::GetOrCreateLayout() {
         addPlaceholder(CompositePreviewBackground);
         addPlaceholder(CompositeBackground);
         addPlaceholder(SeparatedBackground);
-        for (const std::shared_ptr<BaseDesignObject>& child : content->GetChildren()) {
+        for (const std::shared_ptr<BaseDesignObject>& child : content->GetChildren())
             group->AddObject(child);
-            if (isDisplayOnlyLayer(child.get()))
-                m_displayOnlyLayer = child;
-        }
         addPlaceholder(SeparatedClipping);
         addPlaceholder(CompositeClipping);
         addPlaceholder(PreviewBorder);
@@ -133,7 +130,7 @@ void OLDesignPageLayout::ConfigureLayout(int outputType) {
             if (item)
                 item->SetHidden(hidden);
         };
-        setHidden(m_displayOnlyLayer, true);
+        setDisplayOnlyLayersHidden(outputType != 4);
         for (const std::shared_ptr<ImagePlaceholder>& placeholder : m_placeholders)
             setHidden(placeholder, true);
         switch (outputType) {
@@ -146,7 +143,6 @@ void OLDesignPageLayout::ConfigureLayout(int outputType) {
             setHidden(m_placeholders[SeparatedBackground], false);
             break;
         case 4:
-            setHidden(m_displayOnlyLayer, false);
             setHidden(m_placeholders[PreviewBorder], false);
             setHidden(m_placeholders[CompositePreviewBackground], false);
             break;
@@ -160,7 +156,6 @@ void OLDesignPageLayout::ConfigureLayout(int outputType) {
 void OLDesignPageLayout::OnGroupReset() {
     VYT_TRY {
         m_layoutGroup.reset();
-        m_displayOnlyLayer.reset();
         for (std::shared_ptr<ImagePlaceholder>& placeholder : m_placeholders)
             placeholder.reset();
     }

@@ -79,12 +79,13 @@ public:
     // draws its content group. "Null page group" when the page has no
     // content group.
     std::shared_ptr<DesignGroup> GetOrCreateLayout() override;
-    // Hides the display-only layer and every placeholder, then shows what
-    // the output type uses: composite (1) the composite clipping and
-    // background, separated (2) the separated ones, preview (4) the layer,
-    // the preview border and the composite preview background.
+    // Hides the display-only layers (at any depth, prepared or not) and
+    // every placeholder, then shows what the output type uses: composite (1)
+    // the composite clipping and background, separated (2) the separated
+    // ones, preview (4) the layers, the preview border and the composite
+    // preview background.
     void ConfigureLayout(int outputType) override;
-    // Drops the built group, the layer found in it and the placeholders;
+    // Drops the built group and the placeholders;
     // the layout stays prepared.
     void OnGroupReset() override;
 
@@ -98,7 +99,6 @@ private:
     Rect m_trimBox;
     std::array<std::shared_ptr<ImagePlaceholder>, ImageSlotCount> m_placeholders;
     std::shared_ptr<DesignGroup> m_layoutGroup;
-    std::shared_ptr<BaseDesignObject> m_displayOnlyLayer;
     bool m_prepared = false;
 };
 

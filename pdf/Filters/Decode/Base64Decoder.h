@@ -8,8 +8,10 @@
 
 namespace PDF {
 
-// The system's own Base64 kind, through libb64; characters outside the
-// alphabet ("=" and line ends among them) are skipped.
+// The system's own Base64 kind. White space is skipped and final "="
+// padding ends the data; any other character, data after padding and a
+// final group of one character fail with "Decode exception", so that damaged
+// text never decodes to other bytes.
 class Base64Decoder : public Decoder {
 public:
     ~Base64Decoder() override;

@@ -13,6 +13,8 @@
 #include "tests/common/FakeSystemService.h"
 #include "tests/imaging/Converter/Pdf/From/ImportTestSupport.h"
 
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -50,6 +52,8 @@ struct Loaded {
 inline Loaded load(const std::string& path, const std::string* password = nullptr, bool rejectEmpty = true) {
     VytTest::EnsureLog();
     VytTest::FakeSystemService::Install();
+    // Templates are parsed by the XML library, which start-up initialises.
+    xercesc::XMLPlatformUtils::Initialize();
     ZRN::DocumentFileLoader loader;
     loader.SetColorManager(managers().colors);
     loader.SetFontManager(managers().fonts);

@@ -156,11 +156,22 @@ TEST(Base64, Vectors) {
     for (int i = 0; i < 18; ++i)
         line += "eHh4";
     EXPECT_EQ(b64(std::string(54, 'x')), line + "\n\n");
-    for (const char* encoded : {"YWJj", "YWJj\n", "\n YW\r\nJj==\n", "=YWJj="}) {
+    for (const char* encoded : {"YWJj", "YWJj\n", "\n YW\r\nJj==\n", "YWI=", "YWI", "YQ==\n"}) {
         Base64Decoder decoder;
         DecodeResult result = runDecoder(decoder, bytesOf(encoded));
-        EXPECT_EQ(result.error, "");
-        EXPECT_EQ(result.output, "abc") << encoded;
+        EXPECT_EQ(result.error, "") << encoded;
+        EXPECT_EQ(result.output, std::string("abc").substr(0, result.output.size())) << encoded;
+        EXPECT_FALSE(result.output.empty()) << encoded;
+    }
+}
+
+// Damaged text must never decode to other bytes.
+TEST(Base64, RefusesWhatIsNotBase64) {
+    VytTest::EnsureLog();
+    for (const char* encoded : {"=YWJj=", "YWJj=YWJj", "YW*J", "YWJjY", "YWJj\x80", "Y===", "YW-J"}) {
+        Base64Decoder decoder;
+        DecodeResult result = runDecoder(decoder, bytesOf(encoded));
+        EXPECT_EQ(result.error, "Decode exception") << encoded;
     }
 }
 

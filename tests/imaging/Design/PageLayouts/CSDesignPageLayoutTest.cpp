@@ -77,7 +77,7 @@ TEST_F(CSLayoutFixture, GroupClipsToTheMediaBoxAndSharesThePageChildren) {
     EXPECT_EQ(page->GetLayouttedGroup(), group);
 }
 
-TEST_F(CSLayoutFixture, TheFirstDisplayOnlyLayerShowsOnlyInPreview) {
+TEST_F(CSLayoutFixture, EveryDisplayOnlyLayerShowsOnlyInPreview) {
     auto ordinary = VytTest::Layer(false);
     auto shownFirst = VytTest::Layer(true);
     auto shownSecond = VytTest::Layer(true);
@@ -94,7 +94,7 @@ TEST_F(CSLayoutFixture, TheFirstDisplayOnlyLayerShowsOnlyInPreview) {
     for (const auto& c : cases) {
         layout->ConfigureLayout(c.type);
         EXPECT_EQ(shownFirst->IsHidden(), c.hidden) << c.type;
-        EXPECT_FALSE(shownSecond->IsHidden()) << c.type;
+        EXPECT_EQ(shownSecond->IsHidden(), c.hidden) << c.type;
         EXPECT_FALSE(ordinary->IsHidden()) << c.type;
         EXPECT_FALSE(notALayer->IsHidden()) << c.type;
     }

@@ -161,9 +161,9 @@ TEST_F(OLLayoutFixture, OutputTypeShowsItsOwnImages) {
             bool shown = std::find(c.shown.begin(), c.shown.end(), slot) != c.shown.end();
             EXPECT_EQ(placeholder(slot)->IsHidden(), !shown) << "type " << c.type << " slot " << slot;
         }
-        // The last display-only layer is the one switched.
+        // Every display-only layer is switched.
         EXPECT_EQ(displayOnly->IsHidden(), !c.layerShown) << c.type;
-        EXPECT_FALSE(earlierLayer->IsHidden()) << c.type;
+        EXPECT_EQ(earlierLayer->IsHidden(), !c.layerShown) << c.type;
     }
 }
 

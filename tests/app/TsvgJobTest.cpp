@@ -1,0 +1,391 @@
+// Templates loaded by whole jobs: written at test time, loaded through
+// zrn.Document, saved as PDF and judged by poppler, Ghostscript and qpdf.
+
+#include "ProgramRun.h"
+#include "TestSupport.h"
+#include "pdf/Filters/Encoder.h"
+#include "pdf/Filters/FlateParameters.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using ProgramRun::ReadFile;
+using ProgramRun::RunResult;
+using ProgramRun::WriteFile;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Runs of blanks as one: pdfinfo aligns its columns.
+std::string squeezed(const std::string& text) {
+    std::string result;
+    for (char c : text)
+        if (c != ' ' || result.empty() || result.back() != ' ')
+            result += c;
+    return result;
+}
+
+std::string encode(PDF::FilterType type, const std::string& plain) {
+    std::ostringstream out;
+    PDF::CreateEncoder(type)->Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), out,
+                                     type == PDF::FilterType::FlateDecode ? PDF::FlateParameters::Create() : nullptr);
+    return out.str();
+}
+
+std::string base64(const std::string& plain) { return encode(PDF::FilterType::Base64, plain); }
+std::string packed(const std::string& plain) { return base64(encode(PDF::FilterType::FlateDecode, plain)); }
+
+// An 8-bit image of 1 (grey) or 3 (RGB) channels from a binary PNM file.
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<unsigned char> pixels;
+    // Channel 0 for grey; -1 outside.
+    int at(int x, int y, int channel = 0) const {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return -1;
+        return pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels) + size_t(channel)];
+    }
+};
+
+Image readPnm(const std::string& path) {
+    Image image;
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
+        return image;
+    image.channels = bytes[1] == '6' ? 3 : 1;
+    std::istringstream header(bytes.substr(2, 64));
+    int maximum = 0;
+    header >> image.width >> image.height >> maximum;
+    const size_t size = size_t(image.width) * size_t(image.height) * size_t(image.channels);
+    if (maximum != 255 || bytes.size() < size)
+        return Image();
+    image.pixels.assign(bytes.end() - long(size), bytes.end());
+    return image;
+}
+
+class TsvgJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(work);
+        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
+        WriteFile(path("config.lua"), R"(
+            local dir = "/usr/share/color/icc/ghostscript"
+            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
+            if probe then probe:close() else dir = "" end
+            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
+                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
+        )");
+    }
+
+    std::string path(const std::string& name) const { return work + "/" + name; }
+    bool exists(const std::string& name) const { return fs::exists(path(name)); }
+    std::string log() const { return ReadFile(path("VytUtils.log")); }
+
+    RunResult runJob(const std::string& script) {
+        WriteFile(path("job.lua"), script);
+        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
+        fs::remove(path("VytUtils.log"));
+        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
+    }
+    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
+
+    std::string root = VytTest::TempDir();
+    std::string work = root + "/work";
+};
+
+std::string square(int x, int y, int size = 16) {
+    char text[128];
+    std::snprintf(text, sizeof text, "M %d %d L %d %d L %d %d L %d %d Z", x, y, x + size, y, x + size, y + size, x,
+                  y + size);
+    return text;
+}
+
+std::string filled(const std::string& d, const std::string& color, const std::string& extra = "") {
+    return "<path d=\"" + d + "\" " + extra + "><tsvg:fill_color " + color + "/></path>\n";
+}
+
+const char* const Black = "tsvg:col_kind=\"1\" tsvg:col_k=\"1\"";
+
+// One page of 200 x 100 points: TSVG points are pixels at 72 dpi.
+std::string shapesPage(const std::string& profile) {
+    std::string page = "<g tsvg:page=\"1\" width=\"200\" height=\"100\">\n";
+    // Row 1: colours.
+    page += filled(square(4, 4), "tsvg:col_kind=\"1\" tsvg:col_c=\"1\"");
+    page += filled(square(24, 4), "tsvg:col_kind=\"1\" tsvg:col_space=\"2\" tsvg:col_r=\"1\"");
+    page += filled(square(44, 4), "tsvg:col_kind=\"1\" tsvg:col_space=\"3\" tsvg:col_gray=\"0.5\"");
+    page += filled(square(64, 4), "tsvg:col_kind=\"1\" tsvg:col_space=\"2\" tsvg:col_b=\"1\"",
+                   "tsvg:profile-id=\"P1\"");
+    page += filled(square(84, 4), "tsvg:col_kind=\"2\" tsvg:col_index=\"3\" tsvg:col_tint=\"0.5\"");
+    page += filled(square(104, 4), "tsvg:col_kind=\"3\" tsvg:col_name=\"Spot Green\"");
+    page += filled(square(124, 4), "tsvg:col_kind=\"2\" tsvg:col_index=\"99\"");
+    page += filled(square(144, 4), "tsvg:col_kind=\"6\" tsvg:col_devicen_colorants=\"Spot Orange,Spot Blue\" "
+                                   "tsvg:col_devicen_components=\"1,0.5\"");
+    // Row 2: outlines and painting.
+    page += filled("M 4 30 C 4 20 20 20 20 30 C 20 50 4 50 4 30 Z", Black);
+    page += filled("m 24 30 h 16 v 16 h -16 z", Black);
+    page += "<path>" + packed(square(44, 30)) + "<tsvg:fill_color " + Black + "/></path>\n";
+    page += "<path d=\"" + square(66, 32, 12) + "\" stroke-width=\"4\"><tsvg:stroke_color " + Black +
+            "/></path>\n";
+    page += "<path d=\"M 84 38 L 100 38\" stroke-width=\"4\" stroke-dasharray=\"0,4,4\"><tsvg:stroke_color " +
+            std::string(Black) + "/></path>\n";
+    page += filled(square(104, 30) + " " + square(108, 34, 8), Black, "fill-rule=\"evenodd\"");
+    page += "<g><clipPath><path d=\"" + square(124, 30, 8) + "\"/></clipPath>" + filled(square(124, 30), Black) +
+            "</g>\n";
+    page += filled(square(0, 0), Black, "tsvg:for-online-catalog=\"\" x=\"144\" y=\"30\"");
+    // Row 3: placement, layers and what is dropped.
+    page += "<g transform=\"matrix(1,0,0,1,4,50)\">" + filled(square(0, 0), Black, "transform=\"matrix(1,0,0,1,0,6)\"") +
+            "</g>\n";
+    page += filled(square(24, 56), Black, "tsvg:path_is_guide=\"\"");
+    page += "<foo>" + filled(square(44, 56), Black) + "</foo>\n";
+    page += "<g tsvg:layer=\"Preview\" tsvg:display-only=\"true\">" + filled(square(64, 56), Black) + "</g>\n";
+    page += "<g>" + filled(square(84, 56), Black) + "</g>\n";
+    page += filled(square(104, 56), Black, "transform=\"translate(5)\"");
+    page += filled(square(124, 56), Black);
+    page += "<image xlink:href=\"nothing.png\"/><div/><switch/>\n";
+    page += "</g>\n";
+    // The libraries come after the pages and are still read first.
+    page += R"(<metadata><tsvg:color_library>
+        <tsvg:color tsvg:col_name="Spot Orange" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="3"
+                    tsvg:col_m="0.5" tsvg:col_y="1" tsvg:col_r="1" tsvg:col_g="0.5" tsvg:col_b="0"/>
+        <tsvg:color tsvg:col_name="Spot Blue" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="4"
+                    tsvg:col_c="1" tsvg:col_m="0.5"/>
+        <tsvg:color tsvg:col_name="Spot Green" tsvg:col_kind="3" tsvg:col_space="2" tsvg:col_index="5"
+                    tsvg:col_g="0.6" tsvg:col_b="0.2"/>
+      </tsvg:color_library><tsvg:profile_library>
+        <tsvg:profile id="P1">)" +
+            packed(profile) + "</tsvg:profile></tsvg:profile_library></metadata>\n";
+    return page;
+}
+
+std::string tsvg(const std::string& content, const std::string& rootAttributes = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns:tsvg=\"x\" xmlns:xlink=\"y\" " + rootAttributes +
+           ">\n" + content + "</svg>\n";
+}
+
+const char* const SaveJob = R"(
+    local document = zrn.Document()
+    document:load("in.tsvg")
+    document:save("out.pdf")
+)";
+
+} // namespace
+
+TEST_F(TsvgJobTest, APageOfShapesLandsWhereItsCoordinatesSay) {
+    const std::string profile = ReadFile("/usr/share/color/icc/sRGB.icc");
+    if (profile.empty())
+        GTEST_SKIP() << "no sRGB profile installed";
+    WriteFile(path("in.tsvg"), tsvg(shapesPage(profile)));
+    RunResult result = runJob(std::string(SaveJob) + R"(
+        local page = document:getPage(1)
+        page:separateSpot("Spot Orange", true):save("orange.pdf")
+    )");
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "Can't find resource color by index 99")) << text;
+    EXPECT_TRUE(contains(text, "Bad vector for matrix")) << text;
+    EXPECT_TRUE(contains(text, "TSVG elements not read yet, skipped: div, image, switch")) << text;
+
+    for (const char* pdf : {"out.pdf", "orange.pdf"}) {
+        RunResult check = tool({"qpdf", "--check", pdf});
+        EXPECT_EQ(check.exitCode, 0) << pdf << ": " << check.out << check.err;
+    }
+    RunResult info = tool({"pdfinfo", "-box", "out.pdf"});
+    EXPECT_TRUE(contains(squeezed(info.out), "MediaBox: 0.00 0.00 200.00 100.00")) << info.out;
+
+    ASSERT_EQ(tool({"pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", "out.pdf", "page"}).exitCode, 0);
+    const Image page = readPnm(path("page-1.ppm"));
+    ASSERT_EQ(page.width, 200);
+    ASSERT_EQ(page.height, 100);
+    auto rgb = [&](int x, int y) {
+        return std::vector<int>{page.at(x, y, 0), page.at(x, y, 1), page.at(x, y, 2)};
+    };
+    auto dark = [&](int x, int y) { return page.at(x, y, 0) + page.at(x, y, 1) + page.at(x, y, 2) < 150; };
+    auto white = [&](int x, int y) { return page.at(x, y, 0) + page.at(x, y, 1) + page.at(x, y, 2) > 740; };
+    const std::vector<int> cyan = rgb(12, 12), red = rgb(32, 12), grey = rgb(52, 12), blue = rgb(72, 12),
+                           green = rgb(112, 12);
+    EXPECT_TRUE(cyan[0] < 100 && cyan[1] > 120 && cyan[2] > 180) << cyan[0] << " " << cyan[1] << " " << cyan[2];
+    EXPECT_TRUE(red[0] > 200 && red[1] < 80 && red[2] < 80) << red[0] << " " << red[1] << " " << red[2];
+    EXPECT_TRUE(grey[0] > 90 && grey[0] < 180 && std::abs(grey[0] - grey[2]) < 20) << grey[0];
+    EXPECT_TRUE(blue[2] > 180 && blue[0] < 80) << blue[0] << " " << blue[1] << " " << blue[2];
+    EXPECT_TRUE(green[1] > green[0] + 40) << green[0] << " " << green[1];
+    EXPECT_FALSE(white(92, 12));
+    EXPECT_TRUE(white(132, 12)) << "an unknown library index paints nothing";
+    EXPECT_FALSE(white(152, 12));
+    const struct {
+        int x, y;
+        bool ink;
+        const char* what;
+    } spots[] = {
+        {12, 38, true, "curve"},           {2, 38, false, "left of the curve"},
+        {32, 38, true, "relative path"},   {52, 38, true, "packed path"},
+        {72, 38, false, "stroke inside"},  {66, 38, true, "stroke edge"},
+        {85, 38, true, "dash on"},         {90, 38, false, "dash off"},
+        {112, 38, false, "even-odd hole"}, {105, 38, true, "even-odd ring"},
+        {127, 34, true, "inside the clip"}, {136, 38, false, "clipped away"},
+        {152, 38, true, "catalogue path"}, {12, 64, true, "nested transforms"},
+        {12, 53, false, "above nested"},   {32, 64, false, "guide path"},
+        {52, 64, false, "unknown element"}, {72, 64, false, "display-only layer"},
+        {92, 64, true, "after the layer"}, {112, 64, false, "bad transform"},
+        {132, 64, true, "after a bad child"}, {180, 64, false, "paper"},
+    };
+    for (const auto& s : spots)
+        EXPECT_EQ(s.ink ? dark(s.x, s.y) : white(s.x, s.y), true)
+            << s.what << " at " << s.x << "," << s.y << ": " << page.at(s.x, s.y, 0);
+
+    // Plates: the spot inks with their tints, read by Ghostscript.
+    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r72", "-sOutputFile=gs%d.tif",
+                    "out.pdf"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(tool({"convert", "gs1(Spot Orange).tif", "orange-gs.pgm"}).exitCode, 0);
+    ASSERT_EQ(tool({"convert", "gs1(Spot Blue).tif", "blue-gs.pgm"}).exitCode, 0);
+    const Image orange = readPnm(path("orange-gs.pgm"));
+    const Image blueInk = readPnm(path("blue-gs.pgm"));
+    EXPECT_NEAR(orange.at(92, 12), 128, 20) << "orange at half tint";
+    EXPECT_NEAR(orange.at(152, 12), 0, 20) << "orange in the DeviceN colour";
+    EXPECT_NEAR(orange.at(12, 12), 255, 5) << "no orange in cyan";
+    EXPECT_NEAR(blueInk.at(152, 12), 128, 20) << "blue in the DeviceN colour";
+    EXPECT_NEAR(blueInk.at(92, 12), 255, 5);
+
+    // The script's own plate of the orange ink.
+    ASSERT_EQ(tool({"pdftoppm", "-gray", "-r", "72", "-aa", "no", "-aaVector", "no", "orange.pdf", "plate"}).exitCode, 0);
+    const Image plate = readPnm(path("plate-1.pgm"));
+    EXPECT_NEAR(plate.at(92, 12), 128, 20);
+    EXPECT_NEAR(plate.at(152, 12), 0, 20);
+    EXPECT_NEAR(plate.at(12, 12), 255, 5);
+
+    // The embedded profile is written with its own bytes.
+    ASSERT_EQ(tool({"qpdf", "--qdf", "--object-streams=disable", "out.pdf", "qdf.pdf"}).exitCode, 0);
+    EXPECT_TRUE(contains(ReadFile(path("qdf.pdf")), profile));
+}
+
+TEST_F(TsvgJobTest, PagesKeepTheirSizesOrderAndPlacement) {
+    WriteFile(path("in.tsvg"),
+              tsvg(R"(<g tsvg:page="2" width="1in" height="2in" tsvg:output-order="2">)" + filled(square(0, 0), Black) +
+                       R"(</g>
+                   <g tsvg:page="1" tsvg:output-order="1" transform='matrix(1,0,0,1,10,0)'>)" +
+                       filled(square(0, 0), Black) + R"(</g>
+                   <g tsvg:page="3" width="100" height="100" tsvg:eps-scaled="2" tsvg:origin-x="20" tsvg:origin-y="80">)" +
+                       filled("M 0 0 L 40 0 L 40 40 L 0 40 Z", Black) + "</g>\n",
+                   "width=\"50\" height=\"30\""));
+    RunResult result = runJob(std::string(SaveJob) + R"(
+        for _, id in ipairs({ 1, 2, 3 }) do document:getPage(id):save("page" .. id .. ".pdf") end
+        print("count " .. document:getPagesCount())
+    )");
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    EXPECT_TRUE(contains(result.out, "count 3")) << result.out;
+    const char* const boxes[] = {"MediaBox: 0.00 0.00 50.00 30.00", "MediaBox: 0.00 0.00 72.00 144.00",
+                                 "MediaBox: 0.00 0.00 100.00 100.00"};
+    for (int id = 1; id <= 3; ++id) {
+        const std::string name = "page" + std::to_string(id) + ".pdf";
+        RunResult info = tool({"pdfinfo", "-box", name});
+        EXPECT_TRUE(contains(squeezed(info.out), boxes[id - 1])) << name << ": " << info.out;
+        ASSERT_EQ(tool({"pdftoppm", "-gray", "-r", "72", "-aa", "no", "-aaVector", "no", name, "p" + std::to_string(id)})
+                      .exitCode,
+                  0);
+    }
+    // Black ink renders at about 32 through the default profiles.
+    const Image first = readPnm(path("p1-1.pgm"));
+    EXPECT_LT(first.at(14, 4), 80) << "moved by the page's transform";
+    EXPECT_EQ(first.at(4, 4), 255);
+    const Image second = readPnm(path("p2-1.pgm"));
+    EXPECT_LT(second.at(8, 8), 80);
+    EXPECT_EQ(second.at(8, 30), 255);
+    // EPS scale 2 halves, the origin moves: (0..40, 0..40) -> x 20..40, y 80
+    // down to 60 (20..40 from the top).
+    const Image third = readPnm(path("p3-1.pgm"));
+    EXPECT_LT(third.at(30, 30), 80);
+    EXPECT_EQ(third.at(10, 30), 255);
+    EXPECT_EQ(third.at(30, 50), 255);
+    // The document is saved in output order: page 1 first, 50 points wide.
+    RunResult all = tool({"pdfinfo", "-box", "-f", "1", "-l", "3", "out.pdf"});
+    const std::string boxesInOrder = squeezed(all.out);
+    EXPECT_TRUE(contains(boxesInOrder, "Page 1 MediaBox: 0.00 0.00 50.00 30.00")) << all.out;
+    EXPECT_TRUE(contains(boxesInOrder, "Page 2 MediaBox: 0.00 0.00 72.00 144.00")) << all.out;
+}
+
+TEST_F(TsvgJobTest, BadTemplatesEndTheJobWithTheirTextInTheLog) {
+    std::string bigProfile = "<g tsvg:page=\"1\" width=\"10\" height=\"10\">" + filled(square(0, 0), Black) +
+                             "</g><metadata><tsvg:profile_library><tsvg:profile id=\"P\" tsvg:compressed=\"false\">";
+    bigProfile += base64(std::string(15 * 1024 * 1024, 'x'));
+    bigProfile += "</tsvg:profile></tsvg:profile_library></metadata>";
+    const std::string page = "<g tsvg:page=\"1\" width=\"10\" height=\"10\">" + filled(square(0, 0), Black) + "</g>";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* logged;
+    } cases[] = {
+        {"malformed", "<svg><g></svg>", "Can't parse TSVG document"},
+        {"no page", tsvg(""), "EmptyFile"},
+        {"empty pages", tsvg("<g tsvg:page=\"1\" width=\"10\" height=\"10\"><g/></g>"), "EmptyFile"},
+        {"zero EPS scale", tsvg("<g tsvg:page=\"1\" width=\"10\" height=\"10\" tsvg:eps-scaled=\"0\"/>"),
+         "Zero EPS scale"},
+        {"page id", tsvg("<g tsvg:page=\"x\" width=\"10\" height=\"10\"/>"), "Invalid attribute [x]"},
+        {"page transform", tsvg("<g tsvg:page=\"1\" width=\"10\" height=\"10\" transform=\"1,0\"/>"), "Bad transform"},
+        {"page matrix", tsvg("<g tsvg:page=\"1\" width=\"10\" height=\"10\" transform=\"m(1,0)\"/>"),
+         "Bad vector for matrix"},
+        {"colour space", tsvg(page + "<metadata><tsvg:color_library><tsvg:color tsvg:col_kind=\"3\" "
+                                     "tsvg:col_space=\"7\"/></tsvg:color_library></metadata>"),
+         "Unknown TSVG color space 7"},
+        {"profile bytes", tsvg(page + "<metadata><tsvg:profile_library><tsvg:profile id=\"P\" tsvg:compressed=\"false\">" +
+                               base64("not a profile") + "</tsvg:profile></tsvg:profile_library></metadata>"),
+         "Can't open ICC profile"},
+        {"Base64", tsvg(page + "<metadata><tsvg:profile_library><tsvg:profile id=\"P\">AB*D</tsvg:profile>"
+                               "</tsvg:profile_library></metadata>"),
+         "Decode exception"},
+        {"20 MB profile", tsvg(bigProfile), "Can't open ICC profile"},
+        {"billion laughs",
+         "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+         "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>"
+         "<svg><g tsvg:page=\"1\" tsvg:page_name=\"&h;\"/></svg>",
+         "Entity expansion exceeds limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path("in.tsvg"), c.file);
+        fs::remove(path("out.pdf"));
+        RunResult result = runJob(SaveJob);
+        EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+        EXPECT_TRUE(contains(log(), c.logged)) << log().substr(0, 3000);
+        EXPECT_FALSE(exists("out.pdf"));
+    }
+}
+
+TEST_F(TsvgJobTest, ExternalEntitiesAreNeverOpened) {
+    WriteFile(path("secret.txt"), "SECRET");
+    WriteFile(path("in.tsvg"),
+              "<?xml version=\"1.0\"?><!DOCTYPE svg SYSTEM \"http://127.0.0.1:9/never.dtd\" [<!ENTITY s SYSTEM \"" +
+                  path("secret.txt") + "\">]><svg><g tsvg:page=\"1\" width=\"10\" height=\"10\" tsvg:page_name=\"x\">" +
+                  filled(square(0, 0), Black) + "&s;</g></svg>");
+    RunResult result = runJob(SaveJob);
+    // Whether the load refuses the reference or leaves it empty, the file's text never arrives.
+    EXPECT_FALSE(contains(result.out + result.err + log(), "SECRET"));
+    if (exists("out.pdf"))
+        EXPECT_FALSE(contains(ReadFile(path("out.pdf")), "SECRET"));
+}
+
+TEST_F(TsvgJobTest, DeeplyNestedGroupsEndQuickly) {
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<g>";
+    for (int i = 0; i < 100000; ++i)
+        nested += "</g>";
+    WriteFile(path("in.tsvg"), tsvg("<g tsvg:page=\"1\" width=\"10\" height=\"10\">" + nested +
+                                    filled(square(0, 0), Black) + "</g>"));
+    RunResult result = runJob(SaveJob);
+    EXPECT_EQ(result.exitCode, 0) << result.err << log().substr(0, 2000);
+    EXPECT_TRUE(contains(log(), "TSVG groups nested too deep"));
+    EXPECT_TRUE(exists("out.pdf"));
+}
