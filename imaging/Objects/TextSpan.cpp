@@ -105,6 +105,9 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
             span->m_pathStyle = m_pathStyle;
             span->m_style = m_style;
             span->m_style.font = fonts[run];
+            // A later run goes on where the one before it ended.
+            if (run > 0)
+                span->m_style.continuesPrevious = true;
             span->m_text = icu::UnicodeString(m_text, start, end - start);
             if (!m_charOffsets.empty())
                 span->m_charOffsets.assign(m_charOffsets.begin() + start, m_charOffsets.begin() + end);

@@ -45,7 +45,8 @@ public:
     const std::vector<float>& GetCodeOffsets() const { return m_codeOffsets; }
 
     // Runs that each need one font: this span itself when it has codes or
-    // one run, else new spans with the run's font, text and offsets.
+    // one run, else new spans with the run's font, text and offsets, each
+    // after the first continuing where the one before it ended.
     std::vector<std::shared_ptr<TextSpan>> SplitForEncoding();
 
 private:

@@ -74,6 +74,19 @@ std::shared_ptr<DesignGroup> FormConverter::Convert(const std::shared_ptr<PDF::G
     VYT_CATCH
 }
 
+bool FormConverter::HasInvertibleMatrix(const PDF::Group& form) {
+    VYT_TRY {
+        auto values =
+            PDF::ObjectCast<PDF::Array>(entry(PDF::ObjectCast<PDF::Dictionary>(form.GetDictionary()), "Matrix"));
+        if (!values)
+            return true;
+        std::vector<float> numbers;
+        Utils::ConvertToFloatArray(values, numbers);
+        return Matrix(numbers).IsInvertible();
+    }
+    VYT_CATCH
+}
+
 Rect FormConverter::convertRect(const std::shared_ptr<PDF::Object>& object) {
     VYT_TRY {
         std::vector<float> values;

@@ -31,6 +31,10 @@ public:
     // whatever the content throws.
     std::shared_ptr<DesignGroup> Convert(const std::shared_ptr<PDF::Group>& form);
 
+    // False for a form whose Matrix can't be inverted (singular, or numbers
+    // too large for a finite inverse): readers draw nothing of it.
+    static bool HasInvertibleMatrix(const PDF::Group& form);
+
     // Exactly four numbers, else "Bad rect array".
     static Rect convertRect(const std::shared_ptr<PDF::Object>& object);
 

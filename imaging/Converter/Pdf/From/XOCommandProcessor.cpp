@@ -1,10 +1,15 @@
 #include "imaging/Converter/Pdf/From/XOCommandProcessor.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Converter/Pdf/From/FormConverter.h"
 #include "imaging/Converter/Pdf/From/XObjectConverter.h"
 #include "imaging/Design/BaseDesignObject.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/Group.h"
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Operation.h"
 
@@ -31,6 +36,18 @@ CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation
         std::shared_ptr<PDF::Object> xobject = PDF::DocumentObject::Resolve(operands[0]);
         if (PDF::ObjectCast<PDF::Name>(xobject))
             VYT_THROW("XObject: unknown name");
+        auto form = PDF::ObjectCast<PDF::Group>(xobject);
+        if (form && !FormConverter::HasInvertibleMatrix(*form)) {
+            if (m_context->FirstWarning(form.get())) {
+                auto reference = PDF::ObjectCast<PDF::Reference>(operands[0]);
+                const std::string object = reference ? std::to_string(reference->GetNumber()) + " " +
+                                                           std::to_string(reference->GetGeneration())
+                                                     : std::string("(direct)");
+                LOG_WARNING("Form XObject %s has a Matrix that can't be inverted; it is not drawn", object.c_str());
+            }
+            result.skipped = true;
+            return result;
+        }
         result.object = XObjectConverter(m_context).Convert(xobject);
         return result;
     }
