@@ -94,7 +94,9 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
                 fonts.push_back(font);
             }
         }
-        if (fonts.size() <= 1)
+        // One run keeps the span as it is only when its font is the span's
+        // own: a run of one encoding instance still needs that instance.
+        if (fonts.size() == 1 && fonts[0] == m_style.font)
             return {self};
 
         std::vector<std::shared_ptr<TextSpan>> runs;
