@@ -270,6 +270,9 @@ std::map<uint8_t, std::string> PDFSimpleFont::programEncoding(std::initializer_l
         if (chosen)
             break;
     }
+    // The charmap in force is given back afterwards: reading the encoding
+    // changes nothing of the face.
+    FT_CharMap previous = m_face->charmap;
     if (!chosen || FT_Set_Charmap(m_face, chosen) != 0)
         return names;
     char glyphName[256];
@@ -284,6 +287,8 @@ std::map<uint8_t, std::string> PDFSimpleFont::programEncoding(std::initializer_l
         if (glyphName[0] && std::string(glyphName) != ".notdef")
             names.emplace(static_cast<uint8_t>(code), glyphName);
     }
+    if (previous)
+        FT_Set_Charmap(m_face, previous);
     return names;
 }
 

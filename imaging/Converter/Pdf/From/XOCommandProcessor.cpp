@@ -10,6 +10,7 @@
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/Group.h"
+#include "pdf/Document/IResourceProvider.h"
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Operation.h"
 
@@ -17,6 +18,32 @@
 
 namespace ZRN {
 namespace ConverterFromPDF {
+
+namespace {
+
+// The form's object number as "N G" and its resource name, as far as the
+// operand or the resources of the content at hand tell them.
+std::string describeForm(Context& context, const std::shared_ptr<PDF::Object>& operand, const PDF::Group& form) {
+    std::shared_ptr<PDF::Reference> reference = PDF::ObjectCast<PDF::Reference>(operand);
+    std::string name;
+    if (PDF::IResourceProvider* provider = context.GetResourceProvider()) {
+        for (const auto& entry : provider->GetResources("XObject")) {
+            std::shared_ptr<PDF::Object> value = PDF::DocumentObject::Resolve(entry.second);
+            if (value.get() != &form && value != form.GetDictionary())
+                continue;
+            name = "/" + entry.first;
+            if (!reference)
+                reference = PDF::ObjectCast<PDF::Reference>(entry.second);
+            break;
+        }
+    }
+    std::string text = reference ? std::to_string(reference->GetNumber()) + " " +
+                                       std::to_string(reference->GetGeneration())
+                                 : std::string("(direct)");
+    return name.empty() ? text : text + " (" + name + ")";
+}
+
+} // namespace
 
 CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation) {
     VYT_TRY {
@@ -38,13 +65,9 @@ CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation
             VYT_THROW("XObject: unknown name");
         auto form = PDF::ObjectCast<PDF::Group>(xobject);
         if (form && !FormConverter::HasInvertibleMatrix(*form)) {
-            if (m_context->FirstWarning(form.get())) {
-                auto reference = PDF::ObjectCast<PDF::Reference>(operands[0]);
-                const std::string object = reference ? std::to_string(reference->GetNumber()) + " " +
-                                                           std::to_string(reference->GetGeneration())
-                                                     : std::string("(direct)");
-                LOG_WARNING("Form XObject %s has a Matrix that can't be inverted; it is not drawn", object.c_str());
-            }
+            if (m_context->FirstWarning(form.get()))
+                LOG_WARNING("Form XObject %s has a Matrix that can't be inverted; it is not drawn",
+                            describeForm(*m_context, operands[0], *form).c_str());
             result.skipped = true;
             return result;
         }

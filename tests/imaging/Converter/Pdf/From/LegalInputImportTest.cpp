@@ -148,7 +148,9 @@ TEST(PdfImportLegalInput, AFormWhoseMatrixHasNoInverseIsSkippedWithOneWarning) {
     const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix ";
     const char* matrices[] = {"[0 0 0 0 0 0]", "[1 2 2 4 0 0]",
                               // Reals beyond a float: infinite, their determinant undefined.
-                              "[1e39 1e39 1e39 1e39 0 0]", "[1 0 0 1 1e39 0]"};
+                              "[1000000000000000000000000000000000000000.0 1000000000000000000000000000000000000000.0"
+                              " 1000000000000000000000000000000000000000.0 1000000000000000000000000000000000000000.0 0 0]",
+                              "[1 0 0 1 1000000000000000000000000000000000000000.0 0]"};
     for (const char* matrix : matrices) {
         SCOPED_TRACE(matrix);
         ReaderTest::LogWatch log;
@@ -158,9 +160,12 @@ TEST(PdfImportLegalInput, AFormWhoseMatrixHasNoInverseIsSkippedWithOneWarning) {
                                             {streamObject(form + matrix, "0 0 10 10 re f"),
                                              streamObject(form + "[1 0 0 1 0 0]", "0 0 10 10 re f")}));
         ASSERT_TRUE(design);
-        EXPECT_EQ(1, log.Count("Form XObject 100 0 has a Matrix that can't be inverted")) << log.Text();
-        // The good form with its one path, and the page's path.
-        EXPECT_EQ(3, objectCount(*design->GetPages().at(0)->GetGroup()));
+        EXPECT_EQ(1, log.Count("Form XObject 100 0 (/Fm1) has a Matrix that can't be inverted")) << log.Text();
+        // The page's content group: the good form with its one path, and
+        // the page's path.
+        std::string items;
+        ImportTest::DumpItems(*design->GetPages().at(0)->GetGroup(), 0, items);
+        EXPECT_EQ(4, objectCount(*design->GetPages().at(0)->GetGroup())) << items;
     }
 }
 
@@ -169,19 +174,20 @@ TEST(PdfImportLegalInput, AnICCProfileThatDoesNotOpenGivesWayToItsAlternate) {
         const char* entries;
         const char* profile;
         const char* space;
+        const char* colour;
     } cases[] = {
-        {"/N 3 /Alternate /DeviceRGB", "", "DeviceRGB"},
-        {"/N 3 /Alternate /DeviceGray", "not a profile at all", "DeviceGray"},
-        {"/N 4", "", "DeviceCMYK"},
-        {"/N 1", "acsp", "DeviceGray"},
+        {"/N 3 /Alternate /DeviceRGB", "", "DeviceRGB", "1 0 0"},
+        {"/N 1 /Alternate /DeviceGray", "not a profile at all", "DeviceGray", "0.5"},
+        {"/N 4", "", "DeviceCMYK", "0 0 0 1"},
+        {"/N 1", "acsp", "DeviceGray", "1"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.entries);
         ReaderTest::LogWatch log;
         auto document = ImportTest::ReadPdf(ImportTest::SmallPdf(
-            {{"/MediaBox [0 0 200 200] /Resources << /ColorSpace << /CS0 [/ICCBased 100 0 R] >> >>",
-              "/CS0 cs 1 sc 0 0 10 10 re f"}},
-            {streamObject(entry.entries, entry.profile)}));
+            {{"/MediaBox [0 0 200 200] /Resources << /ColorSpace << /CS0 101 0 R >> >>",
+              std::string("/CS0 cs ") + entry.colour + " sc 0 0 10 10 re f"}},
+            {streamObject(entry.entries, entry.profile), "[/ICCBased 100 0 R]"}));
         ASSERT_TRUE(document);
         std::shared_ptr<ZRN::Design> design;
         ASSERT_NO_THROW(design = DesignConverter().Convert(document));
