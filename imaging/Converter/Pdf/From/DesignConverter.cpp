@@ -324,6 +324,9 @@ void DesignConverter::convertSoftMask(const std::shared_ptr<PDF::SoftMask>& mask
         ContentState outer = TakeContentState();
         const Placements placements = BeginPlacements(name);
         std::shared_ptr<DesignGroup> group = FormConverter(this).Convert(mask->GetGroup());
+        // A mask group cannot be left out as a drawn form is.
+        if (!group)
+            VYT_THROW("Matrix can't be inverted");
         EndPlacements(placements);
         RestoreContentState(std::move(outer));
         m_softMasks[mask.get()] = MaskState::Converted;

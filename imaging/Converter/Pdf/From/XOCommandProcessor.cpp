@@ -3,7 +3,6 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "imaging/Converter/Pdf/From/Context.h"
-#include "imaging/Converter/Pdf/From/FormConverter.h"
 #include "imaging/Converter/Pdf/From/XObjectConverter.h"
 #include "imaging/Design/BaseDesignObject.h"
 #include "pdf/BaseTypes/Name.h"
@@ -63,15 +62,14 @@ CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation
         std::shared_ptr<PDF::Object> xobject = PDF::DocumentObject::Resolve(operands[0]);
         if (PDF::ObjectCast<PDF::Name>(xobject))
             VYT_THROW("XObject: unknown name");
+        result.object = XObjectConverter(m_context).Convert(xobject);
         auto form = PDF::ObjectCast<PDF::Group>(xobject);
-        if (form && !FormConverter::HasInvertibleMatrix(*form)) {
+        if (form && !result.object) {
             if (m_context->FirstWarning(form.get()))
                 LOG_WARNING("Form XObject %s has a Matrix that can't be inverted; it is not drawn",
                             describeForm(*m_context, operands[0], *form).c_str());
             result.skipped = true;
-            return result;
         }
-        result.object = XObjectConverter(m_context).Convert(xobject);
         return result;
     }
     VYT_CATCH
