@@ -3,7 +3,7 @@
 // Loads each FONT as the font-folder walk does (a .pfb with its metrics
 // beside it), makes an A4 page showing TEXT in black at 24 pt, a flat text
 // per font (with --frame a text frame 500 pt wide instead: one paragraph,
-// one range), exports it as a save does (output type 1, default options;
+// one range, wrapped at that width), exports it as a save does (output type 1, default options;
 // --outline-fonts sets the export's outline option) and
 // writes OUT. Prints per registered PDF font its FONT file, a tab, its kind
 // code, a tab and its dictionary's "NUM GEN", then "pages 1 fonts F bytes B",
@@ -28,6 +28,7 @@
 #include "imaging/FontManagement/FontManager.h"
 #include "imaging/FontManagement/SystemSimpleFont.h"
 #include "imaging/Objects/Text.h"
+#include "imaging/Objects/Text/JustificationProcessor.h"
 #include "imaging/Objects/Text/LocalResolveContext.h"
 #include "imaging/Objects/Text/TextDiv.h"
 #include "imaging/Objects/Text/TextLine.h"
@@ -59,8 +60,8 @@ struct Options {
     bool outlineFonts = false;
 };
 
-// TEXT as one range at 24 pt in a frame 500 pt wide, laid out as a run lays
-// out template text.
+// TEXT as one range at 24 pt in a frame 500 pt wide, wrapped at that width,
+// laid out as a run lays out template text.
 std::shared_ptr<ZRN::TextDiv> frameOf(const icu::UnicodeString& text, const std::shared_ptr<ZRN::Font>& font,
                                       const ZRN::PathStyle& painting, const VytBench::ImportManagers& managers) {
     std::shared_ptr<ZRN::TextRange> range = ZRN::TextRange::Create();
@@ -78,7 +79,12 @@ std::shared_ptr<ZRN::TextDiv> frameOf(const icu::UnicodeString& text, const std:
     frame->SetUsesJustifyWidth(true);
     frame->AddChild(paragraph);
     ZRN::LocalResolveContext context(managers.fonts);
-    return ZRN::TextResolver(&context).Resolve(*frame, true);
+    std::shared_ptr<ZRN::TextDiv> resolved = ZRN::TextResolver(&context).Resolve(*frame, false);
+    // A long text wraps into lines at 24 pt, as a template paragraph with
+    // {WB} does, rather than shrinking into one line.
+    resolved->SetWrapAll(true);
+    ZRN::JustificationProcessor().ProcessDiv(*resolved);
+    return resolved;
 }
 
 int exportFonts(const std::string& output, const std::string& text, const std::vector<std::string>& files,
@@ -119,7 +125,9 @@ int exportFonts(const std::string& output, const std::string& text, const std::v
             } catch (const std::exception& error) {
                 return Failed("font failed", files[i], MessageOf(error));
             }
-            object->SetMatrix(placement);
+            // A frame's lines go on upwards of its first baseline on the
+            // page: frames start near the foot of the page.
+            object->SetMatrix(ZRN::Matrix(1, 0, 0, 1, 56, 72 + 36 * static_cast<float>(i)));
             page->GetGroup()->AddObject(object);
             continue;
         }

@@ -6,7 +6,8 @@
 // (N G: object number and generation), or "N G<tab>-" when no font is made.
 // With --text it prints instead, for each page, "page N", a tab and the
 // decoded text of every string the page shows, also inside the forms it
-// draws, in content order (tabs and line ends as blanks). CMaps and the glyph
+// draws, in content order (tabs and line ends as blanks, other characters
+// below U+0020 as they decode, U+0000 too). CMaps and the glyph
 // list come from the build's tables folder unless --tables names one. Exits
 // 1 with one line when the file can't be read. The harness of bench/run and
 // of the PdfFonts checks.
@@ -214,8 +215,14 @@ int run(const std::string& path, bool text) {
     if (document->GetCatalog() && document->GetCatalog()->GetPages())
         collectPages(document->GetCatalog()->GetPages(), pages);
     TextWalk walk(fonts);
-    for (size_t i = 0; i < pages.size(); ++i)
-        std::printf("page %zu\t%s\n", i + 1, walk.Walk(pages[i]->GetContent()).c_str());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        // Written by length: a character below U+0020 (U+0000 too) goes out
+        // as it decodes, and the line goes on after it.
+        const std::string line = walk.Walk(pages[i]->GetContent());
+        std::printf("page %zu\t", i + 1);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "common/MD5.h"
 #include "imaging/FontManagement/BuiltInEncoding.h"
 #include "imaging/FontManagement/GlyphList.h"
+#include "imaging/FontManagement/SymbolFontEncodings.h"
 
 #include <algorithm>
 
@@ -20,10 +21,30 @@ std::shared_ptr<EncodingTable> EncodingTable::Create(const std::string& name) {
     VYT_CATCH
 }
 
+std::shared_ptr<EncodingTable> EncodingTable::CreateFromGlyphNames(const std::string& name,
+                                                                   const std::map<uint8_t, std::string>& glyphNames) {
+    VYT_TRY {
+        std::shared_ptr<EncodingTable> table = std::make_shared<EncodingTable>(name);
+        table->m_baseEncoding = glyphNames;
+        table->m_ownGlyphNames = true;
+        std::map<std::string, char16_t> unicodes;
+        for (const auto& entry : glyphNames) {
+            if (!GlyphList::GlyphNameToUnicode(entry.second).isEmpty())
+                continue;
+            if (char16_t ch = SymbolFontEncodings::DingbatUnicode(entry.second))
+                unicodes.emplace(entry.second, ch);
+        }
+        if (!unicodes.empty())
+            table->SetGlyphUnicodes(unicodes);
+        return table;
+    }
+    VYT_CATCH
+}
+
 EncodingTable::EncodingTable(const std::string& name) : m_name(name) {}
 
 EncodingTable::EncodingTable(const EncodingTable& other)
-    : BaseObject(), m_name(other.m_name), m_baseEncoding(other.m_baseEncoding),
+    : BaseObject(), m_name(other.m_name), m_ownGlyphNames(other.m_ownGlyphNames), m_baseEncoding(other.m_baseEncoding),
       m_differences(other.m_differences), m_glyphUnicodes(other.m_glyphUnicodes),
       m_unicodeGlyphs(other.m_unicodeGlyphs) {}
 
@@ -245,6 +266,12 @@ const std::string& EncodingTable::GetDigest() {
         if (m_digest.empty()) {
             CommonUtils::MD5 md5;
             md5.updateAll(m_name.data(), m_name.size());
+            if (m_ownGlyphNames) {
+                for (const auto& entry : m_baseEncoding) {
+                    md5.update(&entry.first, 1);
+                    md5.updateAll(entry.second.data(), entry.second.size());
+                }
+            }
             for (const auto& entry : m_differences) {
                 md5.update(&entry.first, 1);
                 md5.updateAll(entry.second.data(), entry.second.size());

@@ -25,6 +25,12 @@ public:
     // "MacExpertEncoding" (exactly); an empty pointer for any other name. The
     // glyph names come from the glyph list as it is at this moment.
     static std::shared_ptr<EncodingTable> Create(const std::string& name);
+    // A font's own encoding under `name`: the glyph name of each code as
+    // the font program or the standard symbol font defines it. Names the
+    // glyph list leaves out (the ZapfDingbats names) decode to their own
+    // characters.
+    static std::shared_ptr<EncodingTable> CreateFromGlyphNames(const std::string& name,
+                                                               const std::map<uint8_t, std::string>& glyphNames);
     explicit EncodingTable(const std::string& name);
     // Name, base encoding, differences and glyph map; the digest is recomputed.
     EncodingTable(const EncodingTable& other);
@@ -55,7 +61,8 @@ public:
     // Empty for a code without a glyph name.
     icu::UnicodeString DecodeChar(uint8_t code);
     icu::UnicodeString Decode(const std::vector<uint8_t>& codes);
-    // MD5 of the name and the differences, 32 upper-case hexadecimal digits.
+    // MD5 of the name and the differences (and of the glyph names of a
+    // font's own encoding), 32 upper-case hexadecimal digits.
     const std::string& GetDigest();
 
 private:
@@ -72,6 +79,8 @@ private:
 
     std::string m_name;
     std::string m_digest;
+    // The base encoding is the font's own, not a built-in one.
+    bool m_ownGlyphNames = false;
     std::map<uint8_t, std::string> m_baseEncoding;
     std::map<uint8_t, std::string> m_differences;
     std::map<std::string, char16_t> m_glyphUnicodes;

@@ -66,7 +66,7 @@ std::shared_ptr<PDFFont> PDFFont::Create(const std::shared_ptr<PDF::Dictionary>&
         auto subtypeName = PDF::ObjectCast<PDF::Name>(dictionary->Get("Subtype", true, false));
         const std::string subtype = subtypeName ? subtypeName->GetValue() : std::string();
         std::shared_ptr<PDFFont> font;
-        if (subtype == "TrueType" || subtype == "Type1" || subtype == "Type3")
+        if (subtype == "TrueType" || subtype == "Type1" || subtype == "MMType1" || subtype == "Type3")
             font = PDFSimpleFont::Create(dictionary);
         else if (subtype == "Type0")
             font = PDFCompositeFont::Create(dictionary);

@@ -24,10 +24,10 @@ class ToUnicodeMap;
 // descriptor are in glyph units (1/1000 em).
 class PDFFont : public Font {
 public:
-    // A PDFSimpleFont for the Subtypes TrueType, Type1 and Type3, a
+    // A PDFSimpleFont for the Subtypes TrueType, Type1, MMType1 (a Type 1
+    // font: a multiple master instance's program is one) and Type3, a
     // PDFCompositeFont for Type0, initialised; an empty pointer for any other
-    // Subtype (MMType1, a missing one, a string). Throws "Null pdf font's
-    // dictionary".
+    // Subtype (a missing one, a string). Throws "Null pdf font's dictionary".
     static std::shared_ptr<PDFFont> Create(const std::shared_ptr<PDF::Dictionary>& dictionary);
 
     ~PDFFont() override;

@@ -5,6 +5,8 @@
 #include "common/MD5.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "imaging/FontManagement/EncodingTable.h"
+#include "imaging/FontManagement/GlyphList.h"
+#include "imaging/FontManagement/SymbolFontEncodings.h"
 #include "imaging/FontManagement/ToUnicodeMap.h"
 #include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
@@ -19,6 +21,8 @@
 #include FT_FREETYPE_H
 #include FT_TYPE1_TABLES_H
 
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -157,7 +161,7 @@ void PDFSimpleFont::LoadFace() {
         const std::string& kind = subtype->GetValue();
         if (kind == "TrueType")
             m_subtype = FontSubtypeTrueType;
-        else if (kind == "Type1")
+        else if (kind == "Type1" || kind == "MMType1")
             m_subtype = FontSubtypeType1;
         else if (kind == "Type3")
             m_subtype = FontSubtypeType3;
@@ -190,7 +194,9 @@ void PDFSimpleFont::LoadFace() {
 void PDFSimpleFont::ParseInputEncoding(const std::shared_ptr<PDF::Object>& encoding) {
     VYT_TRY {
         if (!encoding) {
-            m_encoding = EncodingTable::Create("StandardEncoding");
+            m_encoding = ownEncoding();
+            if (!m_encoding)
+                m_encoding = EncodingTable::Create("StandardEncoding");
         } else if (auto name = PDF::ObjectCast<PDF::Name>(encoding)) {
             m_encoding = EncodingTable::Create(name->GetValue());
         } else if (auto dictionary = PDF::ObjectCast<PDF::Dictionary>(encoding)) {
@@ -216,6 +222,74 @@ void PDFSimpleFont::ParseInputEncoding(const std::shared_ptr<PDF::Object>& encod
         selectCharmap();
     }
     VYT_CATCH
+}
+
+std::shared_ptr<EncodingTable> PDFSimpleFont::ownEncoding() {
+    VYT_TRY {
+        std::map<uint8_t, std::string> names;
+        if (m_face && m_subtype == FontSubtypeType1)
+            names = programEncoding({FT_ENCODING_ADOBE_CUSTOM, FT_ENCODING_ADOBE_EXPERT, FT_ENCODING_ADOBE_LATIN_1}, 0);
+        else if (m_face && m_subtype == FontSubtypeTrueType && !hasCharmap(FT_ENCODING_UNICODE))
+            names = programEncoding({FT_ENCODING_MS_SYMBOL}, 0xF000);
+        if (m_subtype == FontSubtypeTrueType) {
+            // Subset programs may name their glyphs by number only: such
+            // names tell nothing, and the codes keep the standard meaning.
+            for (auto it = names.begin(); it != names.end();)
+                it = GlyphList::GlyphNameToUnicode(it->second).isEmpty() && !SymbolFontEncodings::DingbatUnicode(it->second)
+                         ? names.erase(it)
+                         : std::next(it);
+        }
+        if (!names.empty())
+            return EncodingTable::CreateFromGlyphNames("BuiltInEncoding", names);
+        // The standard symbol fonts: their encoding is their own, whether
+        // the program is embedded without one of its own or not at all.
+        if (const std::map<uint8_t, std::string>* standard = SymbolFontEncodings::Find(m_name))
+            return EncodingTable::CreateFromGlyphNames(m_name.substr(m_name.find('+') + 1) + "Encoding", *standard);
+        return nullptr;
+    }
+    VYT_CATCH
+}
+
+bool PDFSimpleFont::hasCharmap(int encoding) const {
+    for (FT_Int i = 0; m_face && i < m_face->num_charmaps; ++i)
+        if (m_face->charmaps[i]->encoding == static_cast<FT_Encoding>(encoding))
+            return true;
+    return false;
+}
+
+std::map<uint8_t, std::string> PDFSimpleFont::programEncoding(std::initializer_list<int> encodings,
+                                                              uint32_t symbolBase) {
+    std::map<uint8_t, std::string> names;
+    if (!m_face || !FT_HAS_GLYPH_NAMES(m_face))
+        return names;
+    FT_CharMap chosen = nullptr;
+    for (int encoding : encodings) {
+        for (FT_Int i = 0; !chosen && i < m_face->num_charmaps; ++i)
+            if (m_face->charmaps[i]->encoding == static_cast<FT_Encoding>(encoding))
+                chosen = m_face->charmaps[i];
+        if (chosen)
+            break;
+    }
+    // The charmap in force is given back afterwards: reading the encoding
+    // changes nothing of the face.
+    FT_CharMap previous = m_face->charmap;
+    if (!chosen || FT_Set_Charmap(m_face, chosen) != 0)
+        return names;
+    char glyphName[256];
+    for (uint32_t code = 0; code < 256; ++code) {
+        // A symbol charmap lists its codes from U+F000 on, or from 0.
+        FT_UInt index = symbolBase ? FT_Get_Char_Index(m_face, symbolBase + code) : 0;
+        if (!index)
+            index = FT_Get_Char_Index(m_face, code);
+        if (!index || FT_Get_Glyph_Name(m_face, index, glyphName, sizeof glyphName) != 0)
+            continue;
+        glyphName[sizeof glyphName - 1] = '\0';
+        if (glyphName[0] && std::string(glyphName) != ".notdef")
+            names.emplace(static_cast<uint8_t>(code), glyphName);
+    }
+    if (previous)
+        FT_Set_Charmap(m_face, previous);
+    return names;
 }
 
 void PDFSimpleFont::selectCharmap() {

@@ -3,7 +3,10 @@
 #include "imaging/FontManagement/PDFFont.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace PDF {
@@ -57,6 +60,18 @@ protected:
 
 private:
     void selectCharmap();
+    // The encoding of a font without an Encoding entry that has one of its
+    // own: the built-in encoding of an embedded Type 1 program, the symbol
+    // (3,0) charmap of an embedded TrueType program without a Unicode one,
+    // read as glyph names; else that of the standard Symbol and ZapfDingbats
+    // fonts. Empty for any other font.
+    std::shared_ptr<EncodingTable> ownEncoding();
+    bool hasCharmap(int encoding) const;
+    // The glyph name of each code through the first of the face's charmaps
+    // of the encodings (FT_Encoding values) listed; codes of a symbol
+    // charmap are looked up from `symbolBase` on first. Empty when the face
+    // has none of them or no glyph names.
+    std::map<uint8_t, std::string> programEncoding(std::initializer_list<int> encodings, uint32_t symbolBase);
     // FontMatrix, then each CharProcs name with its decoded procedure.
     void digestGlyphProcedures(CommonUtils::MD5& hash);
 

@@ -94,7 +94,9 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
                 fonts.push_back(font);
             }
         }
-        if (fonts.size() <= 1)
+        // One run keeps the span as it is only when its font is the span's
+        // own: a run of one encoding instance still needs that instance.
+        if (fonts.size() == 1 && fonts[0] == m_style.font)
             return {self};
 
         std::vector<std::shared_ptr<TextSpan>> runs;
@@ -105,6 +107,9 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
             span->m_pathStyle = m_pathStyle;
             span->m_style = m_style;
             span->m_style.font = fonts[run];
+            // A later run goes on where the one before it ended.
+            if (run > 0)
+                span->m_style.continuesPrevious = true;
             span->m_text = icu::UnicodeString(m_text, start, end - start);
             if (!m_charOffsets.empty())
                 span->m_charOffsets.assign(m_charOffsets.begin() + start, m_charOffsets.begin() + end);

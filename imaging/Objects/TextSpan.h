@@ -45,7 +45,9 @@ public:
     const std::vector<float>& GetCodeOffsets() const { return m_codeOffsets; }
 
     // Runs that each need one font: this span itself when it has codes or
-    // one run, else new spans with the run's font, text and offsets.
+    // one run in its own font, else new spans with the run's font (an
+    // encoding instance of the span's), text and offsets, each after the
+    // first continuing where the one before it ended.
     std::vector<std::shared_ptr<TextSpan>> SplitForEncoding();
 
 private:

@@ -162,7 +162,10 @@ Matrix& Matrix::PreMultiply(const Matrix& m) {
 }
 
 bool Matrix::IsInvertible() const {
-    return a * d - b * c != 0;
+    // Infinite or undefined numbers (reals beyond a float's range, or their
+    // products) have no usable inverse either.
+    const float det = a * d - b * c;
+    return det != 0 && std::isfinite(det) && std::isfinite(e) && std::isfinite(f) && std::isfinite(1 / det);
 }
 
 Matrix& Matrix::Invert() {

@@ -47,14 +47,15 @@ public:
     bool operator!=(const Matrix& other) const { return !(*this == other); }
     bool IsIdentity() const;
     bool IsNull() const;
-    // False exactly when Invert would throw: a*d - b*c is 0.
+    // False exactly when Invert would throw: a*d - b*c is 0, or it, its
+    // inverse or the translation is not a finite number.
     bool IsInvertible() const;
 
     // this = this x m: the receiver applies first, then m.
     Matrix& Multiply(const Matrix& m);
     // this = m x this: m applies first. The PDF operator cm is this one.
     Matrix& PreMultiply(const Matrix& m);
-    // Throws "Matrix can't be inverted" when a*d - b*c is exactly 0.
+    // Throws "Matrix can't be inverted" when IsInvertible is false.
     Matrix& Invert();
 
     void Transform(float x, float y, float& outX, float& outY) const;

@@ -24,7 +24,7 @@ TEST_F(PDFFontTest, CreateChoosesTheKindBySubtypeName) {
         const char* kind;
     } cases[] = {
         {PdfName("TrueType"), "simple"}, {PdfName("Type1"), "simple"}, {PdfName("Type3"), "simple"},
-        {PdfName("Type0"), "composite"}, {PdfName("MMType1"), "none"}, {PdfName("CIDFontType0"), "none"},
+        {PdfName("Type0"), "composite"}, {PdfName("MMType1"), "simple"}, {PdfName("CIDFontType0"), "none"},
         {PdfText("Type1"), "none"},      {nullptr, "none"},            {PdfName("type1"), "none"},
     };
     for (const auto& c : cases) {

@@ -104,6 +104,60 @@ void readCIEPoints(const std::shared_ptr<PDF::Dictionary>& parameters, const cha
         space.SetBlackPoint(values);
 }
 
+// The device space an inline image's abbreviation stands for; empty for
+// any other name.
+std::string deviceOfAbbreviation(const std::string& name) {
+    if (name == "G")
+        return "DeviceGray";
+    if (name == "RGB")
+        return "DeviceRGB";
+    if (name == "CMYK")
+        return "DeviceCMYK";
+    return std::string();
+}
+
+// An inline image's colour-space array with its abbreviations written out:
+// "I" for Indexed, and G, RGB and CMYK where a space is named (the base of
+// an Indexed space, the alternate of a Separation or DeviceN space, nested
+// arrays there too). The array itself when it holds none.
+std::shared_ptr<PDF::Array> expandAbbreviations(const std::shared_ptr<PDF::Array>& array, size_t depth = 0) {
+    if (!array || array->IsEmpty() || depth >= MaxNesting)
+        return array;
+    auto family = PDF::ObjectCast<PDF::Name>(elementOf(array, 0));
+    if (!family)
+        return array;
+    std::string familyName = family->GetValue();
+    bool changed = false;
+    if (familyName == "I") {
+        familyName = "Indexed";
+        changed = true;
+    }
+    const int spaceIndex = familyName == "Indexed" ? 1 : familyName == "Separation" || familyName == "DeviceN" ? 2 : -1;
+    std::shared_ptr<PDF::Object> space;
+    if (spaceIndex > 0 && spaceIndex < array->GetSize()) {
+        std::shared_ptr<PDF::Object> element = elementOf(array, spaceIndex);
+        if (auto name = PDF::ObjectCast<PDF::Name>(element)) {
+            const std::string device = deviceOfAbbreviation(name->GetValue());
+            if (!device.empty())
+                space = PDF::Name::Create(device);
+        } else if (auto inner = PDF::ObjectCast<PDF::Array>(element)) {
+            std::shared_ptr<PDF::Array> expanded = expandAbbreviations(inner, depth + 1);
+            if (expanded != inner)
+                space = expanded;
+        }
+    }
+    if (!changed && !space)
+        return array;
+    auto copy = PDF::Array::Create();
+    copy->Add(PDF::Name::Create(familyName));
+    // Copies, so that the inline image's own values keep their parent.
+    for (int i = 1; i < array->GetSize(); ++i) {
+        std::shared_ptr<PDF::Object> element = array->Get(i, false);
+        copy->Add(i == spaceIndex && space ? space : element ? element->Copy() : nullptr);
+    }
+    return copy;
+}
+
 std::shared_ptr<Function> convertFunction(Context* context, const std::shared_ptr<PDF::Object>& object,
                                           const char* message) {
     auto function = PDF::ObjectCast<PDF::Dictionary>(object);
@@ -184,14 +238,8 @@ std::shared_ptr<ColorSpace> ColorSpaceConverter::getColorSpace(const std::shared
                                                                bool abbreviations, int nameDepth) {
     if (auto name = PDF::ObjectCast<PDF::Name>(value)) {
         std::string text = name->GetValue();
-        if (abbreviations) {
-            if (text == "G")
-                text = "DeviceGray";
-            else if (text == "RGB")
-                text = "DeviceRGB";
-            else if (text == "CMYK")
-                text = "DeviceCMYK";
-        }
+        if (abbreviations && !deviceOfAbbreviation(text).empty())
+            text = deviceOfAbbreviation(text);
         if (text == "DeviceGray" || text == "DeviceRGB" || text == "DeviceCMYK" || text == "Pattern")
             return colorManager().GetColorSpace(text, false);
         std::shared_ptr<PDF::Object> resource;
@@ -202,7 +250,7 @@ std::shared_ptr<ColorSpace> ColorSpaceConverter::getColorSpace(const std::shared
         return getColorSpace(resource, false, nameDepth + 1);
     }
     if (auto array = PDF::ObjectCast<PDF::Array>(value))
-        return colorManager().GetColorSpace(convertArray(array), false);
+        return colorManager().GetColorSpace(convertArray(abbreviations ? expandAbbreviations(array) : array), false);
     return nullptr;
 }
 
@@ -301,7 +349,23 @@ std::shared_ptr<ColorSpace> ColorSpaceConverter::convertICCBased(const std::shar
         }
 
         const std::shared_ptr<PDF::DataSource>& data = stream->GetDataSource();
-        space->SetProfile(ICCColorProfile::Create(data ? PDF::ObjectCast<PDF::DataSource>(data->Copy()) : nullptr));
+        std::shared_ptr<ICCColorProfile> profile =
+            ICCColorProfile::Create(data ? PDF::ObjectCast<PDF::DataSource>(data->Copy()) : nullptr);
+        try {
+            profile->GetHandle();
+        } catch (const std::exception& error) {
+            // Readers draw such a space as its alternate; the file is not
+            // refused for it.
+            auto reference = PDF::ObjectCast<PDF::Reference>(array->Get(1, false));
+            const std::string object = reference ? std::to_string(reference->GetNumber()) + " " +
+                                                       std::to_string(reference->GetGeneration())
+                                                 : std::string("(direct)");
+            const std::string reason = error.what();
+            LOG_WARNING("The ICC profile of color space %s can't be opened (%s); its alternate space is used",
+                        object.c_str(), reason.substr(0, reason.find('\n')).c_str());
+            return space->GetAlternateColorSpace();
+        }
+        space->SetProfile(profile);
         return space;
     }
     VYT_CATCH

@@ -39,7 +39,9 @@ public:
     // The space a colour-space operand or entry stands for; empty for a value
     // that is neither a name nor an array, and for a device name or array
     // the manager does not know. With `abbreviations` (inline images) the
-    // names G, RGB and CMYK stand for the device spaces. Names other than the
+    // names G, RGB and CMYK stand for the device spaces, also as the base or
+    // alternate space inside an array, and an array's family I for Indexed.
+    // Names other than the
     // device names and "Pattern" are looked up among the "ColorSpace"
     // resources of the content at hand ("Color space: unknown name" when
     // missing). An array the document lists is converted as that resource;

@@ -3,9 +3,14 @@
 #include "common/Exception.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
+#include "imaging/FontManagement/FontManager.h"
+#include "imaging/FontManagement/PDFFont.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/Text.h"
+#include "pdf/BaseTypes/DetachedCopy.h"
+#include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/IResourceProvider.h"
 #include "pdf/Document/SoftMask.h"
 
@@ -38,6 +43,37 @@ void Context::RegisterFont(const std::shared_ptr<PDF::Object>& fontDictionary, c
 std::shared_ptr<Font> Context::GetFont(const std::shared_ptr<PDF::Object>& fontDictionary) const {
     auto found = m_fonts.find(fontDictionary);
     return found == m_fonts.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<Font> Context::ImportFont(const std::shared_ptr<PDF::Dictionary>& fontDictionary, FontManager& fonts,
+                                          const std::shared_ptr<PDF::DetachedCopy>& copies) {
+    VYT_TRY {
+        std::shared_ptr<PDFFont> font =
+            PDFFont::Create(PDF::ObjectCast<PDF::Dictionary>(copies->CopyObject(fontDictionary)));
+        if (!font)
+            return nullptr;
+        font->KeepSourceObjects(copies);
+        std::shared_ptr<Font> registered = font;
+        if (!fonts.AddFont(font))
+            registered = fonts.GetFontByID(font->GetGlobalResourceID());
+        RegisterFont(fontDictionary, registered);
+        return registered;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Font> Context::FindOrImportFont(const std::shared_ptr<PDF::Dictionary>& fontDictionary) {
+    VYT_TRY {
+        if (std::shared_ptr<Font> font = GetFont(fontDictionary))
+            return font;
+        if (!fontDictionary || !m_design || !m_design->GetFontManager())
+            return nullptr;
+        std::shared_ptr<PDF::DetachedCopy> copies = PDF::DetachedCopy::Create();
+        std::shared_ptr<Font> font = ImportFont(fontDictionary, *m_design->GetFontManager(), copies);
+        copies->ReleaseSources();
+        return font;
+    }
+    VYT_CATCH
 }
 
 void Context::RegisterFunction(const std::shared_ptr<PDF::Object>& function,

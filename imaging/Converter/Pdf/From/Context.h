@@ -13,6 +13,8 @@
 #include <unordered_set>
 
 namespace PDF {
+class DetachedCopy;
+class Dictionary;
 class Document;
 class IResourceProvider;
 class Object;
@@ -84,6 +86,17 @@ public:
     // dictionary replaces; an empty font is ignored.
     void RegisterFont(const std::shared_ptr<PDF::Object>& fontDictionary, const std::shared_ptr<Font>& font);
     std::shared_ptr<Font> GetFont(const std::shared_ptr<PDF::Object>& fontDictionary) const;
+    // Makes a font of the dictionary (through a copy by `copies`), adds it
+    // to the manager, or takes the one the manager holds already, and
+    // registers it under the dictionary. Empty when no font can be made of
+    // the dictionary (a kind not supported).
+    std::shared_ptr<Font> ImportFont(const std::shared_ptr<PDF::Dictionary>& fontDictionary, FontManager& fonts,
+                                     const std::shared_ptr<PDF::DetachedCopy>& copies);
+    // The registered font of the dictionary, else one made of it on first
+    // use into the design's font manager: a dictionary the document's font
+    // list lacks (written directly in Resources) is used like one of the
+    // list. Empty when there is none and none can be made.
+    std::shared_ptr<Font> FindOrImportFont(const std::shared_ptr<PDF::Dictionary>& fontDictionary);
 
     // One PDF function object becomes one model function per import, however
     // many colour spaces, shadings and stitching functions name it: found by
@@ -178,6 +191,10 @@ public:
     void EndConverting(const PDF::Object* object) { m_converting.erase(object); }
     bool IsConverting(const PDF::Object* object) const { return m_converting.count(object) != 0; }
 
+    // True the first time it is asked about the object: a fault of a shared
+    // resource is warned about once per import, not at every use.
+    bool FirstWarning(const PDF::Object* object) { return m_warned.insert(object).second; }
+
 private:
     std::shared_ptr<Design> m_design;
     GraphicsState m_graphicsState;
@@ -195,6 +212,7 @@ private:
     std::deque<MarkedContent> m_markedContents;
     std::list<std::shared_ptr<DesignGroup>> m_groups;
     std::unordered_set<const PDF::Object*> m_converting;
+    std::unordered_set<const PDF::Object*> m_warned;
     int m_alternatesMode = 1;
     bool m_convertTextToDivs = false;
     Placements m_placements;

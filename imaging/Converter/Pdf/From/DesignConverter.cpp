@@ -249,18 +249,11 @@ void DesignConverter::convertFonts(FontManager& fonts) {
         auto dictionary = PDF::ObjectCast<PDF::Dictionary>(PDF::DocumentObject::Resolve(object));
         if (!dictionary)
             VYT_THROW("Null font data");
-        std::shared_ptr<PDFFont> font = PDFFont::Create(PDF::ObjectCast<PDF::Dictionary>(copies->CopyObject(dictionary)));
-        if (!font) {
+        if (!ImportFont(dictionary, fonts, copies)) {
             auto reference = PDF::ObjectCast<PDF::Reference>(object);
             LOG_WARNING("Font %i %i of an unsupported kind is skipped", reference ? reference->GetNumber() : 0,
                         reference ? reference->GetGeneration() : 0);
-            continue;
         }
-        font->KeepSourceObjects(copies);
-        if (fonts.AddFont(font))
-            RegisterFont(dictionary, font);
-        else
-            RegisterFont(dictionary, fonts.GetFontByID(font->GetGlobalResourceID()));
     }
     copies->ReleaseSources();
 }
@@ -331,6 +324,9 @@ void DesignConverter::convertSoftMask(const std::shared_ptr<PDF::SoftMask>& mask
         ContentState outer = TakeContentState();
         const Placements placements = BeginPlacements(name);
         std::shared_ptr<DesignGroup> group = FormConverter(this).Convert(mask->GetGroup());
+        // A mask group cannot be left out as a drawn form is.
+        if (!group)
+            VYT_THROW("Matrix can't be inverted");
         EndPlacements(placements);
         RestoreContentState(std::move(outer));
         m_softMasks[mask.get()] = MaskState::Converted;

@@ -49,6 +49,16 @@ std::shared_ptr<DesignGroup> FormConverter::Convert(const std::shared_ptr<PDF::G
         if (!form)
             VYT_THROW("Null form");
         auto dictionary = PDF::ObjectCast<PDF::Dictionary>(form->GetDictionary());
+        Matrix matrix;
+        const auto values = PDF::ObjectCast<PDF::Array>(entry(dictionary, "Matrix"));
+        if (values) {
+            std::vector<float> numbers;
+            Utils::ConvertToFloatArray(values, numbers);
+            matrix = Matrix(numbers);
+            // Readers draw nothing of such a form.
+            if (!matrix.IsInvertible())
+                return nullptr;
+        }
         std::shared_ptr<DesignGroup> group = transparencyGroup(form->GetGroupAttributes());
         if (!group)
             group = DesignGroup::Create(3);
@@ -58,10 +68,7 @@ std::shared_ptr<DesignGroup> FormConverter::Convert(const std::shared_ptr<PDF::G
         if (!PDF::ObjectCast<PDF::Array>(box))
             VYT_THROW("BBox is absent");
         Rect bbox = convertRect(box);
-        if (auto values = PDF::ObjectCast<PDF::Array>(entry(dictionary, "Matrix"))) {
-            std::vector<float> numbers;
-            Utils::ConvertToFloatArray(values, numbers);
-            Matrix matrix(numbers);
+        if (values) {
             matrix.TransformRect(bbox);
             group->SetMatrix(matrix.Invert());
         }

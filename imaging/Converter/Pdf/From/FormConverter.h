@@ -27,8 +27,9 @@ class FormConverter {
 public:
     explicit FormConverter(Context* context) : m_context(context) {}
 
-    // "BBox is absent", "Bad rect array", "Matrix can't be inverted" and
-    // whatever the content throws.
+    // Empty for a form whose Matrix can't be inverted (singular, or numbers
+    // too large for a finite inverse): readers draw nothing of it. "BBox is
+    // absent", "Bad rect array" and whatever the content throws.
     std::shared_ptr<DesignGroup> Convert(const std::shared_ptr<PDF::Group>& form);
 
     // Exactly four numbers, else "Bad rect array".

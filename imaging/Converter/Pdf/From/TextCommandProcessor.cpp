@@ -129,10 +129,10 @@ CommandResult TextCommandProcessor::ProcessCommand(const PDF::Operation& operati
 
 std::shared_ptr<Font> TextCommandProcessor::getFontByResource(const std::shared_ptr<PDF::Object>& operand) const {
     VYT_TRY {
-        std::shared_ptr<PDF::Object> dictionary = PDF::DocumentObject::Resolve(operand);
-        if (!PDF::ObjectCast<PDF::Dictionary>(dictionary))
+        auto dictionary = PDF::ObjectCast<PDF::Dictionary>(PDF::DocumentObject::Resolve(operand));
+        if (!dictionary)
             VYT_THROW("Font not a dictionary");
-        std::shared_ptr<Font> font = m_context->GetFont(dictionary);
+        std::shared_ptr<Font> font = m_context->FindOrImportFont(dictionary);
         if (!font)
             VYT_THROW("Can't find font by reference");
         return font;

@@ -1,10 +1,15 @@
 #include "imaging/Converter/Pdf/From/XOCommandProcessor.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Converter/Pdf/From/XObjectConverter.h"
 #include "imaging/Design/BaseDesignObject.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
+#include "pdf/Document/Group.h"
+#include "pdf/Document/IResourceProvider.h"
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Operation.h"
 
@@ -12,6 +17,32 @@
 
 namespace ZRN {
 namespace ConverterFromPDF {
+
+namespace {
+
+// The form's object number as "N G" and its resource name, as far as the
+// operand or the resources of the content at hand tell them.
+std::string describeForm(Context& context, const std::shared_ptr<PDF::Object>& operand, const PDF::Group& form) {
+    std::shared_ptr<PDF::Reference> reference = PDF::ObjectCast<PDF::Reference>(operand);
+    std::string name;
+    if (PDF::IResourceProvider* provider = context.GetResourceProvider()) {
+        for (const auto& entry : provider->GetResources("XObject")) {
+            std::shared_ptr<PDF::Object> value = PDF::DocumentObject::Resolve(entry.second);
+            if (value.get() != &form && value != form.GetDictionary())
+                continue;
+            name = "/" + entry.first;
+            if (!reference)
+                reference = PDF::ObjectCast<PDF::Reference>(entry.second);
+            break;
+        }
+    }
+    std::string text = reference ? std::to_string(reference->GetNumber()) + " " +
+                                       std::to_string(reference->GetGeneration())
+                                 : std::string("(direct)");
+    return name.empty() ? text : text + " (" + name + ")";
+}
+
+} // namespace
 
 CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation) {
     VYT_TRY {
@@ -32,6 +63,13 @@ CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation
         if (PDF::ObjectCast<PDF::Name>(xobject))
             VYT_THROW("XObject: unknown name");
         result.object = XObjectConverter(m_context).Convert(xobject);
+        auto form = PDF::ObjectCast<PDF::Group>(xobject);
+        if (form && !result.object) {
+            if (m_context->FirstWarning(form.get()))
+                LOG_WARNING("Form XObject %s has a Matrix that can't be inverted; it is not drawn",
+                            describeForm(*m_context, operands[0], *form).c_str());
+            result.skipped = true;
+        }
         return result;
     }
     VYT_CATCH

@@ -20,7 +20,8 @@ public:
     explicit XObjectConverter(Context* context) : m_context(context) {}
 
     // The group of a form XObject (a PDF::Group as the content parser builds
-    // it), or a design object holding the raster image of an image XObject.
+    // it; empty when its Matrix can't be inverted), or a design object
+    // holding the raster image of an image XObject.
     // Anything else (a PostScript XObject, a stream without Subtype, not a
     // stream at all) throws "Unknown XObject".
     std::shared_ptr<BaseDesignObject> Convert(const std::shared_ptr<PDF::Object>& object);

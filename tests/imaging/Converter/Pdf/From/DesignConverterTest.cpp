@@ -177,10 +177,10 @@ TEST(PdfImportDriver, FontsAreRegisteredUnderTheDictionaryContentSelects) {
     ReaderTest::LogWatch log;
     DesignConverter converter;
     auto design = converter.Convert(document);
-    EXPECT_EQ(1, log.Count("of an unsupported kind is skipped")) << log.Text();
+    EXPECT_EQ(0, log.Count("of an unsupported kind is skipped")) << log.Text();
 
     // The operands of Tf are the very dictionaries the fonts were made of.
-    // Selecting the skipped font would end the import.
+    // A multiple master instance is the Type 1 font it is, its name kept.
     std::vector<std::shared_ptr<ZRN::Font>> selected;
     for (const auto& operation : ReaderTest::pagesOf(document)[0]->GetContent()->GetOperations())
         selected.push_back(converter.GetFont(operation->GetOperands().at(0)));
@@ -188,7 +188,9 @@ TEST(PdfImportDriver, FontsAreRegisteredUnderTheDictionaryContentSelects) {
     ASSERT_EQ(3u, selected.size());
     ASSERT_TRUE(selected[0]);
     EXPECT_EQ(selected[0], selected[1]) << "equal dictionaries map to the one font the manager kept";
-    EXPECT_EQ(nullptr, selected[2]);
+    ASSERT_TRUE(selected[2]);
+    EXPECT_EQ("Type1", selected[2]->GetSubtypeName());
+    EXPECT_EQ("Minion", selected[2]->GetName());
     EXPECT_EQ(selected[0], design->GetFontManager()->GetFontByID(selected[0]->GetGlobalResourceID()));
 }
 

@@ -97,13 +97,13 @@ TEST(PdfImportForm, GroupKindFlagsBoxAndMatrix) {
     }
 }
 
+// A Matrix without an inverse skips the form instead (LegalInputImportTest).
 TEST(PdfImportForm, BadBoxesAndMatricesEndTheImport) {
     const FormCase cases[] = {
         {"no BBox", "", "BBox is absent"},
         {"BBox not an array", "/BBox 5", "BBox is absent"},
         {"BBox of three numbers", "/BBox [0 0 50]", "Bad rect array"},
         {"BBox with a name", "/BBox [0 0 50 /A]", "Can't be converted to float"},
-        {"singular Matrix", "/BBox [0 0 50 50] /Matrix [0 0 0 0 0 0]", "Matrix can't be inverted"},
         {"Matrix of five numbers", "/BBox [0 0 50 50] /Matrix [1 0 0 1 0]", "Bad vector for matrix"},
     };
     for (const FormCase& c : cases) {

@@ -28,7 +28,7 @@ std::string importTexts(const std::string& content) {
           "/Properties << /oc1 102 0 R >> >>",
           content}},
         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-         "<< /Type /Font /Subtype /MMType1 /BaseFont /Minion >>", "<< /Type /OCG /Name (hidden) >>",
+         "<< /Type /Font /BaseFont /Minion >>", "<< /Type /OCG /Name (hidden) >>",
          "<< /OCGs [102 0 R] /D << /OFF [102 0 R] >> >>"},
         "/OCProperties 103 0 R"));
     auto design = DesignConverter().Convert(document);
