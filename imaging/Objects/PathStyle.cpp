@@ -19,6 +19,7 @@ void PathStyle::ResetExtGState() {
         renderingIntent = "RelativeColorimetric";
         softMaskKind = 0;
         softMask.reset();
+        softMaskBackdrop.clear();
     }
     VYT_CATCH
 }

@@ -209,6 +209,7 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     if (PDF::ObjectCast<PDF::Name>(value)) {
         // None: no mask applies, whatever group is still named.
         style.softMaskKind = 0;
+        style.softMaskBackdrop.clear();
         return;
     }
     auto mask = PDF::ObjectCast<PDF::Dictionary>(value);
@@ -230,11 +231,31 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     std::shared_ptr<DesignSoftMaskGroup> softMask = m_context->GetSoftMask(found);
     if (!softMask)
         return;
+    // The backdrop a luminosity mask's group is composited on: without it
+    // the mask is black, and hides everything outside the group's shapes.
+    // One that cannot be read is dropped, as it was before it was kept.
+    std::vector<float> backdrop;
+    if (kindName == "Luminosity") {
+        if (std::shared_ptr<PDF::Object> value = mask->Get("BC", true, false)) {
+            auto array = PDF::ObjectCast<PDF::Array>(value);
+            try {
+                if (array)
+                    Utils::ConvertToFloatArray(array, backdrop);
+            } catch (const CommonUtils::Exception&) {
+                array.reset();
+            }
+            if (!array) {
+                backdrop.clear();
+                LOG_WARNING("Soft mask backdrop BC is not an array of numbers; it is dropped");
+            }
+        }
+    }
     if (kindName == "Luminosity")
         style.softMaskKind = 2;
     else if (kindName == "Alpha")
         style.softMaskKind = 1;
     style.softMask = softMask;
+    style.softMaskBackdrop = std::move(backdrop);
 }
 
 void GSCommandProcessor::passLineSettingsToText() {
