@@ -65,9 +65,6 @@ void addStyle(ResourceHash& input, const PathStyle& style) {
     input.Integer(style.softMaskKind);
     // "_GR" and the group's serial number.
     addIdentifier(input, style.softMask.get());
-    // Only when present: paths without a backdrop keep their identifiers.
-    if (!style.softMaskBackdrop.empty())
-        input.SizedFloats(style.softMaskBackdrop);
 }
 
 void widen(Rect& box, float x, float y) {

@@ -19,7 +19,6 @@ void PathStyle::ResetExtGState() {
         renderingIntent = "RelativeColorimetric";
         softMaskKind = 0;
         softMask.reset();
-        softMaskBackdrop.clear();
     }
     VYT_CATCH
 }

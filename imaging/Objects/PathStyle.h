@@ -70,9 +70,6 @@ public:
     int softMaskKind = 0;
     // Registered in the design under its identifier.
     std::shared_ptr<DesignSoftMaskGroup> softMask;
-    // PDF "BC" of a luminosity soft mask: the backdrop its group is
-    // composited on, in the group's colour space; empty for none.
-    std::vector<float> softMaskBackdrop;
 };
 
 } // namespace ZRN

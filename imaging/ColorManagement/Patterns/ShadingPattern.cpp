@@ -74,8 +74,6 @@ void ShadingPattern::CalcGlobalResourceID() {
             .Integer(state.softMaskKind);
         if (state.softMaskKind != 0 && state.softMask)
             input.Text(state.softMask->GetGlobalResourceID());
-        if (!state.softMaskBackdrop.empty())
-            input.SizedFloats(state.softMaskBackdrop);
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

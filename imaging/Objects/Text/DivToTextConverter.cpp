@@ -482,8 +482,7 @@ bool samePainting(const PathStyle& a, const PathStyle& b) {
            a.strokeAlpha == b.strokeAlpha && a.fillAlpha == b.fillAlpha && a.alphaIsShape == b.alphaIsShape &&
            a.blendMode == b.blendMode && a.flatness == b.flatness && a.renderingIntent == b.renderingIntent &&
            a.transferFunction == b.transferFunction && a.halftone == b.halftone &&
-           a.softMaskKind == b.softMaskKind && a.softMask == b.softMask &&
-           a.softMaskBackdrop == b.softMaskBackdrop;
+           a.softMaskKind == b.softMaskKind && a.softMask == b.softMask;
 }
 
 } // namespace

@@ -209,7 +209,6 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     if (PDF::ObjectCast<PDF::Name>(value)) {
         // None: no mask applies, whatever group is still named.
         style.softMaskKind = 0;
-        style.softMaskBackdrop.clear();
         return;
     }
     auto mask = PDF::ObjectCast<PDF::Dictionary>(value);
@@ -255,7 +254,14 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     else if (kindName == "Alpha")
         style.softMaskKind = 1;
     style.softMask = softMask;
-    style.softMaskBackdrop = std::move(backdrop);
+    // The backdrop is kept with the group: a group masking with two
+    // backdrops keeps the first.
+    if (!backdrop.empty()) {
+        if (softMask->GetBackdrop().empty())
+            softMask->SetBackdrop(backdrop);
+        else if (softMask->GetBackdrop() != backdrop)
+            LOG_WARNING("Soft mask %s is used with two backdrops BC; the first is kept", softMask->GetId().c_str());
+    }
 }
 
 void GSCommandProcessor::passLineSettingsToText() {

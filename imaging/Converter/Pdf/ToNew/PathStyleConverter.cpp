@@ -4,6 +4,7 @@
 #include "imaging/Converter/Pdf/ToNew/Colors/ColorsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/Utils.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Objects/PathStyle.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Boolean.h"
@@ -31,8 +32,7 @@ bool equalExtGState(const PathStyle& first, const PathStyle& second) {
            first.strokeAlpha == second.strokeAlpha && first.alphaIsShape == second.alphaIsShape &&
            first.blendMode == second.blendMode && first.renderingIntent == second.renderingIntent &&
            first.flatness == second.flatness && first.softMaskKind == second.softMaskKind &&
-           (first.softMaskKind == 0 ||
-            (first.softMask == second.softMask && first.softMaskBackdrop == second.softMaskBackdrop));
+           (first.softMaskKind == 0 || first.softMask == second.softMask);
 }
 
 namespace {
@@ -168,8 +168,8 @@ std::shared_ptr<PDF::Reference> PathStyleConverter::createSoftMask(const PathSty
         if (!form)
             VYT_THROW("Can't find PDF soft mask");
         mask->Set("G", PDF::Reference::Create(*form));
-        if (style.softMaskKind == 2 && !style.softMaskBackdrop.empty())
-            mask->Set("BC", Utils::createArrayFrom(style.softMaskBackdrop));
+        if (style.softMaskKind == 2 && style.softMask && !style.softMask->GetBackdrop().empty())
+            mask->Set("BC", Utils::createArrayFrom(style.softMask->GetBackdrop()));
         return m_context->document->GetCrossReferenceTable()->AddObject(mask);
     }
     VYT_CATCH
