@@ -39,4 +39,13 @@ std::shared_ptr<BaseObject> DesignSoftMaskGroup::Clone(bool share) const {
     VYT_CATCH
 }
 
+void DesignSoftMaskGroup::copyContentFrom(const BaseObject* source, bool share) {
+    VYT_TRY {
+        DesignGroup::copyContentFrom(source, share);
+        if (auto other = dynamic_cast<const DesignSoftMaskGroup*>(source))
+            m_backdrop = other->m_backdrop;
+    }
+    VYT_CATCH
+}
+
 } // namespace ZRN

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZRN {
 
@@ -19,13 +20,21 @@ public:
     void Apply(BaseObjectsProcessor& processor) override;
     // The copy has an identifier of its own.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
+    // That of DesignGroup, then the backdrop.
+    void copyContentFrom(const BaseObject* source, bool share) override;
 
     // "SM" and a number from a process-wide count of soft-mask and
     // transparency groups, copies included: unique within a run.
     std::string GetId() const { return m_id; }
 
+    // PDF "BC" of a luminosity mask on this group: the backdrop the group is
+    // composited on, in the group's colour space; empty for none (black).
+    const std::vector<float>& GetBackdrop() const { return m_backdrop; }
+    void SetBackdrop(const std::vector<float>& backdrop) { m_backdrop = backdrop; }
+
 private:
     std::string m_id;
+    std::vector<float> m_backdrop;
 };
 
 } // namespace ZRN

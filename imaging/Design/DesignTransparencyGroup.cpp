@@ -40,6 +40,7 @@ void DesignTransparencyGroup::copyContentFrom(const BaseObject* source, bool sha
             return;
         m_isolated = other->m_isolated;
         m_knockout = other->m_knockout;
+        m_colorSpace = other->m_colorSpace;
     }
     VYT_CATCH
 }

@@ -173,6 +173,8 @@ void UsedResourcesCollector::processSoftMask(const std::shared_ptr<DesignSoftMas
         if (!softMask)
             return;
         m_usedResources->AddSoftMask(softMask, currentDesign().GetSoftMaskId(softMask.get()), m_currentPageId);
+        if (auto transparency = std::dynamic_pointer_cast<DesignTransparencyGroup>(softMask))
+            processColorSpace(transparency->GetColorSpace());
         // The mask's content is written with the page too, so what it draws
         // with must be recorded for the page.
         if (firstUseOnPage(softMask.get()))
@@ -263,6 +265,9 @@ void UsedResourcesCollector::Process(DesignGroup& object) {
             std::shared_ptr<DesignGroup> form = std::static_pointer_cast<DesignGroup>(object.shared_from_this());
             m_usedResources->AddForm(form, m_currentPageId);
             markPage();
+            // The space a transparency group blends in is written with it.
+            if (auto transparency = dynamic_cast<DesignTransparencyGroup*>(&object))
+                processColorSpace(transparency->GetColorSpace());
             // A soft-mask group is never entered by the walk, yet its content
             // is written as a form and needs its resources.
             if (dynamic_cast<DesignSoftMaskGroup*>(&object) && !dynamic_cast<DesignTransparencyGroup*>(&object) &&

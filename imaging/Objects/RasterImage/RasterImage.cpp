@@ -56,6 +56,8 @@ void RasterImage::copyContentFrom(const BaseObject* source, bool share) {
             return;
         m_decode = image->m_decode;
         m_style = image->m_style;
+        m_colorKeyMask = image->m_colorKeyMask;
+        m_smaskInData = image->m_smaskInData;
         if (image != this)
             m_metadata = image->m_metadata;
         if (share) {
@@ -96,6 +98,16 @@ void RasterImage::SetSoftMask(const std::shared_ptr<SoftMaskImage>& softMask) {
 
 void RasterImage::SetMask(const std::shared_ptr<RasterImage>& mask) {
     m_mask = mask;
+    ResetGlobalResourceID();
+}
+
+void RasterImage::SetColorKeyMask(const std::vector<int32_t>& ranges) {
+    m_colorKeyMask = ranges;
+    ResetGlobalResourceID();
+}
+
+void RasterImage::SetSMaskInData(int32_t value) {
+    m_smaskInData = value;
     ResetGlobalResourceID();
 }
 
@@ -173,6 +185,11 @@ void RasterImage::hashContent(ResourceHash& input) {
     if (m_mask)
         input.Text(m_mask->GetGlobalResourceID());
     input.Floats(m_decode);
+    // Only when present: images without them keep their identifiers.
+    if (!m_colorKeyMask.empty())
+        input.Text("CKM").Integers(m_colorKeyMask);
+    if (m_smaskInData != 0)
+        input.Text("SMID").Integer(m_smaskInData);
 }
 
 } // namespace ZRN

@@ -53,6 +53,14 @@ public:
     // Its fill colour paints a stencil mask; its intent is the image's.
     PathStyle& GetPathStyle() { return m_style; }
     const PathStyle& GetPathStyle() const { return m_style; }
+    // PDF colour-key "Mask": a minimum and a maximum sample value per
+    // component, in the samples' own range; samples inside every range are
+    // not painted. Empty for none.
+    const std::vector<int32_t>& GetColorKeyMask() const { return m_colorKeyMask; }
+    // PDF "SMaskInData" of JPEG 2000 data: 1 or 2 when the data's own alpha
+    // channel masks the image, 0 when it does not. It belongs to the data,
+    // and goes with it.
+    int32_t GetSMaskInData() const { return m_smaskInData; }
     // "camera", "dateTaken", "orientation" from the file readers.
     const std::map<std::string, std::string>& GetMetadata() const { return m_metadata; }
 
@@ -60,6 +68,8 @@ public:
     void SetData(const std::shared_ptr<PDF::DataSource>& data);
     void SetSoftMask(const std::shared_ptr<SoftMaskImage>& softMask);
     void SetMask(const std::shared_ptr<RasterImage>& mask);
+    void SetColorKeyMask(const std::vector<int32_t>& ranges);
+    void SetSMaskInData(int32_t value);
     // Only a space of the same component count replaces the current one
     // (message-only errors "Can't change color space to NULL" and "Can't
     // change color space to the one with different comp number"); an image
@@ -86,6 +96,8 @@ private:
     std::shared_ptr<PDF::DataSource> m_data;
     std::shared_ptr<SoftMaskImage> m_softMask;
     std::shared_ptr<RasterImage> m_mask;
+    std::vector<int32_t> m_colorKeyMask;
+    int32_t m_smaskInData = 0;
     std::vector<std::shared_ptr<RasterImage>> m_alternates;
     int32_t m_defaultAlternate = -1;
     PathStyle m_style;

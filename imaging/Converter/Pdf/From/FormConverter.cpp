@@ -2,6 +2,8 @@
 
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorManager.h"
+#include "common/Log/Log.h"
+#include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
 #include "imaging/Converter/Pdf/From/ContentConverter.h"
 #include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
@@ -28,9 +30,9 @@ std::shared_ptr<PDF::Object> entry(const std::shared_ptr<PDF::Dictionary>& dicti
     return dictionary ? PDF::DocumentObject::Resolve(dictionary->Get(key, true, false)) : nullptr;
 }
 
-// A transparency group with the flags the attributes give; empty for forms
-// without the Transparency subtype.
-std::shared_ptr<DesignGroup> transparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes) {
+} // namespace
+
+std::shared_ptr<DesignGroup> FormConverter::transparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes) {
     auto subtype = PDF::ObjectCast<PDF::Name>(entry(attributes, "S"));
     if (!subtype || subtype->GetValue() != "Transparency")
         return nullptr;
@@ -39,10 +41,20 @@ std::shared_ptr<DesignGroup> transparencyGroup(const std::shared_ptr<PDF::Dictio
         group->SetIsolated(isolated->GetValue());
     if (auto knockout = PDF::ObjectCast<PDF::Boolean>(entry(attributes, "K")))
         group->SetKnockout(knockout->GetValue());
+    // The space the group blends in decides what its blend modes do to the
+    // plates; one that cannot be read leaves the group blending in its
+    // parent's, as it did before the space was kept.
+    if (std::shared_ptr<PDF::Object> space = entry(attributes, "CS")) {
+        try {
+            group->SetColorSpace(ColorSpaceConverter(m_context).GetColorSpace(space, false));
+        } catch (const CommonUtils::Exception& e) {
+            LOG_WARNING("Transparency group colour space is dropped: %s", e.what());
+        }
+        if (!group->GetColorSpace())
+            LOG_WARNING("Transparency group colour space of an unknown kind is dropped");
+    }
     return group;
 }
-
-} // namespace
 
 std::shared_ptr<DesignGroup> FormConverter::Convert(const std::shared_ptr<PDF::Group>& form) {
     VYT_TRY {

@@ -5,6 +5,7 @@
 #include <memory>
 
 namespace PDF {
+class Dictionary;
 class Group;
 class Object;
 } // namespace PDF
@@ -36,6 +37,9 @@ public:
     static Rect convertRect(const std::shared_ptr<PDF::Object>& object);
 
 private:
+    // A transparency group with the flags and colour space the attributes
+    // give; empty for forms without the Transparency subtype.
+    std::shared_ptr<DesignGroup> transparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes);
     void convertContent(const std::shared_ptr<PDF::Group>& form, const std::shared_ptr<DesignGroup>& group);
 
     Context* m_context;

@@ -230,11 +230,38 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     std::shared_ptr<DesignSoftMaskGroup> softMask = m_context->GetSoftMask(found);
     if (!softMask)
         return;
+    // The backdrop a luminosity mask's group is composited on: without it
+    // the mask is black, and hides everything outside the group's shapes.
+    // One that cannot be read is dropped, as it was before it was kept.
+    std::vector<float> backdrop;
+    if (kindName == "Luminosity") {
+        if (std::shared_ptr<PDF::Object> value = mask->Get("BC", true, false)) {
+            auto array = PDF::ObjectCast<PDF::Array>(value);
+            try {
+                if (array)
+                    Utils::ConvertToFloatArray(array, backdrop);
+            } catch (const CommonUtils::Exception&) {
+                array.reset();
+            }
+            if (!array) {
+                backdrop.clear();
+                LOG_WARNING("Soft mask backdrop BC is not an array of numbers; it is dropped");
+            }
+        }
+    }
     if (kindName == "Luminosity")
         style.softMaskKind = 2;
     else if (kindName == "Alpha")
         style.softMaskKind = 1;
     style.softMask = softMask;
+    // The backdrop is kept with the group: a group masking with two
+    // backdrops keeps the first.
+    if (!backdrop.empty()) {
+        if (softMask->GetBackdrop().empty())
+            softMask->SetBackdrop(backdrop);
+        else if (softMask->GetBackdrop() != backdrop)
+            LOG_WARNING("Soft mask %s is used with two backdrops BC; the first is kept", softMask->GetId().c_str());
+    }
 }
 
 void GSCommandProcessor::passLineSettingsToText() {

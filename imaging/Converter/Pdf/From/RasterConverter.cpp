@@ -14,12 +14,15 @@
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/DataSource.h"
 #include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/Null.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/TypedResource.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ZRN {
@@ -56,6 +59,33 @@ std::shared_ptr<PDF::Object> RasterConverter::entry(const PDF::Dictionary& dicti
     if (PDF::ObjectCast<PDF::Null>(value))
         return nullptr;
     return value;
+}
+
+std::vector<int32_t> RasterConverter::colorKeyOf(const std::shared_ptr<PDF::Array>& ranges,
+                                                 const RasterImageDescriptor& descriptor) {
+    std::vector<float> values;
+    try {
+        Utils::ConvertToFloatArray(ranges, values);
+    } catch (const CommonUtils::Exception&) {
+        values.clear();
+    }
+    const int components = descriptor.colorSpace ? descriptor.colorSpace->GetComponentsNumber() : 0;
+    const bool fits = components > 0 && values.size() == static_cast<size_t>(2 * components);
+    std::vector<int32_t> key;
+    for (size_t i = 0; fits && i < values.size(); ++i) {
+        // Beyond the samples' range a bound only stands for the range's end.
+        const double maximum = descriptor.bitsPerComponent > 0 && descriptor.bitsPerComponent <= 16
+                                   ? std::ldexp(1.0, descriptor.bitsPerComponent) - 1
+                                   : 65535.0;
+        const double value = std::isfinite(values[i]) ? std::min(std::max(0.0, std::round(double(values[i]))), maximum)
+                                                      : 0.0;
+        key.push_back(static_cast<int32_t>(value));
+    }
+    if (!fits)
+        LOG_WARNING("Image %ix%i: its colour-key Mask does not give two values per component, so it loses that "
+                    "transparency",
+                    descriptor.width, descriptor.height);
+    return key;
 }
 
 void RasterConverter::applyStyle(RasterImage& image, const PDF::Dictionary& dictionary) const {
@@ -133,11 +163,15 @@ std::shared_ptr<RasterImage> RasterConverter::convertInternal(const std::shared_
                 image->SetSoftMask(std::static_pointer_cast<SoftMaskImage>(convertInternal(smask, true, false)));
             } else if (auto stencil = PDF::ObjectCast<PDF::Stream>(mask)) {
                 image->SetMask(convertInternal(stencil, true, false));
-            } else if (PDF::ObjectCast<PDF::Array>(mask)) {
-                // Raster images hold no colour key: the pixels it would hide
-                // are painted.
-                LOG_WARNING("Image %ix%i: its colour-key Mask is dropped, so it loses that transparency",
-                            descriptor.width, descriptor.height);
+            } else if (auto ranges = PDF::ObjectCast<PDF::Array>(mask)) {
+                image->SetColorKeyMask(colorKeyOf(ranges, descriptor));
+            }
+            // JPEG 2000 data with its own alpha: the flag travels with the
+            // data it describes.
+            if (std::shared_ptr<PDF::Object> value = entry(dictionary, "SMaskInData", nullptr)) {
+                auto number = PDF::ObjectCast<PDF::Integer>(value);
+                if (number && (number->GetValue() == 1 || number->GetValue() == 2))
+                    image->SetSMaskInData(static_cast<int32_t>(number->GetValue()));
             }
 
             // Alternates of alternates are not followed: a file could make

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace PDF {
+class Array;
 class Dictionary;
 class Object;
 class Stream;
@@ -12,6 +15,7 @@ namespace ZRN {
 
 class DesignObject;
 class RasterImage;
+class RasterImageDescriptor;
 
 namespace ConverterFromPDF {
 
@@ -42,6 +46,10 @@ private:
     // a PDF null counts as absent.
     std::shared_ptr<PDF::Object> entry(const PDF::Dictionary& dictionary, const char* key,
                                        const char* abbreviation) const;
+    // Two sample values per component, each within the samples' range;
+    // empty, with a warning, for ranges that do not fit the image.
+    static std::vector<int32_t> colorKeyOf(const std::shared_ptr<PDF::Array>& ranges,
+                                           const RasterImageDescriptor& descriptor);
     // The current path style and the image's Intent.
     void applyStyle(RasterImage& image, const PDF::Dictionary& dictionary) const;
 

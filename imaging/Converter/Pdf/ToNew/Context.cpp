@@ -19,6 +19,7 @@ void Context::PushGraphicsState(bool reset) {
         if (!reset && !m_stateStack.empty()) {
             state.pathStyle = m_stateStack.back().pathStyle;
             state.textStyle = m_stateStack.back().textStyle;
+            state.textStateKnown = m_stateStack.back().textStateKnown;
         }
         m_stateStack.push_back(std::move(state));
     }
@@ -91,23 +92,24 @@ std::shared_ptr<PDF::IResourceProvider> Context::GetCurrentResourceProvider() co
     VYT_CATCH
 }
 
-void Context::AddExtGS(const PathStyle& style, const std::string& name) {
+void Context::AddExtGS(const PathStyle& style, size_t hash, const std::shared_ptr<PDF::Reference>& reference) {
     VYT_TRY {
-        m_extGStates[topTarget().group.get()][name] = style;
+        m_extGStates[hash].push_back(WrittenExtGS{style, reference});
     }
     VYT_CATCH
 }
 
-std::string Context::GetExtGS(const PathStyle& style, const ExtGSPredicate& equal) const {
+std::shared_ptr<PDF::Reference> Context::GetExtGS(const PathStyle& style, size_t hash,
+                                                  const ExtGSPredicate& equal) const {
     VYT_TRY {
-        auto found = m_extGStates.find(topTarget().group.get());
+        auto found = m_extGStates.find(hash);
         if (found == m_extGStates.end())
-            return std::string();
-        for (const auto& entry : found->second) {
-            if (equal(entry.second, style))
-                return entry.first;
+            return nullptr;
+        for (const WrittenExtGS& entry : found->second) {
+            if (equal(entry.style, style))
+                return entry.reference;
         }
-        return std::string();
+        return nullptr;
     }
     VYT_CATCH
 }

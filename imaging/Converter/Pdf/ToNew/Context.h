@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Converter/Pdf/ToNew/WrittenForms.h"
 #include "imaging/Design/UsedDesignResources.h"
 #include "imaging/Objects/Geom/Matrix.h"
 #include "imaging/Objects/PathStyle.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace PDF {
 class ColorSpace;
@@ -42,6 +44,10 @@ public:
         PathStyle pathStyle;
         TextStyle textStyle;
         Matrix matrix;
+        // False where content inherits a text state it cannot know (a
+        // form's, drawn wherever its placements are): the first text object
+        // then sets every parameter, defaults included.
+        bool textStateKnown = true;
     };
 
     // A page, form or tiling pattern being written.
@@ -63,7 +69,8 @@ public:
     UsedDesignResources& GetUsedResources() { return m_usedResources; }
 
     // With reset, or on an empty stack, default styles; otherwise the top
-    // state's styles. The matrix starts as the identity either way.
+    // state's styles and whether its text state is known. The matrix starts
+    // as the identity either way.
     void PushGraphicsState(bool reset);
     // Both throw "Empty graphics state stack" when nothing is pushed: writing
     // outside a page, form or pattern is a caller's fault that must not be
@@ -80,12 +87,15 @@ public:
     std::shared_ptr<PDF::Content> GetCurrentContent() const;
     std::shared_ptr<PDF::IResourceProvider> GetCurrentResourceProvider() const;
 
-    // ExtGState dictionaries are shared only within the target whose
-    // resources list them. A same-named entry is replaced.
-    void AddExtGS(const PathStyle& style, const std::string& name);
-    // The first name, in name order, of the current target whose style the
-    // predicate accepts; empty when none does.
-    std::string GetExtGS(const PathStyle& style, const ExtGSPredicate& equal) const;
+    // ExtGState dictionaries written into the document, shared by every
+    // page, form and pattern: each target lists in its own resources the
+    // ones its content names. The hash must give equal values for styles
+    // the predicate accepts.
+    void AddExtGS(const PathStyle& style, size_t hash, const std::shared_ptr<PDF::Reference>& reference);
+    // The first one written whose style the predicate accepts; empty when
+    // none does.
+    std::shared_ptr<PDF::Reference> GetExtGS(const PathStyle& style, size_t hash,
+                                             const ExtGSPredicate& equal) const;
 
     // Colour spaces written into the document, found by resource identifier
     // through a hash: content asks once per colour operator. Adding appends
@@ -100,6 +110,8 @@ public:
 
     std::shared_ptr<PDF::Object> GetRegisteredRasterImage(const std::string& resourceId) const;
     void AddRasterImage(const std::string& resourceId, const std::shared_ptr<PDF::Object>& image);
+    // Forms by what they write, so that groups coming out the same share one.
+    WrittenForms& GetWrittenForms() { return m_writtenForms; }
     // The form written for this very group, else empty; a later record for
     // the same group replaces the earlier.
     std::shared_ptr<PDF::Reference> GetGroup(const DesignGroup* group) const;
@@ -135,7 +147,12 @@ private:
     std::unordered_map<std::string, std::shared_ptr<PDF::Font>> m_writtenFonts;
     size_t m_indexedFonts = 0;
     std::map<const DesignGroup*, std::shared_ptr<PDF::Reference>> m_groupForms;
-    std::map<const PDF::GroupBase*, std::map<std::string, PathStyle>> m_extGStates;
+    WrittenForms m_writtenForms;
+    struct WrittenExtGS {
+        PathStyle style;
+        std::shared_ptr<PDF::Reference> reference;
+    };
+    std::unordered_map<size_t, std::vector<WrittenExtGS>> m_extGStates;
     std::map<int, std::shared_ptr<PDF::Reference>> m_layerGroups;
     struct CopiedObject {
         std::shared_ptr<PDF::Object> source;

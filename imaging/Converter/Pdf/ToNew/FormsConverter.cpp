@@ -1,6 +1,8 @@
 #include "imaging/Converter/Pdf/ToNew/FormsConverter.h"
 
 #include "common/Exception.h"
+#include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/Converter/Pdf/ToNew/Colors/ColorSpacesConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/GroupContentConverter.h"
 #include "imaging/Converter/Pdf/ToNew/TargetScope.h"
@@ -31,7 +33,7 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group) {
         if (!box.IsEmpty())
             form->SetBBox(Utils::createArrayFrom(box));
         {
-            TargetScope scope(*m_context, form);
+            TargetScope scope(*m_context, form, true);
             GroupContentConverter(m_context).Convert(group);
         }
         // Only once the content is written: a form that fails here is tried
@@ -42,7 +44,14 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group) {
             attributes->Set("S", PDF::Name::Create("Transparency"));
             attributes->Set("I", PDF::Boolean::Create(transparency->IsIsolated()));
             attributes->Set("K", PDF::Boolean::Create(transparency->IsKnockout()));
-            attributes->Set("CS", PDF::Name::Create("DeviceRGB"));
+            // The space it was made with, and none where it had none: it
+            // decides what blending does to the plates.
+            if (const std::shared_ptr<ColorSpace>& space = transparency->GetColorSpace()) {
+                std::shared_ptr<PDF::Object> written = ColorSpacesConverter(m_context).ConvertUsing(space);
+                if (!written)
+                    VYT_THROW("Can't write the colour space of a transparency group");
+                attributes->Set("CS", written);
+            }
             form->SetGroupAttributes(attributes);
         }
         std::shared_ptr<PDF::Stream> stream = PDF::ObjectCast<PDF::Stream>(form->GetDictionary());
@@ -50,7 +59,10 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group) {
             VYT_THROW("Null form stream");
         form->GetContent()->GenerateStreamTo(stream, m_context->compressStreams);
         std::vector<std::shared_ptr<PDF::Operation>>().swap(form->GetContent()->GetOperations());
-        std::shared_ptr<PDF::Reference> reference = m_context->document->GetCrossReferenceTable()->AddObject(stream);
+        // A group that writes what an earlier one wrote (the same form
+        // placed again) is drawn through that form.
+        std::shared_ptr<PDF::Reference> reference = m_context->GetWrittenForms().FindOrAdd(
+            stream, [&] { return m_context->document->GetCrossReferenceTable()->AddObject(stream); });
         m_context->AddGroup(&group, reference);
         return form;
     }

@@ -4,6 +4,7 @@
 #include "imaging/Converter/Pdf/ToNew/Colors/ColorsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/Utils.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Objects/PathStyle.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Boolean.h"
@@ -33,6 +34,23 @@ bool equalExtGState(const PathStyle& first, const PathStyle& second) {
            first.flatness == second.flatness && first.softMaskKind == second.softMaskKind &&
            (first.softMaskKind == 0 || first.softMask == second.softMask);
 }
+
+namespace {
+
+// Over the fields equalExtGState compares, so that equal states meet.
+size_t hashExtGState(const PathStyle& style) {
+    size_t hash = std::hash<float>()(style.fillAlpha);
+    const auto mix = [&hash](size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    mix(std::hash<float>()(style.strokeAlpha));
+    mix(std::hash<std::string>()(style.blendMode));
+    mix(static_cast<size_t>(style.overprintMode) * 4 + (style.fillOverprint ? 2 : 0) + (style.strokeOverprint ? 1 : 0));
+    mix(static_cast<size_t>(style.softMaskKind));
+    if (style.softMaskKind != 0)
+        mix(std::hash<const void*>()(style.softMask.get()));
+    return hash;
+}
+
+} // namespace
 
 void PathStyleConverter::Convert(const PathStyle& requested) {
     VYT_TRY {
@@ -90,13 +108,16 @@ void PathStyleConverter::Convert(const PathStyle& requested) {
 
         if (!equalExtGState(style, written)) {
             written = style;
-            std::string name = m_context->GetExtGS(written, equalExtGState);
-            if (name.empty()) {
-                std::shared_ptr<PDF::Reference> reference = CreateExtGS(written);
-                name = reference->MakeResourceName("GS");
-                m_context->GetCurrentResourceProvider()->AddResource(name, "ExtGState", reference);
-                m_context->AddExtGS(written, name);
+            // One dictionary per distinct state in the whole document, listed
+            // in the resources of every page, form and pattern naming it.
+            const size_t hash = hashExtGState(written);
+            std::shared_ptr<PDF::Reference> reference = m_context->GetExtGS(written, hash, equalExtGState);
+            if (!reference) {
+                reference = CreateExtGS(written);
+                m_context->AddExtGS(written, hash, reference);
             }
+            const std::string name = reference->MakeResourceName("GS");
+            m_context->GetCurrentResourceProvider()->AddResource(name, "ExtGState", reference);
             content->AddOperation("gs", PDF::Name::Create(name));
         }
     }
@@ -147,6 +168,8 @@ std::shared_ptr<PDF::Reference> PathStyleConverter::createSoftMask(const PathSty
         if (!form)
             VYT_THROW("Can't find PDF soft mask");
         mask->Set("G", PDF::Reference::Create(*form));
+        if (style.softMaskKind == 2 && style.softMask && !style.softMask->GetBackdrop().empty())
+            mask->Set("BC", Utils::createArrayFrom(style.softMask->GetBackdrop()));
         return m_context->document->GetCrossReferenceTable()->AddObject(mask);
     }
     VYT_CATCH

@@ -44,7 +44,13 @@ bool hasFilter(const PDF::DataSource& data, PDF::FilterType type) {
 }
 
 // Why JPEG cannot hold the image's samples as they are; empty when it can.
-std::string jpegUnfit(const RasterImageDescriptor& descriptor) {
+std::string jpegUnfit(const RasterImage& image) {
+    const RasterImageDescriptor& descriptor = image.GetDescriptor();
+    if (image.GetSMaskInData() != 0)
+        return "its alpha channel is in the JPEG 2000 data";
+    // Lossy samples would no longer meet the key's exact values.
+    if (!image.GetColorKeyMask().empty())
+        return "a colour-key mask";
     if (descriptor.imageMask)
         return "an image mask";
     if (!descriptor.colorSpace)
@@ -63,6 +69,29 @@ std::string jpegUnfit(const RasterImageDescriptor& descriptor) {
 // The written state with the parts of the image's own that paint a sampled
 // image: alphas, blend mode, overprint and soft mask. Its colours paint only
 // stencil masks; its intent is the XObject's own.
+// The colour key, two sample values per component of the image's space;
+// empty for none. A key that no longer fits the image (its space or depth
+// changed since) would hide the wrong pixels: it is dropped with a warning.
+std::shared_ptr<PDF::Array> colorKeyOf(const RasterImage& image) {
+    const std::vector<int32_t>& key = image.GetColorKeyMask();
+    if (key.empty())
+        return nullptr;
+    const RasterImageDescriptor& descriptor = image.GetDescriptor();
+    const int components = descriptor.colorSpace ? descriptor.colorSpace->GetComponentsNumber() : 0;
+    const int64_t maximum = descriptor.bitsPerComponent > 0 && descriptor.bitsPerComponent <= 16
+                                ? (int64_t(1) << descriptor.bitsPerComponent) - 1
+                                : 65535;
+    bool fits = !descriptor.imageMask && components > 0 && key.size() == static_cast<size_t>(2 * components);
+    for (size_t i = 0; fits && i < key.size(); ++i)
+        fits = key[i] >= 0 && key[i] <= maximum;
+    if (!fits) {
+        LOG_WARNING("Image %ix%i: its colour-key Mask no longer fits its samples and is dropped", descriptor.width,
+                    descriptor.height);
+        return nullptr;
+    }
+    return Utils::createArrayFrom(std::vector<int>(key.begin(), key.end()));
+}
+
 PathStyle samplesStyle(const PathStyle& written, const PathStyle& own) {
     PathStyle style = written;
     style.overprintMode = own.overprintMode;
@@ -115,6 +144,8 @@ std::shared_ptr<PDF::Object> RasterImagesConverter::convertInternalDefinition(
                 stream->Set("SMask", convertInternalDefinition(softMask, true));
             else if (const std::shared_ptr<RasterImage>& mask = image->GetMask())
                 stream->Set("Mask", convertInternalDefinition(mask, true));
+            else if (std::shared_ptr<PDF::Array> key = colorKeyOf(*image))
+                stream->Set("Mask", key);
             const std::string& intent = image->GetPathStyle().renderingIntent;
             stream->Set("Intent",
                         PDF::Name::Create(intent.empty() ? std::string("RelativeColorimetric") : Utils::encodeName(intent)));
@@ -143,7 +174,11 @@ std::shared_ptr<PDF::Object> RasterImagesConverter::convertInternalDefinition(
         if (!decode.empty())
             stream->Set("Decode", Utils::createArrayFrom(decode));
 
-        stream->SetDataSource(dataOf(*image));
+        std::shared_ptr<PDF::DataSource> data = dataOf(*image);
+        // The flag describes JPEG 2000 data, which is copied as it is.
+        if (image->GetSMaskInData() != 0 && hasFilter(*data, PDF::FilterType::JPXDecode))
+            stream->Set("SMaskInData", PDF::Integer::Create(image->GetSMaskInData()));
+        stream->SetDataSource(data);
         std::shared_ptr<PDF::Reference> reference = m_context->document->GetCrossReferenceTable()->AddObject(stream);
         m_context->AddRasterImage(id, reference);
         return reference;
@@ -169,7 +204,7 @@ std::shared_ptr<PDF::DataSource> RasterImagesConverter::dataOf(const RasterImage
 std::shared_ptr<PDF::DataSource> RasterImagesConverter::reencodedAsJpeg(const RasterImage& image) {
     VYT_TRY {
         const RasterImageDescriptor& descriptor = image.GetDescriptor();
-        std::string unfit = jpegUnfit(descriptor);
+        std::string unfit = jpegUnfit(image);
         std::shared_ptr<PDF::MemoryDataSource> decoded;
         if (unfit.empty()) {
             decoded = PDF::MemoryDataSource::Create();

@@ -7,9 +7,11 @@
 namespace ZRN {
 namespace ConverterToPDFNew {
 
-TargetScope::TargetScope(Context& context, const std::shared_ptr<PDF::GroupBase>& target) : m_context(context) {
+TargetScope::TargetScope(Context& context, const std::shared_ptr<PDF::GroupBase>& target, bool inheritsTextState)
+    : m_context(context) {
     VYT_TRY {
         m_context.PushGraphicsState(true);
+        m_context.GetGraphicsState().textStateKnown = !inheritsTextState;
         Context::Target& top = m_context.PushTarget();
         top.group = target;
         top.resourceProvider = target;

@@ -273,9 +273,14 @@ void TextConverter::convertSpan(const std::shared_ptr<TextSpan>& span) {
 
 void TextConverter::convertTextStyle(const TextStyle& style) {
     VYT_TRY {
-        TextStyle& current = m_context->GetGraphicsState().textStyle;
+        Context::GraphicsState& state = m_context->GetGraphicsState();
+        TextStyle& current = state.textStyle;
         std::shared_ptr<PDF::Content> content = m_context->GetCurrentContent();
-        if (style.font != current.font || style.fontSize != current.fontSize) {
+        // Where the state is inherited, what it holds is not known: every
+        // parameter is set once, defaults included.
+        const bool all = !state.textStateKnown;
+        state.textStateKnown = true;
+        if (all || style.font != current.font || style.fontSize != current.fontSize) {
             setTextFont(style.font, style.fontSize);
             current.font = style.font;
             current.fontSize = style.fontSize;
@@ -289,12 +294,12 @@ void TextConverter::convertTextStyle(const TextStyle& style) {
                      {"TL", &TextStyle::leading},
                      {"Ts", &TextStyle::rise}};
         for (const auto& entry : reals) {
-            if (style.*entry.member == current.*entry.member)
+            if (!all && style.*entry.member == current.*entry.member)
                 continue;
             content->AddOperation(entry.name, PDF::Real::Create(style.*entry.member));
             current.*entry.member = style.*entry.member;
         }
-        if (style.renderMode != current.renderMode) {
+        if (all || style.renderMode != current.renderMode) {
             content->AddOperation("Tr", PDF::Integer::Create(style.renderMode));
             current.renderMode = style.renderMode;
         }

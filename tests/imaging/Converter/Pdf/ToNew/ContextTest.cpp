@@ -1,5 +1,7 @@
 #include "ExportTestSupport.h"
 
+#include "pdf/BaseTypes/Reference.h"
+
 #include <gtest/gtest.h>
 
 using namespace ExportTest;
@@ -19,7 +21,6 @@ TEST(PdfExportContext, EmptyStacksFailClearly) {
     EXPECT_EQ("Empty target stack", messageOf([&] { context.GetCurrentResourceProvider(); }));
     EXPECT_EQ("Empty target stack", messageOf([&] { context.GetCurrentTarget(); }));
     EXPECT_EQ("Empty target stack", messageOf([&] { context.PopTarget(); }));
-    EXPECT_EQ("Empty target stack", messageOf([&] { context.GetExtGS(PathStyle(), sameAlpha); }));
 }
 
 TEST(PdfExportContext, StateWithoutResetKeepsStylesAndStartsAtIdentity) {
@@ -40,24 +41,28 @@ TEST(PdfExportContext, StateWithoutResetKeepsStylesAndStartsAtIdentity) {
     EXPECT_EQ(2, context.GetGraphicsState().matrix.a);
 }
 
-TEST(PdfExportContext, ExtGStatesAreSharedWithinOneTargetOnly) {
+// Shared by every target of the document, found by hash then predicate:
+// each target lists the ones it names in its own resources.
+TEST(PdfExportContext, ExtGStatesAreSharedByTheWholeDocument) {
     Fixture f;
     Context& context = f.context;
     PathStyle half;
     half.fillAlpha = 0.5f;
-    auto first = f.target;
+    auto nine = PDF::Reference::Create(9, 0);
+    auto eight = PDF::Reference::Create(8, 0);
     {
-        ZRN::ConverterToPDFNew::TargetScope scope(context, first);
-        EXPECT_EQ("", context.GetExtGS(half, sameAlpha));
-        context.AddExtGS(half, "GS9_0");
-        context.AddExtGS(PathStyle(), "GS8_0");
-        EXPECT_EQ("GS9_0", context.GetExtGS(half, sameAlpha));
-        EXPECT_EQ("GS8_0", context.GetExtGS(PathStyle(), sameAlpha));
+        ZRN::ConverterToPDFNew::TargetScope scope(context, f.target);
+        EXPECT_EQ(nullptr, context.GetExtGS(half, 1, sameAlpha));
+        context.AddExtGS(half, 1, nine);
+        context.AddExtGS(PathStyle(), 2, eight);
+        EXPECT_EQ(nine, context.GetExtGS(half, 1, sameAlpha));
+        EXPECT_EQ(eight, context.GetExtGS(PathStyle(), 2, sameAlpha));
+        EXPECT_EQ(nullptr, context.GetExtGS(half, 2, sameAlpha)) << "another hash holds other states";
     }
     f.newTarget();
     {
         ZRN::ConverterToPDFNew::TargetScope scope(context, f.target);
-        EXPECT_EQ("", context.GetExtGS(half, sameAlpha));
+        EXPECT_EQ(nine, context.GetExtGS(half, 1, sameAlpha));
     }
     EXPECT_EQ(nullptr, context.GetGroup(f.page->GetGroup().get()));
     EXPECT_EQ(nullptr, context.GetLayer(1));

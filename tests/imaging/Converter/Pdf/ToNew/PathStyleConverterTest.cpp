@@ -175,7 +175,7 @@ TEST(PdfExportPathStyleColor, TheWrittenStateKeepsAColourUntilAnotherIsWritten) 
     EXPECT_TRUE(f.context.GetGraphicsState().pathStyle.strokeColor == stroked.strokeColor);
 }
 
-TEST(PdfExportPathStyleExtGState, SharedWithinATargetWithEveryKey) {
+TEST(PdfExportPathStyleExtGState, SharedByTargetsThatEachListIt) {
     Fixture f;
     PathStyle half;
     half.fillAlpha = 0.5f;
@@ -201,8 +201,25 @@ TEST(PdfExportPathStyleExtGState, SharedWithinATargetWithEveryKey) {
     PathStyleConverter(&f.context).Convert(half);
     const std::vector<std::string> second = selected(*f.target->GetContent());
     ASSERT_EQ(1u, second.size());
-    EXPECT_NE(first[0], second[0]) << "another target gets its own dictionary";
-    EXPECT_EQ(extGStateOf(firstTarget, first[0]), extGStateOf(f.target, second[0]));
+    EXPECT_EQ(first[0], second[0]) << "one dictionary per state in the document";
+    EXPECT_EQ(extGStateOf(firstTarget, first[0]), extGStateOf(f.target, second[0]))
+        << "listed in the second target's own resources";
+}
+
+// Targets written one after another, each dropped before the next is made
+// (as forms are): every one lists the state its content sets.
+TEST(PdfExportPathStyleExtGState, ListedByEachOfTargetsWrittenInTurn) {
+    Fixture f;
+    PathStyle half;
+    half.fillAlpha = 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        f.newTarget();
+        ConverterToPDFNew::TargetScope scope(f.context, f.target, true);
+        PathStyleConverter(&f.context).Convert(half);
+        const std::vector<std::string> names = selected(*f.target->GetContent());
+        ASSERT_EQ(1u, names.size());
+        EXPECT_NE(std::string::npos, extGStateOf(f.target, names[0]).find("/ca 0.5")) << "target " << i;
+    }
 }
 
 TEST(PdfExportPathStyleExtGState, EntriesFromTheStyle) {

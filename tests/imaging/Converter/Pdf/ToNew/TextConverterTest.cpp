@@ -150,6 +150,34 @@ TEST(PdfExportTextFlat, FontAndStateWrittenOnlyWhereTheyDiffer) {
               f.written());
 }
 
+// A form inherits the text state of each place that draws it: its first text
+// object sets every parameter, defaults included; later ones only changes.
+TEST(PdfExportTextFlat, FormTextSetsTheWholeStateFirst) {
+    TextFixture f;
+    auto a = f.font("A");
+    f.span(a, 10);
+    f.show(u"A");
+    f.span(a, 10);
+    f.show(u"B");
+    f.newTarget();
+    {
+        ConverterToPDFNew::TargetScope scope(f.context, f.target, true);
+        ConverterToPDFNew::GroupContentConverter(&f.context).Convert(*f.page->GetGroup());
+        ConverterToPDFNew::GroupContentConverter(&f.context).Convert(*f.page->GetGroup());
+    }
+    EXPECT_EQ("BT\n"
+              "Tf /F12_0 10\nTc 0\nTw 0\nTz 100\nTL 0\nTs 0\nTr 0\nTm 1 0 0 1 10 20\nTj <41>\n"
+              "Tm 1 0 0 1 10 20\nTj <42>\n"
+              "ET\n"
+              "BT\nTm 1 0 0 1 10 20\nTj <41>\nTm 1 0 0 1 10 20\nTj <42>\nET\n",
+              structureOf(*f.target->GetContent()));
+    EXPECT_EQ("BT\n"
+              "Tf /F12_0 10\nTm 1 0 0 1 10 20\nTj <41>\nTm 1 0 0 1 10 20\nTj <42>\n"
+              "ET\n",
+              f.written())
+        << "a page starts in the default state";
+}
+
 TEST(PdfExportTextFlat, AdjustmentsSplitTheShownStrings) {
     struct Case {
         const char* name;
