@@ -214,5 +214,12 @@ std::string BytesToHex(const uint8_t* bytes, size_t count) {
     VYT_CATCH
 }
 
+std::string ToUpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 } // namespace String
 } // namespace CommonUtils

@@ -52,5 +52,9 @@ void HexToBytes(const std::string& text, std::vector<uint8_t>& out);
 // Upper-case hexadecimal digits of bytes.
 std::string BytesToHex(const uint8_t* bytes, size_t count);
 
+// The text with ASCII letters upper-cased and every other byte kept: file
+// extensions and names compared this way come out the same in any locale.
+std::string ToUpperAscii(std::string text);
+
 } // namespace String
 } // namespace CommonUtils
