@@ -7,7 +7,7 @@
 #include "imaging/ColorManagement/ColorSpaces/DesignNamedColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/IndexedColorSpace.h"
-#include "imaging/ColorManagement/SampleReader.h"
+#include "imaging/ColorManagement/PackedSamples.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/MeshShading.h"
 #include "imaging/Design/DesignPage.h"
@@ -26,70 +26,6 @@ std::vector<float> swappedPairs(std::vector<float> values, size_t from = 0) {
     for (size_t i = from; i + 1 < values.size(); i += 2)
         std::swap(values[i], values[i + 1]);
     return values;
-}
-
-// Packed samples written one after the other at any depth from 1 to 16 bits.
-class SampleWriter {
-public:
-    SampleWriter(std::vector<uint8_t>& out, int bits, size_t count)
-        : m_out(out), m_bits(unsigned(bits)) {
-        out.assign(size_t((uint64_t(count) * m_bits + 7) / 8), 0);
-    }
-    void put(uint32_t value) {
-        switch (m_bits) {
-        case 8:
-            m_out[m_index] = uint8_t(value);
-            break;
-        case 16:
-            SampleReader::WriteWord(&m_out[2 * m_index], uint16_t(value));
-            break;
-        case 1:
-        case 2:
-        case 4: {
-            const uint64_t position = uint64_t(m_index) * m_bits;
-            m_out[size_t(position / 8)] |= uint8_t((value & ((1u << m_bits) - 1)) << (8 - m_bits - position % 8));
-            break;
-        }
-        default: {
-            const uint64_t position = uint64_t(m_index) * m_bits;
-            for (unsigned bit = 0; bit < m_bits; ++bit) {
-                if (value >> (m_bits - 1 - bit) & 1u) {
-                    const uint64_t at = position + bit;
-                    m_out[size_t(at / 8)] |= uint8_t(0x80u >> (at % 8));
-                }
-            }
-        }
-        }
-        ++m_index;
-    }
-
-private:
-    std::vector<uint8_t>& m_out;
-    unsigned m_bits;
-    size_t m_index = 0;
-};
-
-// The sample at an index of packed samples of 1 to 32 bits; positions count
-// in 64 bits, so large 16-bit images stay addressable.
-inline uint32_t sampleAt(const uint8_t* data, uint64_t index, unsigned bits) {
-    switch (bits) {
-    case 8:
-        return data[index];
-    case 16:
-        return SampleReader::ReadWord(data + 2 * index);
-    case 1:
-    case 2:
-    case 4: {
-        const uint64_t position = index * bits;
-        return uint32_t(data[position / 8] >> (8 - bits - position % 8)) & ((1u << bits) - 1);
-    }
-    default: {
-        uint32_t value = 0;
-        for (uint64_t at = index * bits, end = at + bits; at < end; ++at)
-            value = value << 1 | uint32_t(data[at / 8] >> (7 - at % 8) & 1u);
-        return value;
-    }
-    }
 }
 
 uint64_t sampleCount(const ByteColorBlock& block) {
@@ -309,11 +245,11 @@ void SpotColorSeparator::convertDeviceNBlock(const ByteColorBlock& source, ByteC
                 for (uint32_t v = 0; v <= full; ++v)
                     plate[v] = CommonUtils::BitStream::Rescale(full - v, unsigned(sourceBits), unsigned(targetBits));
             }
-            SampleWriter writer(out, targetBits, pixels);
+            PackedSampleWriter writer(out, targetBits, pixels);
             for (size_t p = 0; p < pixels; ++p) {
                 uint32_t most = 0;
                 for (size_t index : selected)
-                    most = std::max(most, sampleAt(in, uint64_t(p) * components + index, unsigned(sourceBits)));
+                    most = std::max(most, PackedSampleAt(in, uint64_t(p) * components + index, unsigned(sourceBits)));
                 writer.put(plate.empty() ? CommonUtils::BitStream::Rescale(full - most, unsigned(sourceBits),
                                                                            unsigned(targetBits))
                                          : plate[most]);
@@ -344,9 +280,9 @@ void SpotColorSeparator::convertIndexedBlock(const ByteColorBlock& source, ByteC
         const size_t count = size_t(sampleCount(source));
         const uint8_t* in = source.GetSamples().data();
         std::vector<uint8_t> out;
-        SampleWriter writer(out, targetBits, count);
+        PackedSampleWriter writer(out, targetBits, count);
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t index = sampleAt(in, i, unsigned(sourceBits));
+            const uint32_t index = PackedSampleAt(in, i, unsigned(sourceBits));
             writer.put(index < plate.size() ? plate[index] : white);
         }
         target.SwapSamples(out);
