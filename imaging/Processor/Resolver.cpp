@@ -1,6 +1,7 @@
 #include "imaging/Processor/Resolver.h"
 
 #include "common/Exception.h"
+#include "common/Log/Log.h"
 #include "common/String/String.h"
 #include "imaging/ColorManagement/ColorInstance.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -147,17 +148,25 @@ void Resolver::Process(ImagePlaceholder& object) {
             name = CommonUtils::String::ToUnicodeString(object.GetScript());
             std::shared_ptr<TextRange> range = TextRange::Create();
             range->SetText(name);
+            // Resolution styles its ranges from a font: the design's default.
+            std::shared_ptr<FontManager> fonts = m_context->GetFontManager();
+            range->GetStyleParameters().font = fonts ? fonts->GetDefaultFont() : nullptr;
             std::shared_ptr<TextLine> line = TextLine::Create();
             line->AddChild(range);
             std::shared_ptr<TextParagraph> paragraph = TextParagraph::Create();
             paragraph->AddChild(line);
             std::shared_ptr<TextDiv> frame = TextDiv::Create();
             frame->AddChild(paragraph);
-            TextResolver(m_context).ResolveReplace(*frame, false);
-            std::shared_ptr<TextLine> first = frame->GetFirstLine();
-            if (first && !first->GetChildren().empty())
-                if (auto firstRange = std::dynamic_pointer_cast<TextRange>(first->GetChildren().front()))
-                    name = firstRange->GetUnicodeText();
+            if (range->GetStyleParameters().font) {
+                TextResolver(m_context).ResolveReplace(*frame, false);
+                std::shared_ptr<TextLine> first = frame->GetFirstLine();
+                if (first && !first->GetChildren().empty())
+                    if (auto firstRange = std::dynamic_pointer_cast<TextRange>(first->GetChildren().front()))
+                        name = firstRange->GetUnicodeText();
+            } else {
+                LOG_TRACE("Placeholder script [%s] taken as it stands: no font to resolve it with",
+                          CommonUtils::String::UTF16ToUTF8(name).c_str());
+            }
         }
         if (!name.isEmpty()) {
             const std::string file = CommonUtils::String::UTF16ToUTF8(m_context->GetVariableValue(name));

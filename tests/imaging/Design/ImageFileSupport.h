@@ -25,13 +25,15 @@ inline std::shared_ptr<ZRN::Design> NewDesign() {
     return design;
 }
 
-// A grey PNG of the size, at the resolution (0: none stored), its top half
-// black, in a folder of its own under the name given.
+// An 8-bit grey PNG of the size, at the resolution (0: none stored), its top
+// half black and the rest light grey (not two-tone, which the reader takes as
+// a stencil mask), in a folder of its own under the name given.
 inline std::string Raster(const std::string& name, int width, int height, int dpi) {
     const std::string path = VytTest::TempDir() + "/" + name;
     std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height / 2) +
                           " xc:black -size " + std::to_string(width) + "x" + std::to_string(height - height / 2) +
-                          " xc:white -append -colorspace Gray -depth 8 ";
+                          " xc:gray80 -append -colorspace Gray -depth 8 -define png:bit-depth=8 "
+                          "-define png:color-type=0 ";
     if (dpi > 0)
         command += "-units PixelsPerInch -density " + std::to_string(dpi) + " ";
     else

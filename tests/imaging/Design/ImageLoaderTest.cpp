@@ -108,7 +108,7 @@ TEST(ImageLoader, EpsPageThroughGhostscript) {
     EXPECT_EQ(group->GetKind(), 3);
     EXPECT_NEAR(group->GetBoundingBox().Width(), 100.0f, 0.5f);
     EXPECT_NEAR(group->GetBoundingBox().Height(), 50.0f, 0.5f);
-    EXPECT_TRUE(run.Leftovers().empty());
+    EXPECT_EQ(run.Leftovers(), "");
 }
 
 } // namespace

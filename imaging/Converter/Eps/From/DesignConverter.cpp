@@ -23,12 +23,16 @@ namespace {
 
 const char* const ConversionFailure = "Can't convert PS file to PDF";
 
-// The per-run folder as an absolute path: Ghostscript gets no relative path.
+// The per-run folder as an absolute path without a trailing separator:
+// Ghostscript gets no relative path.
 std::string temporaryFolder() {
     std::string folder = CommonUtils::SystemService::GetTempDirectory();
     if (folder.empty())
         folder = boost::filesystem::temp_directory_path().string();
-    return boost::filesystem::absolute(folder).string();
+    std::string absolute = boost::filesystem::absolute(folder).string();
+    while (absolute.size() > 1 && absolute.back() == '/')
+        absolute.pop_back();
+    return absolute;
 }
 
 // Ghostscript reads "%d" in an output file name as the page number.
@@ -42,11 +46,27 @@ std::string escapePercent(const std::string& path) {
     return escaped;
 }
 
+// A new folder in the per-run folder, removed with what it holds.
+struct ScratchFolder {
+    explicit ScratchFolder(const std::string& parent)
+        : path(parent + "/gs" + CommonUtils::SystemService::GetUniqueName()) {
+        boost::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
 } // namespace
 
 void DesignConverter::convertToPdf(const std::string& path, const std::string& output) const {
     VYT_TRY {
-        const std::string folder = temporaryFolder();
+        // Ghostscript's own temporary files go into a folder of this call,
+        // removed afterwards: a Ghostscript that is stopped leaves them.
+        ScratchFolder scratch(temporaryFolder());
+        const std::string& folder = scratch.path;
         // An input path that begins with "-" would be an option: absolute
         // paths never do.
         const std::string input = boost::filesystem::absolute(path).string();
@@ -66,7 +86,7 @@ void DesignConverter::convertToPdf(const std::string& path, const std::string& o
             "-sOutputFile=" + escapePercent(output),
             input,
         };
-        // PostScript may write temporary files, into the per-run folder only.
+        // PostScript may write temporary files, into that folder only.
         const CommonUtils::SystemService::ProcessEnvironment environment = {
             {"TMPDIR", folder}, {"TEMP", folder}, {"TMP", folder}};
         const int exitCode = CommonUtils::SystemService::ExecProcess(

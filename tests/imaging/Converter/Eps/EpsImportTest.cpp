@@ -92,11 +92,15 @@ TEST(EpsImport, GhostscriptGetsTheVectorWithAbsolutePaths) {
     const std::string absoluteInput =
         boost::filesystem::canonical(inputFolder, ignored).string() + "/" + name;
     EXPECT_EQ(args, expectedVector(output, absoluteInput));
-    // Ghostscript's temporary files go into the per-run folder.
-    const std::string folder = run.Folder();
-    EXPECT_EQ(gs.Environment(), folder + "|" + folder + "|" + folder);
+    // Ghostscript's temporary files go into a folder of the call inside the
+    // per-run folder, gone afterwards.
+    const std::string environment = gs.Environment();
+    const std::string folder = environment.substr(0, environment.find('|'));
+    EXPECT_EQ(environment, folder + "|" + folder + "|" + folder);
+    EXPECT_EQ(folder.rfind(run.Folder() + "gs", 0), 0u) << folder;
+    EXPECT_FALSE(boost::filesystem::exists(folder));
     // The PDF is gone once imported; the design still reads its data.
-    EXPECT_TRUE(run.Leftovers().empty());
+    EXPECT_EQ(run.Leftovers(), "");
 }
 
 TEST(EpsImport, SuccessIsExitZeroAndANonEmptyPdf) {
@@ -129,7 +133,7 @@ TEST(EpsImport, SuccessIsExitZeroAndANonEmptyPdf) {
             EXPECT_EQ(convertError, "Can't convert PS file to PDF") << c.mode;
             EXPECT_EQ(importError, "Can't convert PS file to PDF") << c.mode;
         }
-        EXPECT_TRUE(run.Leftovers().empty()) << c.mode;
+        EXPECT_EQ(run.Leftovers(), "") << c.mode;
     }
     EXPECT_EQ(Thrown([&] { DesignConverter().Convert(""); }), "Empty file name");
     EXPECT_EQ(Thrown([&] { DesignConverter().ImportPage(newDesign(), "", 0); }), "Empty file name");
@@ -140,7 +144,7 @@ TEST(EpsImport, MissingProgramCannotBeStarted) {
     const std::string input = VytTest::TempDir() + "/in.ps";
     DocumentFileTest::writeFile(input, "%!PS\n");
     EXPECT_EQ(Thrown([&] { DesignConverter().Convert(input); }), "Can't create process");
-    EXPECT_TRUE(run.Leftovers().empty());
+    EXPECT_EQ(run.Leftovers(), "");
 }
 
 TEST(EpsImport, LoaderReadsEveryPageOfPostScript) {
@@ -183,7 +187,7 @@ TEST(EpsImport, LoaderReadsEveryPageOfPostScript) {
     EXPECT_FALSE(load(path, error));
     EXPECT_EQ(error, "Can't convert PS file to PDF");
     EXPECT_NE(VytTest::LogText().find("Can't convert PS file to PDF"), std::string::npos);
-    EXPECT_TRUE(run.Leftovers().empty());
+    EXPECT_EQ(run.Leftovers(), "");
 }
 
 TEST(EpsImport, RealGhostscriptConvertsPagesAndRefusesWhatFails) {
@@ -216,7 +220,7 @@ TEST(EpsImport, RealGhostscriptConvertsPagesAndRefusesWhatFails) {
     }
     EXPECT_EQ(printed.find("Ghostscript talks"), std::string::npos);
     EXPECT_NE(VytTest::LogText().find("Process output: Ghostscript talks"), std::string::npos);
-    EXPECT_TRUE(run.Leftovers().empty());
+    EXPECT_EQ(run.Leftovers(), "");
 
     // PostScript may neither write beside the per-run folder nor read a
     // neighbour: -dSAFER.
@@ -236,12 +240,12 @@ TEST(EpsImport, RealGhostscriptConvertsPagesAndRefusesWhatFails) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Thrown([&] { converter.Convert(endless); }), "Can't convert PS file to PDF");
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count(), 30);
-    EXPECT_TRUE(run.Leftovers().empty());
+    EXPECT_EQ(run.Leftovers(), "");
 
     // Not PostScript at all.
     const std::string text = write("text.eps", "just some words\n");
     EXPECT_EQ(Thrown([&] { DesignConverter().ImportPage(newDesign(), text, 0); }), "Can't convert PS file to PDF");
-    EXPECT_TRUE(run.Leftovers().empty());
+    EXPECT_EQ(run.Leftovers(), "");
 }
 
 } // namespace

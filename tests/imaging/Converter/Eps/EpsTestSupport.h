@@ -55,11 +55,11 @@ public:
 
     // The per-run folder, ending in "/".
     const std::string& Folder() const { return m_folder; }
-    // Files left in the per-run folder.
-    std::vector<std::string> Leftovers() const {
-        std::vector<std::string> names;
+    // Files left in the per-run folder, by name; empty when none.
+    std::string Leftovers() const {
+        std::string names;
         for (auto& entry : boost::filesystem::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
+            names += entry.path().filename().string() + " ";
         return names;
     }
 
