@@ -5,9 +5,9 @@
 // each with the matrix given (identity) and the alignment codes H and V (0),
 // filled from FILE (PDF, EPS/PS or a raster image) as rendering resolves a
 // design, then saved as PDF (output type 1). The placeholders stand in rows
-// of four from (100, 692) down, 110 pt apart across and 60 pt down, their
-// boxes mirrored onto the page as a template places them (the box runs
-// top-down). --colorize colours each with mode MODE (1 grey, 2 black and
+// of four from (100, 692) down, 110 pt apart across and 60 pt down (the
+// top-left corner of each placed box), their boxes mirrored onto the page as
+// a template places them (the box runs top-down). --colorize colours each with mode MODE (1 grey, 2 black and
 // white) in NAME: "process" is DeviceCMYK (C, M, Y, K), any other name a
 // Separation of that name over that colour, at full tint. --resolve-twice
 // resolves the design a second time; --render renders the page at DPI
@@ -184,8 +184,13 @@ int fill(const VytBench::ProgramArguments& arguments, const Settings& settings) 
         const long slot = i % 40;
         const float x = 100.0f + 110.0f * static_cast<float>(slot % 4);
         const float top = 692.0f - 60.0f * static_cast<float>(slot / 4);
+        // The box mirrored and placed by the matrix, its top-left corner then
+        // moved to (x, top).
         ZRN::Matrix placement(1, 0, 0, -1, 0, settings.height);
-        placement.Multiply(settings.matrix).Multiply(ZRN::Matrix(1, 0, 0, 1, x, top - settings.height));
+        placement.Multiply(settings.matrix);
+        ZRN::Rect extent(0, 0, settings.width, settings.height);
+        placement.TransformRect(extent);
+        placement.Multiply(ZRN::Matrix(1, 0, 0, 1, x - extent.x0, top - extent.y1));
         placeholder->SetMatrix(placement);
         placeholder->SetHorizontalAlignment(settings.horizontal);
         placeholder->SetVerticalAlignment(settings.vertical);

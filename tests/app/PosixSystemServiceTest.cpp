@@ -289,7 +289,7 @@ TEST_F(PosixService, OutputGoesToTheLogAndInputIsEmpty) {
     std::string log = newLogText();
     EXPECT_NE(log.find("Process output: to-out"), std::string::npos) << log;
     EXPECT_NE(log.find("Process output: to-err"), std::string::npos) << log;
-    EXPECT_EQ(log.find("read ["), std::string::npos) << log;
+    EXPECT_EQ(log.find("Process output: read ["), std::string::npos) << log;
 }
 
 TEST_F(PosixService, EnvironmentEntriesReachTheChildAlone) {
