@@ -59,6 +59,7 @@ TEST(ResolveContext, FontStylesReachTheManagerInItsOrder) {
     const std::string bold = VytTest::InstalledFont("truetype/dejavu/DejaVuSans-Bold.ttf");
     if (bold.empty())
         GTEST_SKIP() << "DejaVu fonts not installed";
+    VytTest::EnsureLog();
     std::shared_ptr<ZRN::FontManager> fonts = ZRN::FontManager::Create();
     ASSERT_TRUE(fonts->AddFontWithStyles({bold}, "Body", false, true, "", true));
     ResolveContext context;
