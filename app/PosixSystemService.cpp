@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <memory>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/sysinfo.h>
@@ -95,6 +98,49 @@ std::string commandBaseName(const std::string& procDir) {
     return slash == std::string::npos ? first : first.substr(slash + 1);
 }
 
+uint64_t monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+// A child's output, logged a line at a time. A child that prints without
+// end must not fill the disk: past a limit the rest is counted, not logged.
+class ProcessOutputLog {
+public:
+    void Add(const char* data, size_t size) {
+        m_total += size;
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] == '\n' || data[i] == '\r')
+                flushLine();
+            else if (m_line.size() < MaxLine)
+                m_line += data[i];
+        }
+    }
+    void Finish() {
+        flushLine();
+        if (m_logged >= MaxLogged)
+            LOG_WARNING("Process output not logged past %zu of %zu bytes", m_logged, m_total);
+    }
+
+private:
+    static constexpr size_t MaxLine = 4096;
+    static constexpr size_t MaxLogged = 1u << 20;
+
+    void flushLine() {
+        if (m_line.empty())
+            return;
+        if (m_logged < MaxLogged)
+            LOG_TRACE("Process output: %s", m_line.c_str());
+        m_logged += m_line.size();
+        m_line.clear();
+    }
+
+    std::string m_line;
+    size_t m_logged = 0;
+    size_t m_total = 0;
+};
+
 } // namespace
 
 PosixSystemService::PosixSystemService() = default;
@@ -113,7 +159,8 @@ uint32_t PosixSystemService::GetCurrentThreadIdImpl() {
     VYT_CATCH
 }
 
-pid_t PosixSystemService::startProcess(const std::string& program, const std::vector<std::string>& args) {
+pid_t PosixSystemService::startProcess(const std::string& program, const std::vector<std::string>& args,
+                                       const ChildSetup& setup) {
     LOG_TRACE("Cmd line: [%s]", displayCommandLine(program, args).c_str());
 
     // The child sees the program path as its own name, as it would when
@@ -125,11 +172,38 @@ pid_t PosixSystemService::startProcess(const std::string& program, const std::ve
         argv.push_back(const_cast<char*>(args[i].c_str()));
     argv.push_back(nullptr);
 
-    // The child inherits the standard streams and nothing else of ours, and
-    // starts with default signal handling whatever this process ignores or
-    // blocks.
+    // Our environment with the given variables replaced or added.
+    std::vector<std::string> environmentText;
+    std::vector<char*> environment;
+    char** childEnvironment = environ;
+    if (setup.environment && !setup.environment->empty()) {
+        for (char** entry = environ; entry && *entry; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            bool replaced = false;
+            for (const auto& variable : *setup.environment)
+                replaced = replaced || variable.first == name;
+            if (!replaced)
+                environmentText.push_back(text);
+        }
+        for (const auto& variable : *setup.environment)
+            environmentText.push_back(variable.first + "=" + variable.second);
+        for (std::string& text : environmentText)
+            environment.push_back(&text[0]);
+        environment.push_back(nullptr);
+        childEnvironment = environment.data();
+    }
+
+    // The child inherits the standard streams (or gets the output pipe) and
+    // nothing else of ours, and starts with default signal handling whatever
+    // this process ignores or blocks.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (setup.outputDescriptor >= 0) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, setup.outputDescriptor, 1);
+        posix_spawn_file_actions_adddup2(&actions, setup.outputDescriptor, 2);
+    }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -138,9 +212,14 @@ pid_t PosixSystemService::startProcess(const std::string& program, const std::ve
     posix_spawnattr_setsigmask(&attributes, &signals);
     sigfillset(&signals);
     posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (setup.ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), childEnvironment);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
@@ -151,28 +230,102 @@ pid_t PosixSystemService::startProcess(const std::string& program, const std::ve
 }
 
 uint32_t PosixSystemService::SpawnProcessImpl(const std::string& program, const std::vector<std::string>& args) {
-    VYT_TRY { return static_cast<uint32_t>(startProcess(program, args)); }
+    VYT_TRY { return static_cast<uint32_t>(startProcess(program, args, ChildSetup())); }
     VYT_CATCH
 }
 
-int PosixSystemService::ExecProcessImpl(const std::string& program, const std::vector<std::string>& args) {
+bool PosixSystemService::waitForChild(pid_t pid, uint64_t deadline, int& status, int& waitError) {
+    waitError = 0;
+    for (;;) {
+        pid_t waited = waitpid(pid, &status, deadline ? WNOHANG : 0);
+        if (waited == pid)
+            return true;
+        if (waited < 0 && errno != EINTR) {
+            waitError = errno;
+            return true;
+        }
+        if (waited == 0) {
+            if (monotonicMilliseconds() >= deadline)
+                return false;
+            usleep(5000);
+        }
+    }
+}
+
+int PosixSystemService::ExecProcessImpl(const std::string& program, const std::vector<std::string>& args,
+                                        unsigned timeLimitSeconds, const ProcessEnvironment& environment) {
     VYT_TRY {
-        pid_t pid = startProcess(program, args);
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            int error = errno;
+            LOG_ERROR("Can't create process. Error %i: %s", error, errorText(error).c_str());
+            throw CommonUtils::Exception("Can't create process");
+        }
+        ChildSetup setup;
+        setup.outputDescriptor = pipeEnds[1];
+        setup.ownGroup = true;
+        setup.environment = &environment;
+        pid_t pid = 0;
+        try {
+            pid = startProcess(program, args, setup);
+        } catch (...) {
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            throw;
+        }
+        close(pipeEnds[1]);
         m_waitedFor.insert(static_cast<uint32_t>(pid));
+
+        const uint64_t deadline =
+            timeLimitSeconds ? monotonicMilliseconds() + static_cast<uint64_t>(timeLimitSeconds) * 1000u : 0;
+        ProcessOutputLog output;
+        bool inTime = true;
+        for (;;) {
+            int timeout = -1;
+            if (deadline) {
+                const uint64_t now = monotonicMilliseconds();
+                if (now >= deadline) {
+                    inTime = false;
+                    break;
+                }
+                timeout = static_cast<int>(std::min<uint64_t>(deadline - now, 1000u * 60));
+            }
+            pollfd reading{pipeEnds[0], POLLIN, 0};
+            int ready = poll(&reading, 1, timeout);
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready <= 0)
+                continue;
+            char buffer[4096];
+            ssize_t count = read(pipeEnds[0], buffer, sizeof buffer);
+            if (count > 0)
+                output.Add(buffer, static_cast<size_t>(count));
+            else if (count == 0 || (errno != EINTR && errno != EAGAIN))
+                break;
+        }
+        close(pipeEnds[0]);
+
         int status = 0;
-        pid_t waited;
-        do {
-            waited = waitpid(pid, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-        int waitError = waited < 0 ? errno : 0;
+        int waitError = 0;
+        if (inTime)
+            inTime = waitForChild(pid, deadline, status, waitError);
+        if (!inTime) {
+            // Its whole group goes: what it started would hold on otherwise.
+            LOG_ERROR("Process %i stopped after %u s of wall time", static_cast<int>(pid), timeLimitSeconds);
+            kill(-pid, SIGKILL);
+            waitForChild(pid, 0, status, waitError);
+        }
+        output.Finish();
         m_waitedFor.erase(static_cast<uint32_t>(pid));
 
         // A child whose end cannot be read, or that a signal ended, has not
         // succeeded: report it with a non-zero code.
         int exitCode = 0;
-        if (waited < 0) {
+        if (waitError != 0) {
             exitCode = -1;
             LOG_ERROR("Can't create process. Error %i: %s", waitError, errorText(waitError).c_str());
+        } else if (!inTime) {
+            exitCode = 128 + SIGKILL;
         } else if (WIFEXITED(status)) {
             exitCode = WEXITSTATUS(status);
         } else if (WIFSIGNALED(status)) {
@@ -206,8 +359,11 @@ void PosixSystemService::KillSpawnedProcessesImpl() {
     VYT_TRY {
         std::set<uint32_t> pids;
         pids.swap(m_waitedFor);
-        for (uint32_t pid : pids)
+        for (uint32_t pid : pids) {
+            // Each leads a group of its own.
+            kill(-static_cast<pid_t>(pid), SIGKILL);
             KillProcessImpl(pid);
+        }
     }
     VYT_CATCH
 }
@@ -268,12 +424,7 @@ bool PosixSystemService::FindProcessByNameImpl(const std::string& name, uint32_t
 }
 
 uint32_t PosixSystemService::GetTickCountImpl() {
-    VYT_TRY {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-        return static_cast<uint32_t>(ms);
-    }
+    VYT_TRY { return static_cast<uint32_t>(monotonicMilliseconds()); }
     VYT_CATCH
 }
 

@@ -19,14 +19,42 @@ struct ProgramArguments {
     std::string config;
     int page = 0;
     std::set<std::string> switches;
-    // The values of the other value options, by option.
-    std::map<std::string, std::string> values;
+    // The values of the other value options, by option: one for Parse's,
+    // several for ParseWithValues' options of several values.
+    std::map<std::string, std::vector<std::string>> values;
 
     const std::string* passwordOrNull() const { return hasPassword ? &password : nullptr; }
-    bool has(const std::string& flag) const { return switches.count(flag) != 0; }
+    bool has(const std::string& flag) const { return switches.count(flag) != 0 || values.count(flag) != 0; }
     const std::string* valueOf(const std::string& option) const {
         auto found = values.find(option);
-        return found != values.end() ? &found->second : nullptr;
+        return found != values.end() && !found->second.empty() ? &found->second.front() : nullptr;
+    }
+
+    // As Parse, for programs whose options take `counts` values each
+    // ("--box" 2, ...); "--config FILE" among them fills `config` too.
+    bool ParseWithValues(int argc, char** argv, size_t fileCount, const std::map<std::string, size_t>& counts,
+                         const std::set<std::string>& flags) {
+        for (int i = 1; i < argc; ++i) {
+            const std::string argument = argv[i];
+            auto option = counts.find(argument);
+            if (option != counts.end()) {
+                if (static_cast<size_t>(i) + option->second >= static_cast<size_t>(argc))
+                    return false;
+                std::vector<std::string>& taken = values[argument];
+                taken.clear();
+                for (size_t k = 0; k < option->second; ++k)
+                    taken.push_back(argv[++i]);
+                if (argument == "--config")
+                    config = taken.front();
+            } else if (flags.count(argument)) {
+                switches.insert(argument);
+            } else if (files.size() < fileCount) {
+                files.push_back(argument);
+            } else {
+                return false;
+            }
+        }
+        return files.size() == fileCount;
     }
 
     // False, for the usage line, unless there are exactly `fileCount` names
@@ -50,7 +78,7 @@ struct ProgramArguments {
                         return false;
                     page = static_cast<int>(number);
                 } else {
-                    values[argument] = value;
+                    values[argument] = {value};
                 }
             } else if (flags.count(argument)) {
                 switches.insert(argument);

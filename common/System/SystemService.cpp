@@ -173,8 +173,9 @@ std::string SystemService::GetUniqueName() {
     VYT_CATCH
 }
 
-int SystemService::ExecProcess(const std::string& program, const std::vector<std::string>& args) {
-    VYT_TRY { return provider().ExecProcessImpl(program, args); }
+int SystemService::ExecProcess(const std::string& program, const std::vector<std::string>& args,
+                               unsigned timeLimitSeconds, const ProcessEnvironment& environment) {
+    VYT_TRY { return provider().ExecProcessImpl(program, args, timeLimitSeconds, environment); }
     VYT_CATCH
 }
 

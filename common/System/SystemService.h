@@ -25,13 +25,20 @@ public:
 // Paths are UTF-8.
 class SystemService {
 public:
+    // Variables (name, value) a child process gets beside the inherited ones.
+    using ProcessEnvironment = std::vector<std::pair<std::string, std::string>>;
+
     virtual ~SystemService() = default;
 
     virtual uint32_t GetCurrentProcessIdImpl() = 0;
     virtual uint32_t GetCurrentThreadIdImpl() = 0;
     // args[0] is the program's own name and is not passed on.
     virtual uint32_t SpawnProcessImpl(const std::string& program, const std::vector<std::string>& args) = 0;
-    virtual int ExecProcessImpl(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Runs the program to its end. A time limit above 0 stops it (and what
+    // it started) after that many seconds of wall time. The environment
+    // entries are set for the child alone.
+    virtual int ExecProcessImpl(const std::string& program, const std::vector<std::string>& args,
+                                unsigned timeLimitSeconds, const ProcessEnvironment& environment) = 0;
     virtual void KillProcessImpl(uint32_t pid) = 0;
     virtual void KillSpawnedProcessesImpl() = 0;
     // Resident set and swap use in KiB.
@@ -64,7 +71,10 @@ public:
     // left alone. Never throws: it runs from scope-exit actions.
     static void CleanMyTmpDirectory(bool removeFolder) noexcept;
     static std::string GetUniqueName();
-    static int ExecProcess(const std::string& program, const std::vector<std::string>& args);
+    // The program's exit code; what it prints goes to the log. Without a
+    // time limit (0) it may run for as long as it likes.
+    static int ExecProcess(const std::string& program, const std::vector<std::string>& args,
+                           unsigned timeLimitSeconds = 0, const ProcessEnvironment& environment = {});
     static uint32_t GetTickCount();
     static std::error_code GetLastError();
     static std::FILE* OpenFile(const std::string& path, const char* mode);

@@ -8,6 +8,7 @@
 
 namespace ZRN {
 
+class Design;
 class DesignGroup;
 class Rect;
 
@@ -60,6 +61,19 @@ public:
     const std::string& GetImageFile() const { return m_imageFile; }
     void SetImageFile(const std::string& file) { m_imageFile = file; }
     const std::shared_ptr<DesignGroup>& GetContentGroup() const { return m_contentGroup; }
+    // The content group, built first when there is none and `build` asks
+    // for it; empty while none could be built.
+    std::shared_ptr<DesignGroup> GetContentGroup(Design* design, bool build);
+    // Loads the image file into the design once (a later file name changes
+    // nothing) and fits it into the box: a group of form content bounded by
+    // (0, 0, width, height) holding the content, scaled to keep its aspect
+    // and aligned by the two codes (other codes count as top and left). The
+    // box runs top-down, y growing downwards: a raster's first row and a
+    // page's top edge lie at y = 0. Content without size, or a box without
+    // extent on the page, gets no group ("Group has zero dimension"), and a
+    // later call tries again. A failed load passes through and leaves the
+    // placeholder as it was.
+    void buildContentGroup(Design* design);
     void SetContentGroup(const std::shared_ptr<DesignGroup>& group) { m_contentGroup = group; }
     const std::shared_ptr<BaseDesignObject>& GetLoadedContent() const { return m_loadedContent; }
     void SetLoadedContent(const std::shared_ptr<BaseDesignObject>& content) { m_loadedContent = content; }

@@ -47,6 +47,7 @@ void ImageReference::copyContentFrom(const BaseObject* source, bool share) {
         m_style = other->m_style;
         if (other->m_content)
             m_content = CloneAs<BaseDesignObject>(*other->m_content, share);
+        m_contentColored = other->m_contentColored;
     }
     VYT_CATCH
 }

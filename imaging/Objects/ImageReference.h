@@ -37,7 +37,15 @@ public:
     PathStyle& GetPathStyle() { return m_style; }
     const PathStyle& GetPathStyle() const { return m_style; }
     const std::shared_ptr<BaseDesignObject>& GetContent() const { return m_content; }
-    void SetContent(const std::shared_ptr<BaseDesignObject>& content) { m_content = content; }
+    // New content is not yet coloured.
+    void SetContent(const std::shared_ptr<BaseDesignObject>& content) {
+        m_content = content;
+        m_contentColored = false;
+    }
+    // The content has been coloured for the colouring mode: colouring it
+    // again would colour the colour.
+    bool IsContentColored() const { return m_contentColored; }
+    void SetContentColored(bool colored) { m_contentColored = colored; }
 
 private:
     std::string m_identifier;
@@ -48,6 +56,7 @@ private:
     PathStyle m_style;
     // Empty until the image is loaded.
     std::shared_ptr<BaseDesignObject> m_content;
+    bool m_contentColored = false;
 };
 
 } // namespace ZRN

@@ -3,8 +3,10 @@
 #include "common/Exception.h"
 #include "common/File/File.h"
 #include "common/Log/Log.h"
+#include "common/String/String.h"
 #include "common/Xml/XML.h"
 #include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Converter/Eps/From/DesignConverter.h"
 #include "imaging/Converter/Pdf/From/DesignConverter.h"
 #include "imaging/Converter/Tsvg/From/DesignConverter.h"
 #include "imaging/Design/Design.h"
@@ -47,25 +49,6 @@
 namespace ZRN {
 
 namespace {
-
-// Extensions are compared in ASCII: a locale must not decide which reader a
-// file reaches.
-bool equalsIgnoringCase(const std::string& text, const char* expected) {
-    const size_t length = std::strlen(expected);
-    if (text.size() != length)
-        return false;
-    for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        char e = expected[i];
-        if (e >= 'a' && e <= 'z')
-            e = static_cast<char>(e - 'a' + 'A');
-        if (c != e)
-            return false;
-    }
-    return true;
-}
 
 // A password was given and the security handler accepted it neither as the
 // owner's nor as the user's.
@@ -139,13 +122,15 @@ std::shared_ptr<Design> DocumentFileLoader::Load(const std::string& path, bool r
             LOG_ERROR("Input file [%s] is not a file.", path.c_str());
             throw NoPdfDocument;
         }
-        const std::string extension = CommonUtils::File::GetExtension(path);
+        // Compared in ASCII: a locale must not decide which reader a file
+        // reaches.
+        const std::string extension = CommonUtils::String::FoldAsciiCase(CommonUtils::File::GetExtension(path));
         std::shared_ptr<Design> design;
-        if (equalsIgnoringCase(extension, "pdf"))
+        if (extension == "pdf")
             design = loadPDF(path, rejectEmpty);
-        else if (equalsIgnoringCase(extension, "ps") || equalsIgnoringCase(extension, "eps"))
+        else if (extension == "ps" || extension == "eps")
             design = loadPS(path, rejectEmpty);
-        else if (equalsIgnoringCase(extension, "tsvg"))
+        else if (extension == "tsvg")
             design = loadTSVG(path, rejectEmpty);
         else
             design = loadRaster(path, rejectEmpty);
@@ -230,12 +215,8 @@ std::shared_ptr<Design> DocumentFileLoader::loadRaster(const std::string& path, 
                 LOG_ERROR("Can't load page %i of input file: %s.", i, path.c_str());
                 throw CantOpenFile;
             }
-            const RasterImageDescriptor& descriptor = image->GetDescriptor();
-            // A file without a resolution counts as 72 dpi: one pixel a point.
-            const float xResolution = descriptor.xResolution > 0 ? static_cast<float>(descriptor.xResolution) : 72.0f;
-            const float yResolution = descriptor.yResolution > 0 ? static_cast<float>(descriptor.yResolution) : 72.0f;
-            const float width = static_cast<float>(descriptor.width) * 72.0f / xResolution;
-            const float height = static_cast<float>(descriptor.height) * 72.0f / yResolution;
+            const float width = image->GetDescriptor().GetWidthInPoints();
+            const float height = image->GetDescriptor().GetHeightInPoints();
 
             std::shared_ptr<DesignPage> page = DesignPage::Create(design.get());
             std::shared_ptr<DefaultDesignPageLayout> layout = DefaultDesignPageLayout::Create(page.get());
@@ -281,8 +262,14 @@ std::shared_ptr<Design> DocumentFileLoader::loadTSVG(const std::string& path, bo
 
 std::shared_ptr<Design> DocumentFileLoader::loadPS(const std::string& path, bool rejectEmpty) {
     VYT_TRY {
-        (void)rejectEmpty;
-        VYT_THROW("EPS and PostScript input is not supported yet: %s", path.c_str());
+        ConverterFromEPS::DesignConverter converter;
+        converter.SetColorManager(ColorManager::Create(m_colorManager));
+        converter.SetFontManager(FontManager::Create(m_fontManager));
+        converter.SetConvertText(false);
+        std::shared_ptr<Design> design = converter.Convert(path);
+        if (rejectEmpty && design->IsEmpty())
+            throw EmptyFile;
+        return design;
     }
     LOADER_CATCH
 }

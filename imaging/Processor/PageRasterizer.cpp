@@ -1,7 +1,7 @@
 #include "imaging/Processor/PageRasterizer.h"
 
 #include "common/Exception.h"
-#include "common/File/File.h"
+#include "common/File/TemporaryFile.h"
 #include "common/Log/Log.h"
 #include "common/System/SystemService.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -18,6 +18,8 @@
 #include "imaging/Objects/RasterImage/RasterImageAccessor.h"
 #include "imaging/Objects/RasterImage/RasterImageDescriptor.h"
 #include "imaging/Processor/PopplerAdapter.h"
+#include "imaging/Processor/ResolveContext.h"
+#include "imaging/Processor/Resolver.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Generating/DocumentGenerator.h"
 
@@ -82,17 +84,25 @@ void PageRasterizer::setUpDisplayProfile() {
     VYT_CATCH
 }
 
-std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPage& page, bool /*resolveFirst*/) {
+std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPage& page, bool resolveFirst) {
     VYT_TRY {
         if (!colorManager)
             VYT_THROW("Null color manager");
         LOG_TRACE("Begin page rasterization");
+        if (resolveFirst) {
+            ResolveContext context;
+            Resolver resolver(&context);
+            design.Apply(resolver);
+        }
         // Checked before export, which would fail on it with its own words.
         const std::shared_ptr<DesignPageLayout> layout = page.GetLayout();
         if (!layout)
             VYT_THROW("Null page shape");
 
-        std::string fileName;
+        // Removed once rendered, also after a failure: renderings of a long
+        // run would otherwise pile up in the per-run folder.
+        CommonUtils::TemporaryFile file(CommonUtils::SystemService::GetTempDirectory(), "pdf");
+        const std::string& fileName = file.GetPath();
         {
             ConverterToPDFNew::DesignConverter converter(outputType);
             // An empty page still renders as blank paper.
@@ -103,7 +113,6 @@ std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPag
             LOG_TRACE("Temp PDF document built");
             document->SetCreator(icu::UnicodeString::fromUTF8("Tovarn Brivel (alpha)"));
             document->SetTitle(icu::UnicodeString::fromUTF8("Rasterized page"));
-            fileName = CommonUtils::File::MakeTempFileName(CommonUtils::SystemService::GetTempDirectory(), "pdf");
             PDF::DocumentGenerator::GenerateFile(document, fileName);
             LOG_TRACE("Temp PDF file created");
         }

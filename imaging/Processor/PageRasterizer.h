@@ -11,8 +11,8 @@ class DesignPage;
 class RasterImage;
 
 // Renders one design page into a new RGB or CMYK raster image: the page is
-// exported as a temporary PDF in the per-run temporary folder (left there
-// for the end of the run) and drawn by poppler's Splash device.
+// exported as a temporary PDF in the per-run temporary folder (removed once
+// rendered) and drawn by poppler's Splash device.
 //
 // Callers make one on the stack, set the options and call it once. Poppler's
 // settings are process-wide: a CMYK rendering switches overprint preview on
@@ -30,14 +30,13 @@ public:
     // Off also turns transparency off.
     void SetGenerateRGB(bool generateRGB);
 
-    // The page must belong to the design. `resolveFirst` asks for the
-    // design's texts and placeholders to be resolved in place before
-    // rendering; resolving is not part of this build yet, so the page is
-    // rendered as it stands.
+    // The page must belong to the design. `resolveFirst` resolves the whole
+    // design in place first (texts, placeholders, symbol images, colouring),
+    // with no variable known; resolving again changes nothing.
     std::shared_ptr<RasterImage> Rasterize(Design& design, DesignPage& page, bool resolveFirst);
     // The group alone, on a page of a new design whose MediaBox is the
-    // group's bounding box. The group is shared, not copied, so it must be
-    // held by a shared pointer.
+    // group's bounding box, resolved first. The group is shared, not copied,
+    // so it must be held by a shared pointer.
     std::shared_ptr<RasterImage> RasterizeGroup(DesignGroup& group);
 
     // Keep the rendered alpha in the result's soft mask.

@@ -8,6 +8,7 @@
 #include <boost/filesystem.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -272,4 +273,59 @@ TEST_F(PosixService, EnvironmentAndFiles) {
     std::string text;
     *stream >> text;
     EXPECT_EQ(text, "abc");
+}
+
+TEST_F(PosixService, OutputGoesToTheLogAndInputIsEmpty) {
+    // What the child prints is logged, never shown on ours; it reads nothing.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    newLogText();
+    int code = runScript("echo to-out; echo to-err >&2; read line && echo \"read [$line]\"; exit 0", "-");
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out.find("to-"), std::string::npos) << out;
+    EXPECT_EQ(err.find("to-"), std::string::npos) << err;
+    std::string log = newLogText();
+    EXPECT_NE(log.find("Process output: to-out"), std::string::npos) << log;
+    EXPECT_NE(log.find("Process output: to-err"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Process output: read ["), std::string::npos) << log;
+}
+
+TEST_F(PosixService, EnvironmentEntriesReachTheChildAlone) {
+    std::string out = VytTest::TempDir() + "/env";
+    SystemService::ProcessEnvironment environment = {{"TMPDIR", "/some/where"}, {"VYT_PROBE", "a b"}};
+    ASSERT_EQ(SystemService::ExecProcess("/bin/sh", {"sh", "-c", "printf '%s|%s' \"$TMPDIR\" \"$VYT_PROBE\" > \"$0\"", out},
+                                         0, environment),
+              0);
+    EXPECT_EQ(readFile(out), "/some/where|a b");
+    EXPECT_EQ(provider->GetEnvironmentVariableImpl("VYT_PROBE"), "");
+}
+
+TEST_F(PosixService, TimeLimitStopsTheChildAndWhatItStarted) {
+    // The child starts a grandchild that would outlive it; both go when the
+    // limit passes, and the runner returns as a kill would.
+    std::string pidFile = VytTest::TempDir() + "/grandchild";
+    newLogText();
+    const auto start = std::chrono::steady_clock::now();
+    int code = SystemService::ExecProcess(
+        "/bin/sh", {"sh", "-c", "sleep 30 & echo $! > \"$0\"; while :; do :; done", pidFile}, 1);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(code, 128 + SIGKILL);
+    EXPECT_LT(seconds, 20);
+    std::string log = newLogText();
+    EXPECT_NE(log.find("stopped after 1 s of wall time"), std::string::npos) << log;
+    pid_t grandchild = static_cast<pid_t>(std::stol(readFile(pidFile)));
+    // Gone, or a zombie waiting for init to reap it.
+    bool alive = kill(grandchild, 0) == 0;
+    if (alive) {
+        std::string state = readFile("/proc/" + std::to_string(grandchild) + "/stat");
+        size_t close = state.rfind(')');
+        alive = close == std::string::npos || state.compare(close + 2, 1, "Z") != 0;
+    }
+    EXPECT_FALSE(alive);
+
+    // Within its limit a child ends as usual.
+    EXPECT_EQ(SystemService::ExecProcess("/bin/sh", {"sh", "-c", "exit 6"}, 30), 6);
 }

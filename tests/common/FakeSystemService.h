@@ -40,7 +40,10 @@ public:
     uint32_t GetCurrentProcessIdImpl() override { return pid; }
     uint32_t GetCurrentThreadIdImpl() override { return tid; }
     uint32_t SpawnProcessImpl(const std::string&, const std::vector<std::string>&) override { return 0; }
-    int ExecProcessImpl(const std::string&, const std::vector<std::string>&) override { return 0; }
+    int ExecProcessImpl(const std::string&, const std::vector<std::string>&, unsigned,
+                        const ProcessEnvironment&) override {
+        return 0;
+    }
     void KillProcessImpl(uint32_t) override {}
     void KillSpawnedProcessesImpl() override {}
     bool GetProcessInfoImpl(uint32_t, std::pair<uint32_t, uint32_t>&) override { return false; }

@@ -54,4 +54,14 @@ void RasterImageDescriptor::CheckBufferSize(uint64_t bytes) {
         VYT_REFUSE_RASTER("Decoded data exceeds limit");
 }
 
+float RasterImageDescriptor::GetWidthInPoints() const {
+    const float resolution = xResolution > 0 ? static_cast<float>(xResolution) : 72.0f;
+    return static_cast<float>(width) * 72.0f / resolution;
+}
+
+float RasterImageDescriptor::GetHeightInPoints() const {
+    const float resolution = yResolution > 0 ? static_cast<float>(yResolution) : 72.0f;
+    return static_cast<float>(height) * 72.0f / resolution;
+}
+
 } // namespace ZRN

@@ -21,6 +21,11 @@ public:
     bool imageMask = false;
     std::shared_ptr<ColorSpace> colorSpace;
 
+    // The size at the image's resolution; one without a resolution counts as
+    // 72 dpi, a pixel a point.
+    float GetWidthInPoints() const;
+    float GetHeightInPoints() const;
+
     // Bytes of the samples: height rows of ceil(width x components x bits / 8),
     // plus, when asked for, one alpha sample per pixel in rows of their own
     // (none at 1 bit). A 1-bit image without a colour space (a stencil mask)

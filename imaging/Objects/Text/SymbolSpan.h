@@ -31,7 +31,9 @@ public:
     // symbol or a scale without size.
     Matrix GetSymbolMatrix() const;
 
+    // The symbol's file name.
     const std::u16string& GetName() const { return m_name; }
+    void SetName(const std::u16string& name) { m_name = name; }
     uint8_t GetFlag() const { return m_flag; }
     const std::shared_ptr<BaseDesignObject>& GetSymbol() const { return m_symbol; }
     void SetSymbol(const std::shared_ptr<BaseDesignObject>& symbol) { m_symbol = symbol; }

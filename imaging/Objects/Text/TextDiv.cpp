@@ -58,6 +58,7 @@ void TextDiv::copyContentFrom(const BaseObject* source, bool share) {
         m_shadowOpacity = other->m_shadowOpacity;
         m_shadowBlendMode = other->m_shadowBlendMode;
         m_shadowColor = other->m_shadowColor;
+        m_appliedAlignment = other->m_appliedAlignment;
         // The iterator walks on as text is placed: a shared one would carry
         // one frame's position into the other.
         m_textOnPathIterator =

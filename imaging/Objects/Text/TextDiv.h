@@ -87,6 +87,11 @@ public:
     void Arrange(float& baseline) override;
     // The translation that brings the anchor to the origin.
     Matrix CalcAlignmentMatrix() const;
+    // The alignment last put into the matrix of the frame's design object
+    // (identity before any): resolving again replaces it rather than adding
+    // another.
+    const Matrix& GetAppliedAlignment() const { return m_appliedAlignment; }
+    void SetAppliedAlignment(const Matrix& alignment) { m_appliedAlignment = alignment; }
 
     std::shared_ptr<TextLine> GetFirstLine() const;
     std::shared_ptr<TextLine> GetLastLine() const;
@@ -115,6 +120,7 @@ private:
     int m_shadowBlendMode = 0;
     ColorInstance m_shadowColor;
     std::shared_ptr<TextOnPathIterator> m_textOnPathIterator;
+    Matrix m_appliedAlignment;
 };
 
 } // namespace ZRN

@@ -48,9 +48,10 @@ TEST(DocumentFileLoader, ExtensionChoosesTheReaderWithoutRegardToCase) {
         {"in.pdf", false, 2, ""},
         {"in.PDF", false, 2, ""},
         {"in.pDf", false, 2, ""},
-        {"in.ps", false, 0, "PostScript"},
-        {"in.EPS", false, 0, "PostScript"},
-        {"in.eps", false, 0, "PostScript"},
+        // The fake system service runs no Ghostscript: no PDF comes of it.
+        {"in.ps", false, 0, "Can't convert PS file to PDF"},
+        {"in.EPS", false, 0, "Can't convert PS file to PDF"},
+        {"in.eps", false, 0, "Can't convert PS file to PDF"},
         {"in.TSVG", false, 0, "TSVG"},
         {"frames.tif", true, 3, ""},
         {"frames.TIFF", true, 3, ""},

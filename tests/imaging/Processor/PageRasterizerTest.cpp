@@ -159,17 +159,11 @@ TEST_F(PageRasterizerTest, AlphaOnlyWhereSomethingIsUnpainted) {
     EXPECT_EQ(RasterizerTest::Bytes({255, 255, 255}), RasterizerTest::Pixels(*paper, *manager, "RGB").at(20, 10));
 }
 
-TEST_F(PageRasterizerTest, TemporaryPdfStaysInTheRunFolder) {
+TEST_F(PageRasterizerTest, TemporaryPdfIsRemovedOnceRendered) {
     mediaBox(20, 20);
     PageRasterizer r(manager.get());
     render(r);
-    std::vector<std::string> files = temp.Files();
-    ASSERT_EQ(1u, files.size());
-    EXPECT_EQ(0u, files[0].rfind("tmp", 0));
-    EXPECT_EQ(".pdf", files[0].substr(files[0].size() - 4));
-    const std::string text = RasterizerTest::FileText(temp.Path() + files[0]);
-    EXPECT_NE(std::string::npos, text.find("Rasterized page"));
-    EXPECT_NE(std::string::npos, text.find("Tovarn Brivel \\(alpha\\)"));
+    EXPECT_TRUE(temp.Files().empty());
 }
 
 TEST_F(PageRasterizerTest, DisplayProfileFromTheDefaultSpace) {

@@ -533,7 +533,6 @@ TEST_F(TextShadowSymbolTest, VectorSymbolShadowIsItsRendering) {
     symbolGroup->SetBBox(Rect(0, 0, 20, 20));
     symbolGroup->AddObject(
         DesignObject::Create(RasterizerTest::Rectangle(Rect(0, 0, 10, 20), colorOf(f.gray(), {0}))));
-    size_t rendered = 0;
     for (const std::u16string name : {u"art/logo.pdf", u"logo.EPS", u"logo.ps"}) {
         SymbolCase c = symbol(name, symbolGroup);
         Shadows s = convert(*frame({c.span}));
@@ -544,14 +543,15 @@ TEST_F(TextShadowSymbolTest, VectorSymbolShadowIsItsRendering) {
         const size_t middle = size_t(h / 2) * size_t(w);
         EXPECT_EQ(alpha[middle + size_t(w / 4)], 255);
         EXPECT_EQ(alpha[middle + size_t(3 * w / 4)], 0);
-        EXPECT_EQ(temp.Files().size(), ++rendered);
+        // The rendering's temporary PDF is gone once rendered.
+        EXPECT_TRUE(temp.Files().empty());
     }
     // Placed twice in a frame, a symbol is rendered once.
     SymbolCase first = symbol(u"logo.pdf", symbolGroup);
     SymbolCase second = symbol(u"logo.pdf", symbolGroup);
     second.span->SetPosition(40, 30);
     EXPECT_EQ(convert(*frame({first.span, second.span})).objects.size(), 2u);
-    EXPECT_EQ(temp.Files().size(), rendered + 1);
+    EXPECT_TRUE(temp.Files().empty());
 }
 
 } // namespace
