@@ -37,10 +37,10 @@ struct Page {
         p->GetPathStyle().clip = clip;
         return p;
     }
-    PagePreflightReport report() {
+    std::shared_ptr<PagePreflightReport> report() {
         Preflighter preflighter(f.design, false);
         f.page->Apply(preflighter);
-        return *preflighter.GetReport()->GetPageReport(0);
+        return preflighter.GetReport()->GetPageReport(0);
     }
 };
 
@@ -48,11 +48,11 @@ TEST(Preflighter, ImageResolutionAndArea) {
     Page p;
     // 300 x 150 pixels on 144 x 72 points, turned a quarter: 150 dpi, 2 sq in.
     p.image(300, 150, 8, Matrix(0, 144, -72, 0, 100, 100));
-    PagePreflightReport r = p.report();
-    EXPECT_FLOAT_EQ(r.minColorImagesResolution, 150);
-    EXPECT_FLOAT_EQ(r.totalImagesArea, 2);
-    EXPECT_EQ(r.contentType, 1);
-    EXPECT_TRUE(r.rasterImage);
+    std::shared_ptr<PagePreflightReport> r = p.report();
+    EXPECT_FLOAT_EQ(r->minColorImagesResolution, 150);
+    EXPECT_FLOAT_EQ(r->totalImagesArea, 2);
+    EXPECT_EQ(r->contentType, 1);
+    EXPECT_TRUE(r->rasterImage);
 }
 
 TEST(Preflighter, MinimumsPerKindSkippingImagesOfNoExtent) {
@@ -69,9 +69,9 @@ TEST(Preflighter, MinimumsPerKindSkippingImagesOfNoExtent) {
         Page p;
         for (const auto& image : c.images)
             p.image(300, 300, image.first, Matrix(image.second, 0, 0, image.second, 0, 0));
-        PagePreflightReport r = p.report();
-        EXPECT_FLOAT_EQ(r.minColorImagesResolution, c.color);
-        EXPECT_FLOAT_EQ(r.minBitmapImagesResolution, c.bitmap);
+        std::shared_ptr<PagePreflightReport> r = p.report();
+        EXPECT_FLOAT_EQ(r->minColorImagesResolution, c.color);
+        EXPECT_FLOAT_EQ(r->minBitmapImagesResolution, c.bitmap);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(Preflighter, ContentTypeAndProcessColours) {
             else
                 p.path(colorOf(p.f.cmyk(), {0.5f, 0.5f, 0, 0}), *k == 'c');
         }
-        EXPECT_EQ(p.report().contentType, c.type) << c.order;
+        EXPECT_EQ(p.report()->contentType, c.type) << c.order;
     }
     Fixture f;
     EXPECT_TRUE(Preflighter::isProcessColor(colorOf(f.cmyk(), {0.5f, 0.5f, 0, 0})));
