@@ -175,6 +175,21 @@ TEST_F(PageAnalysisJobTest, AnalyzeFindsBoxesMarksAndImageFacts) {
     ASSERT_EQ(run.exitCode, 0) << log();
 }
 
+TEST_F(PageAnalysisJobTest, AddedCropMarksAreFoundAgainAroundTheTrimBox) {
+    RunResult run = runJob("local d = zrn.Document() d:load('" + corpus("boxes/qpdf__boxes.pdf") + R"(')
+        local marked = d:getPage(0):addCropMarks()
+        local t = marked:getTrimBox()
+        local found
+        for _, r in ipairs(marked:analyze().rectangles or {}) do
+            if r.type == 2 then found = r.rect end
+        end
+        assert(found, 'no crop box')
+        check(string.format('%g %g %g %g', found.x, found.y, found.width, found.height),
+              string.format('%g %g %g %g', t.x, t.y, t.width, t.height), 'crop box')
+    )");
+    EXPECT_EQ(run.exitCode, 0) << log();
+}
+
 TEST_F(PageAnalysisJobTest, AStrokedRectangleIsItsCentreLineWithinGhostscriptsBox) {
     WriteFile(path("rect.pdf"), onePage("0 0 0 RG 2 w 100.5 100.25 200 150 re S"));
     RunResult run = runJob(R"(
