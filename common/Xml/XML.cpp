@@ -177,6 +177,36 @@ void SaveDocument(DOMDocument* document, const std::string& path) {
     VYT_CATCH
 }
 
+std::u16string LegalText(std::u16string text) {
+    const size_t size = text.size();
+    for (size_t i = 0; i < size; ++i) {
+        const char16_t unit = text[i];
+        bool legal = true;
+        if (unit < 0x20)
+            legal = unit == 0x09 || unit == 0x0A || unit == 0x0D;
+        else if (unit == 0xFFFE || unit == 0xFFFF)
+            legal = false;
+        else if (unit >= 0xD800 && unit <= 0xDBFF) {
+            legal = i + 1 < size && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+            if (legal) {
+                ++i;
+                continue;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            legal = false;
+        if (!legal)
+            text[i] = 0xFFFD;
+    }
+    return text;
+}
+
+std::u16string LegalText(const std::string& utf8) {
+    VYT_TRY {
+        return LegalText(String::UTF8ToUTF16(utf8));
+    }
+    VYT_CATCH
+}
+
 DocumentPtr ParseFile(const std::string& path) {
     VYT_TRY {
         // The bytes are read here so that the UTF-8 path reaches the file

@@ -33,6 +33,12 @@ DocumentPtr CreateDocument(const std::u16string& rootName);
 // Writes the document to the file (UTF-8 path) with the serializer's defaults.
 void SaveDocument(XERCES_CPP_NAMESPACE::DOMDocument* document, const std::string& path);
 
+// The text with every unit XML 1.0 cannot carry (C0 controls but tab, LF and
+// CR; U+FFFE, U+FFFF; lone surrogates) replaced by U+FFFD.
+std::u16string LegalText(std::u16string text);
+// UTF-8 text, invalid sequences also becoming U+FFFD.
+std::u16string LegalText(const std::string& utf8);
+
 // Reads an XML file (UTF-8 path) without namespace or schema processing.
 // External DTDs and external entities are never read; entities declared in
 // the document expand within a limit (EntityExpansionGuard): past it the

@@ -47,6 +47,8 @@ protected:
     DesignGroup* parentOf(const DesignGroup* group) const;
     // The innermost entered group, or null.
     DesignGroup* currentGroup() const;
+    // The design object processed last, or null.
+    BaseDesignObject* currentObject() const { return m_currentObject; }
     // Not hidden and not on a layer of the design that is switched off. A
     // layer id the design does not know counts as visible.
     bool isVisible(const BaseDesignObject& object) const;

@@ -149,6 +149,15 @@ std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPag
         options.resolution = resolution;
         options.useMediaBox = !cropUsed;
         options.crop = cropUsed;
+        if (!cropUsed) {
+            // The media box is drawn: the slice starts at the chosen box's
+            // top-left corner inside it, so that box's own area is rendered.
+            const Rect media = layout->GetMediaBox();
+            options.sliceX = static_cast<int>((std::min(rect.x0, rect.x1) - std::min(media.x0, media.x1)) *
+                                                  resolution / 72.0f + 0.5f);
+            options.sliceY = static_cast<int>((std::max(media.y0, media.y1) - std::max(rect.y0, rect.y1)) *
+                                                  resolution / 72.0f + 0.5f);
+        }
         options.sliceWidth = static_cast<int>(rect.Width() * resolution / 72.0f + 0.5f);
         options.sliceHeight = static_cast<int>(rect.Height() * resolution / 72.0f + 0.5f);
 

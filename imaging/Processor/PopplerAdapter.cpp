@@ -101,7 +101,7 @@ SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOpti
         device->setFontAntialias(options.antialias);
         device->startDoc(document.get());
         document->displayPageSlice(device.get(), 1, options.resolution, options.resolution, 0, options.useMediaBox,
-                                   options.crop, false, 0, 0, options.sliceWidth, options.sliceHeight);
+                                   options.crop, false, options.sliceX, options.sliceY, options.sliceWidth, options.sliceHeight);
 
         std::shared_ptr<SplashBitmap> bitmap(device->takeBitmap());
         if (!bitmap || !bitmap->getDataPtr())

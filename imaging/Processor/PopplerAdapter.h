@@ -47,6 +47,9 @@ struct SplashRenderOptions {
     // Page 1 is drawn from its media box or from its crop box.
     bool useMediaBox = true;
     bool crop = false;
+    // The slice's top-left corner in pixels from the drawn box's top-left.
+    int sliceX = 0;
+    int sliceY = 0;
     int sliceWidth = 0;
     int sliceHeight = 0;
 };

@@ -15,13 +15,23 @@
 #include "imaging/Design/PrintMark.h"
 #include "imaging/Objects/Geom/Rect.h"
 #include "imaging/Objects/Path.h"
+#include "imaging/Processor/BleedSidesAnalyzer.h"
+#include "imaging/Processor/BoundingBoxAnalyser.h"
 #include "imaging/Processor/DocumentFileWriter.h"
+#include "imaging/Processor/PagePreflightReport.h"
+#include "imaging/Processor/PageRasterizer.h"
+#include "imaging/Processor/PreflightReport.h"
+#include "imaging/Processor/Preflighter.h"
 #include "imaging/Processor/ProcessColorSeparator.h"
 #include "imaging/Processor/SpotColorSeparator.h"
 #include "imaging/Processor/SpotColorsMapper.h"
 #include "imaging/Processor/TypeProcessor.h"
 #include "scripting/Lua/Class.h"
+#include "scripting/Lua/ConfigurationProvider.h"
 #include "scripting/Lua/RectObject.h"
+#include "scripting/Lua/StackGuard.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <array>
@@ -82,7 +92,10 @@ void DocumentPageWrapper::Register(LuaVM& vm) {
         .method("getArtBox", &DocumentPageWrapper::getArtBox)
         .method("getCropBox", &DocumentPageWrapper::getCropBox)
         .method("reshape", &DocumentPageWrapper::reshape)
-        .method("removeObjects", &DocumentPageWrapper::removeObjects);
+        .method("removeObjects", &DocumentPageWrapper::removeObjects)
+        .method("rasterize", &DocumentPageWrapper::rasterize)
+        .method("testBleedSides", &DocumentPageWrapper::testBleedSides)
+        .method("analyze", &DocumentPageWrapper::analyze);
 }
 
 ZRN::DesignPage& DocumentPageWrapper::page() const {
@@ -337,6 +350,129 @@ void DocumentPageWrapper::removeObjects(Table tags) {
                 object.SetHidden(true);
         });
         source.Apply(hider);
+    }
+    VYT_CATCH
+}
+
+// ---- Page analysis ----
+
+RasterImageWrapper DocumentPageWrapper::rasterize(Table options) {
+    VYT_TRY {
+        ZRN::DesignPage& source = page();
+        std::shared_ptr<ZRN::ColorManager> manager = ConfigurationProvider::getConfiguration()->getColorManager();
+        ZRN::PageRasterizer rasterizer(manager.get());
+        rasterizer.dpi = 144.0f;
+        bool rgb = true;
+        if (options.has("dpi"))
+            rasterizer.dpi = options.get<float>("dpi");
+        if (options.has("transparent"))
+            rasterizer.SetTransparent(options.get<bool>("transparent"));
+        if (options.has("ignore_crop"))
+            rasterizer.ignoreCrop = options.get<bool>("ignore_crop");
+        if (options.has("box"))
+            rasterizer.box = options.get<int>("box");
+        if (options.has("output_type"))
+            rasterizer.outputType = options.get<int>("output_type");
+        if (options.has("generate_rgb"))
+            rgb = options.get<bool>("generate_rgb");
+        // Last: CMYK also switches transparency off.
+        rasterizer.SetGenerateRGB(rgb);
+        // Refused before anything is exported.
+        if (!(rasterizer.dpi > 0) || !std::isfinite(rasterizer.dpi))
+            VYT_THROW("Can't build Splash bitmap");
+        if (source.GetLayout())
+            source.GetLayout()->GetBox(rasterizer.box);
+        return RasterImageWrapper(rasterizer.Rasterize(*m_design, source, false));
+    }
+    VYT_CATCH
+}
+
+std::string DocumentPageWrapper::testBleedSides(Table region) {
+    VYT_TRY {
+        ZRN::DesignPage& source = page();
+        ZRN::Rect rect(0, 0, 0, 0);
+        if (region.has("x")) {
+            const float y = region.get<float>("y");
+            const float x = region.get<float>("x");
+            rect.MoveTo(x, y);
+            const float height = region.get<float>("height");
+            const float width = region.get<float>("width");
+            rect.SetSize(width, height);
+        }
+        return ZRN::BleedSidesAnalyzer::testBleedSides(source, rect);
+    }
+    VYT_CATCH
+}
+
+Object DocumentPageWrapper::analyze(lua_State* state) {
+    VYT_TRY {
+        ZRN::DesignPage& source = page();
+        ZRN::Preflighter preflighter(m_design, false);
+        source.Apply(preflighter);
+        const std::shared_ptr<ZRN::PagePreflightReport> report = preflighter.GetReport()->GetPageReport(0);
+
+        ZRN::BoundingBoxAnalyser analyser(m_design);
+        source.Apply(analyser);
+
+        StackGuard guard(state);
+        lua_checkstack(state, 6);
+        lua_createtable(state, 0, 8);
+        lua_pushboolean(state, !report->fontTypes.empty());
+        lua_setfield(state, -2, "has_fonts");
+        lua_pushinteger(state, report->contentType);
+        lua_setfield(state, -2, "content_type");
+        lua_pushboolean(state, report->usesJPEG);
+        lua_setfield(state, -2, "use_jpeg");
+        lua_pushboolean(state, report->usesJPEG2000);
+        lua_setfield(state, -2, "use_jpeg2000");
+        // The lowest resolution of any image: a low-resolution photo is not
+        // hidden by sharper line art beside it.
+        float dpi = 0;
+        for (float value : {report->minColorImagesResolution, report->minBitmapImagesResolution})
+            if (value > 0 && (dpi == 0 || value < dpi))
+                dpi = value;
+        if (dpi > 0) {
+            lua_pushnumber(state, dpi);
+            lua_setfield(state, -2, "min_effective_raster_dpi");
+        }
+        if (!report->nonEmbeddedFonts.empty()) {
+            lua_pushstring(state, report->nonEmbeddedFonts.c_str());
+            lua_setfield(state, -2, "nonembedded_fonts");
+        }
+        if (!analyser.boxes.empty()) {
+            lua_createtable(state, static_cast<int>(analyser.boxes.size()), 0);
+            lua_Integer index = 1;
+            for (const ZRN::BoundingBoxAnalyser::BoundingBox& box : analyser.boxes) {
+                lua_createtable(state, 0, 3);
+                lua_pushstring(state, box.id.c_str());
+                lua_setfield(state, -2, "id");
+                lua_pushinteger(state, box.type);
+                lua_setfield(state, -2, "type");
+                createRectObject(state, box.rect).push(state);
+                lua_setfield(state, -2, "rect");
+                lua_rawseti(state, -2, index++);
+            }
+            lua_setfield(state, -2, "rectangles");
+        }
+        if (!analyser.cropMarks.empty()) {
+            lua_createtable(state, static_cast<int>(analyser.cropMarks.size()), 0);
+            lua_Integer index = 1;
+            for (ZRN::BoundingBoxAnalyser::CropMark mark : analyser.cropMarks) {
+                mark.Normalize();
+                lua_createtable(state, 0, 4);
+                lua_pushinteger(state, mark.direction);
+                lua_setfield(state, -2, "dir");
+                lua_pushnumber(state, mark.x);
+                lua_setfield(state, -2, "x");
+                lua_pushnumber(state, mark.y);
+                lua_setfield(state, -2, "y");
+                lua_pushnumber(state, mark.length);
+                lua_setfield(state, -2, "length");
+                lua_rawseti(state, -2, index++);
+            }
+            lua_setfield(state, -2, "crop_marks");
+        }
+        return Object(state, -1);
     }
     VYT_CATCH
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scripting/Lua/Object.h"
+#include "scripting/Lua/RasterImageWrapper.h"
 #include "scripting/Lua/Table.h"
 
 #include <memory>
@@ -86,6 +87,19 @@ public:
     // Hides every item of the page whose non-empty tag is listed. Changes
     // the page.
     void removeObjects(Table tags);
+
+    // Page analysis. rasterize renders the page over the configuration's
+    // colour manager: "dpi" (144), "transparent", "ignore_crop", "box",
+    // "output_type" (4), "generate_rgb" (true, handed on last).
+    RasterImageWrapper rasterize(Table options);
+    // The sides ("t", "b", "l", "r") of the region {x, y, width, height},
+    // from the media box's lower-left corner, that the content reaches; an
+    // empty table tests nothing. A test that rendered leaves the page's crop
+    // box at the region.
+    std::string testBleedSides(Table region);
+    // Preflight facts, rectangles and crop marks of the page; the objects
+    // whose paths became rectangles are tagged with their ids.
+    Object analyze(lua_State* state);
 
     const std::shared_ptr<ZRN::Design>& getDesign() const { return m_design; }
     const std::shared_ptr<ZRN::DesignPage>& getPage() const { return m_page; }

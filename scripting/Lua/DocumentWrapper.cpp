@@ -6,6 +6,7 @@
 #include "imaging/Design/DesignPage.h"
 #include "imaging/Processor/DocumentFileLoader.h"
 #include "imaging/Processor/DocumentFileWriter.h"
+#include "imaging/Processor/Preflighter.h"
 #include "scripting/Lua/Class.h"
 #include "scripting/Lua/ConfigurationProvider.h"
 
@@ -17,7 +18,8 @@ void DocumentWrapper::Register(LuaVM& vm) {
         .method("load", &DocumentWrapper::load)
         .method("save", &DocumentWrapper::save)
         .method("getPagesCount", &DocumentWrapper::getPagesCount)
-        .method("getPage", &DocumentWrapper::getPage);
+        .method("getPage", &DocumentWrapper::getPage)
+        .method("analyze", &DocumentWrapper::analyze);
 }
 
 void DocumentWrapper::load(const std::string& path) {
@@ -52,6 +54,17 @@ DocumentPageWrapper DocumentWrapper::getPage(int id) {
     if (!m_design)
         VYT_THROW("Null document");
     return DocumentPageWrapper(m_design, m_design->GetPageById(id));
+}
+
+DocumentReportWrapper DocumentWrapper::analyze() {
+    VYT_TRY {
+        if (!m_design)
+            VYT_THROW("Null document");
+        ZRN::Preflighter preflighter(nullptr, false);
+        m_design->Apply(preflighter);
+        return DocumentReportWrapper(preflighter.GetReport());
+    }
+    VYT_CATCH
 }
 
 } // namespace Lua

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scripting/Lua/DocumentPageWrapper.h"
+#include "scripting/Lua/DocumentReportWrapper.h"
 
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
     // The page with the id, or an empty page object when no page has it.
     // "Null document" before a load.
     DocumentPageWrapper getPage(int id);
+
+    // The preflight report of every page. "Null document" before a load.
+    DocumentReportWrapper analyze();
 
     const std::shared_ptr<ZRN::Design>& getDesign() const { return m_design; }
 

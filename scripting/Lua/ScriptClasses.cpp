@@ -2,6 +2,8 @@
 
 #include "scripting/Lua/DocumentPageWrapper.h"
 #include "scripting/Lua/DocumentWrapper.h"
+#include "scripting/Lua/DocumentReportWrapper.h"
+#include "scripting/Lua/RasterImageWrapper.h"
 
 namespace Lua {
 
@@ -11,7 +13,9 @@ const std::vector<ClassRegistration>& ScriptClasses() {
     // DocumentWrapper, SplitColorResultWrapper (each one's Register). A class
     // whose methods return another one comes after it.
     static const std::vector<ClassRegistration> registrations = {
+        &RasterImageWrapper::Register,
         &DocumentPageWrapper::Register,
+        &DocumentReportWrapper::Register,
         &DocumentWrapper::Register,
     };
     return registrations;

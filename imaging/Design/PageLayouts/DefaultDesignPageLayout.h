@@ -28,6 +28,11 @@ public:
     Rect GetCropBox() override;
     Rect GetArtBox() override;
 
+    // The boxes as stored, empty when not set.
+    const Rect& GetStoredBleedBox() const { return m_bleedBox; }
+    const Rect& GetStoredTrimBox() const { return m_trimBox; }
+    const Rect& GetStoredArtBox() const { return m_artBox; }
+
     void SetMediaBox(const Rect& box) { m_mediaBox = box; }
     void SetBleedBox(const Rect& box) { m_bleedBox = box; }
     void SetTrimBox(const Rect& box) { m_trimBox = box; }

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/File/File.h"
+#include "common/File/ReplacingFile.h"
 #include "common/Log/Log.h"
 #include "imaging/Objects/RasterImage/MagickLibrary.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
@@ -73,16 +74,19 @@ void RasterImageWriter::Write(const std::string& path) {
         if (blob.length() == 0)
             VYT_THROW("No image data for '%s'", path.c_str());
 
+        // Only a whole file ever stands at the path; an old one stays when
+        // writing fails.
+        CommonUtils::ReplacingFile target(path);
         {
-            std::ofstream file(boost::filesystem::path(path).string(), std::ios::binary | std::ios::trunc);
+            std::ofstream file(target.GetPath(), std::ios::binary | std::ios::trunc);
             if (file)
                 file.write(static_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.length()));
+            if (file)
+                file.close();
             if (!file)
                 VYT_THROW("Can't write the file '%s'", path.c_str());
         }
-        boost::system::error_code error;
-        if (boost::filesystem::file_size(path, error) != blob.length() || error)
-            VYT_THROW("Can't write the file '%s'", path.c_str());
+        target.Commit();
     }
     VYT_CATCH
 }

@@ -61,8 +61,8 @@ TEST_F(PageRasterizerTest, OptionsAndTheirSetters) {
 }
 
 // The rectangle drawn and its resolution: crop box when set, else the box
-// numbered `box`, whose slice starts at the media box's top left corner; big
-// pages come down to maxSide.
+// numbered `box`, its own area (a green square marks the trim box's top-left
+// corner); big pages come down to maxSide.
 TEST_F(PageRasterizerTest, SizeResolutionAndBox) {
     struct Case {
         const char* name;
@@ -80,15 +80,16 @@ TEST_F(PageRasterizerTest, SizeResolutionAndBox) {
         {"media 144", Rect(0, 0, 200, 100), Rect(), Rect(), 144, false, 0, 400, 200, 144, 10, 190, 10, 10},
         {"crop", Rect(0, 0, 200, 100), Rect(5, 5, 105, 55), Rect(), 72, false, 0, 100, 50, 72, 2, 47, -1, -1},
         {"crop ignored, trim", Rect(0, 0, 200, 100), Rect(5, 5, 105, 55), Rect(20, 20, 80, 70), 72, true, 2, 60,
-         50, 72, -1, -1, 5, 5},
-        {"empty crop, trim", Rect(0, 0, 200, 100), Rect(), Rect(20, 20, 80, 70), 72, false, 2, 60, 50, 72, -1, -1, 5,
-         5},
+         50, 72, -1, -1, -1, -1},
+        {"empty crop, trim", Rect(0, 0, 200, 100), Rect(), Rect(20, 20, 80, 70), 72, false, 2, 60, 50, 72, -1, -1, -1,
+         -1},
         {"side over maxSide", Rect(0, 0, 1440, 2880), Rect(), Rect(), 144, false, 0, 1440, 2880, 72, 5, 2875, 5,
          2785},
         {"odd size rounds", Rect(0, 0, 100.7f, 50.2f), Rect(), Rect(), 72, false, 0, 101, 50, 72, 5, 45, -1, -1},
     };
     box(Rect(0, 0, 10, 10), colorOf(gray(), {0}));
     box(Rect(0, 90, 10, 100), colorOf(rgb(), {1, 0, 0}));
+    box(Rect(20, 60, 30, 70), colorOf(rgb(), {0, 1, 0}));
     for (const Case& c : cases) {
         layout()->SetMediaBox(c.media);
         layout()->SetCropBox(c.crop);
@@ -110,6 +111,8 @@ TEST_F(PageRasterizerTest, SizeResolutionAndBox) {
             EXPECT_EQ(RasterizerTest::Bytes({0, 0, 0}), pixels.at(c.blackX, c.blackY)) << c.name;
         if (c.redX >= 0)
             EXPECT_EQ(RasterizerTest::Bytes({255, 0, 0}), pixels.at(c.redX, c.redY)) << c.name;
+        if (c.box == 2)
+            EXPECT_EQ(RasterizerTest::Bytes({0, 255, 0}), pixels.at(5, 5)) << c.name;
         EXPECT_EQ(RasterizerTest::Bytes({255, 255, 255}), pixels.at(c.width / 2 + 10, c.height / 2 - 10)) << c.name;
     }
 }

@@ -209,7 +209,9 @@ void DesignConverter::writeSourceProperties(Design& design, const PDF::Document&
     properties["%Version"] = std::to_string(document.GetMinorVersion());
     properties["%SourceSize"] = std::to_string(document.GetFileSize());
     properties["%ID"] = identifierText(document);
-    properties["%IsEncrypted"] = flag(document.IsEncrypted());
+    // A file opened with its empty user password was encrypted all the
+    // same: its security handler stays with the decrypted document.
+    properties["%IsEncrypted"] = flag(document.IsEncrypted() || document.GetSecurityHandler() != nullptr);
 }
 
 void DesignConverter::writeInformation(Design& design, PDF::Document& document) const {

@@ -135,7 +135,7 @@ TEST_F(RasterImageWriterTest, RefusesBeforeWriting) {
     EXPECT_EQ(messageOf([&] { RasterImageWriter(nullptr, *manager).Write(folder + "/n.tif"); }), "Null image");
     std::string missing = folder + "/no-such-folder/a.tif";
     EXPECT_EQ(messageOf([&] { RasterImageWriter(image.get(), *manager).Write(missing); }),
-              "Can't write the file '" + missing + "'");
+              "Can't open file '" + missing + "' for writing: No such file or directory");
 }
 
 } // namespace

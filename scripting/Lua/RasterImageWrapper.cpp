@@ -1,0 +1,79 @@
+#include "scripting/Lua/RasterImageWrapper.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "imaging/ColorManagement/ColorManager.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/RasterImage/RasterImageProcessor.h"
+#include "imaging/Objects/RasterImage/RasterImageWriter.h"
+#include "scripting/Lua/Class.h"
+#include "scripting/Lua/ConfigurationProvider.h"
+
+namespace Lua {
+
+namespace {
+
+std::shared_ptr<ZRN::ColorManager> configurationColorManager() {
+    std::shared_ptr<ZRN::ColorManager> manager = ConfigurationProvider::getConfiguration()->getColorManager();
+    if (!manager)
+        VYT_THROW("Null color manager");
+    return manager;
+}
+
+} // namespace
+
+RasterImageWrapper::RasterImageWrapper(std::shared_ptr<ZRN::RasterImage> image) : m_image(std::move(image)) {}
+
+void RasterImageWrapper::Register(LuaVM& vm) {
+    Class<RasterImageWrapper>(vm, "RasterImage")
+        .method("save", &RasterImageWrapper::save)
+        .method("saveWithParams", &RasterImageWrapper::saveWithParams)
+        .method("convertWhiteToTransparent", &RasterImageWrapper::convertWhiteToTransparent);
+}
+
+ZRN::RasterImage& RasterImageWrapper::image() const {
+    if (!m_image)
+        VYT_THROW("Null image");
+    return *m_image;
+}
+
+void RasterImageWrapper::save(const std::string& path) {
+    VYT_TRY {
+        std::shared_ptr<ZRN::ColorManager> manager = configurationColorManager();
+        ZRN::RasterImageWriter writer(&image(), *manager);
+        LOG_TRACE("save raster to [%s]", path.c_str());
+        writer.Write(path);
+        LOG_TRACE("raster saved");
+    }
+    VYT_CATCH
+}
+
+void RasterImageWrapper::saveWithParams(const std::string& path, Table options) {
+    VYT_TRY {
+        std::shared_ptr<ZRN::ColorManager> manager = configurationColorManager();
+        ZRN::RasterImageWriter writer(&image(), *manager);
+        if (options.has("bpc"))
+            writer.SetDepth(options.get<int>("bpc"));
+        if (options.has("image_type"))
+            writer.SetType(options.get<int>("image_type"));
+        if (options.has("compression_type"))
+            writer.SetCompressType(options.get<int>("compression_type"));
+        writer.Write(path);
+    }
+    VYT_CATCH
+}
+
+void RasterImageWrapper::convertWhiteToTransparent() {
+    VYT_TRY {
+        std::shared_ptr<ZRN::ColorManager> manager = configurationColorManager();
+        ZRN::RasterImageProcessor processor(*manager);
+        processor.SetRasterImage(m_image, true);
+        std::shared_ptr<ZRN::RasterImage> converted = processor.GetRasterImage();
+        if (!converted)
+            VYT_THROW("Null image");
+        m_image = converted;
+    }
+    VYT_CATCH
+}
+
+} // namespace Lua

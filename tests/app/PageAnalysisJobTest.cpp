@@ -1,0 +1,266 @@
+// Page analysis from job scripts: rasterize, testBleedSides, analyze and the
+// document report, run through the built program and judged by poppler's,
+// ImageMagick's and libxml2's tools.
+
+#include "ProgramRun.h"
+#include "TestSupport.h"
+#include "pdf/Parsing/ReaderTestSupport.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = boost::filesystem;
+using ProgramRun::ReadFile;
+using ProgramRun::RunResult;
+using ProgramRun::WriteFile;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string corpus(const std::string& name) {
+    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
+}
+
+// A one-page PDF of 400 x 400 drawing the content.
+std::string onePage(const std::string& content, const std::string& extra = "") {
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] " + extra + " /Contents 4 0 R >>");
+    file.StreamObject(4, "", content);
+    file.StartXRef(file.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
+    return file.Bytes();
+}
+
+class PageAnalysisJobTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(work);
+        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
+        WriteFile(path("config.lua"), "config = { colors = {} }\n");
+    }
+
+    std::string path(const std::string& name) const { return work + "/" + name; }
+    bool exists(const std::string& name) const { return fs::exists(path(name)); }
+    std::string log() const { return ReadFile(path("VytUtils.log")); }
+
+    RunResult runJob(const std::string& script) {
+        WriteFile(path("job.lua"), prelude + script);
+        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
+        fs::remove(path("VytUtils.log"));
+        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
+    }
+
+    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
+
+    // Pixels of two images of the same size more than 10 % apart, or -1
+    // when they cannot be compared.
+    long differingPixels(const std::string& a, const std::string& b) const {
+        RunResult result = tool({"compare", "-metric", "AE", "-fuzz", "10%", a, b, "null:"});
+        if (result.exitCode > 1)
+            return -1;
+        return std::atol(result.err.c_str());
+    }
+
+    std::string size(const std::string& image) const {
+        return tool({"identify", "-format", "%wx%h %[channels] %z", image}).out;
+    }
+
+    const std::string prelude = R"(
+        function fails(call, text)
+            local ok, e = pcall(call)
+            assert(not ok, "no error where " .. text .. " was expected")
+            e = tostring(e)
+            assert(e:find(text, 1, true), "expected " .. text .. ", got " .. e)
+        end
+        function check(value, expected, what)
+            if value ~= expected then
+                error((what or "value") .. ": " .. tostring(value) .. " where " .. tostring(expected) .. " was expected", 2)
+            end
+        end
+    )";
+    std::string root = VytTest::TempDir();
+    std::string work = root + "/work";
+};
+
+TEST_F(PageAnalysisJobTest, RasterizeRendersTheCropBoxOrTheChosenBoxLikePoppler) {
+    const std::string boxes = corpus("boxes/qpdf__boxes.pdf");
+    RunResult run = runJob("local d = zrn.Document() d:load('" + boxes + R"(')
+        local p = d:getPage(0)
+        p:rasterize({}):save('crop.png')
+        p:rasterize({box = 2, ignore_crop = true}):save('trim.png')
+        p:rasterize({generate_rgb = false, transparent = true}):save('cmyk.tif')
+        p:rasterize({dpi = 72}):saveWithParams('grey.png', {bpc = 8, image_type = 2})
+        local r = p:rasterize({transparent = true})
+        r:convertWhiteToTransparent()
+        r:save('clear.png')
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    ASSERT_EQ(tool({"pdftoppm", "-r", "144", "-cropbox", "-png", "-singlefile", "-f", "1", "-l", "1", boxes,
+                    "theirs-crop"})
+                  .exitCode,
+              0);
+    // The trim box (30 60 522 672) cut out of the media box at 144 dpi.
+    ASSERT_EQ(tool({"pdftoppm", "-r", "144", "-x", "60", "-y", "240", "-W", "984", "-H", "1224", "-png", "-singlefile",
+                    "-f", "1", "-l", "1", boxes, "theirs-trim"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(size(path("crop.png")), "1144x1464 srgb 8");
+    EXPECT_EQ(size(path("trim.png")), "984x1224 srgb 8");
+    const long crop = differingPixels(path("crop.png"), path("theirs-crop.png"));
+    EXPECT_GE(crop, 0);
+    EXPECT_LE(crop, 1144L * 1464 / 100);
+    const long trim = differingPixels(path("trim.png"), path("theirs-trim.png"));
+    EXPECT_GE(trim, 0);
+    EXPECT_LE(trim, 984L * 1224 / 100);
+    EXPECT_EQ(size(path("cmyk.tif")), "1144x1464 cmyk 8");
+    EXPECT_EQ(size(path("grey.png")), "572x732 gray 8");
+    EXPECT_TRUE(contains(size(path("clear.png")), "srgba"));
+}
+
+TEST_F(PageAnalysisJobTest, BleedSidesAndTheCropBoxLeftBehind) {
+    // A dark bar along the left of the region (100 100 200 200) only.
+    WriteFile(path("left.pdf"), onePage("0 0 0 rg 50 120 60 100 re f"));
+    RunResult run = runJob(R"(
+        local d = zrn.Document() d:load('left.pdf')
+        local p = d:getPage(0)
+        check(p:testBleedSides({}), '', 'empty region')
+        check(p:testBleedSides({x = -10, y = -10, width = 500, height = 500}), '', 'outside on all sides')
+        check(p:testBleedSides({x = 100, y = 100, width = 200, height = 200}), 'l', 'left bar')
+        local c = p:getCropBox()
+        check(string.format('%g %g %g %g', c.x, c.y, c.width, c.height), '100 100 200 200', 'crop box')
+        check(p:testBleedSides({x = 60, y = 130, width = 40, height = 80}), 'tblr', 'inside the bar')
+        p:rasterize({}):save('after.png')
+    )");
+    EXPECT_EQ(run.exitCode, 0) << log();
+    EXPECT_EQ(size(path("after.png")).substr(0, 7), "80x160 ");
+}
+
+TEST_F(PageAnalysisJobTest, AnalyzeFindsBoxesMarksAndImageFacts) {
+    // A stroked rectangle, a clip (painting nothing, so no outline), a
+    // filled-and-stroked rectangle, a small one, and eight crop marks around
+    // (50 60 350 360), half drawn backwards.
+    const std::string content =
+        "0 0 0 RG 0.5 w 100 100 200 150 re S\n"
+        "q 120 120 100 100 re W n Q\n"
+        "0.5 g 10 10 50 50 re B\n"
+        "10 300 100 30 re S\n"
+        "20 60 m 40 60 l S 380 60 m 360 60 l S 20 360 m 40 360 l S 360 360 m 380 360 l S\n"
+        "50 10 m 50 30 l S 350 30 m 350 10 l S 50 370 m 50 390 l S 350 390 m 350 370 l S\n";
+    WriteFile(path("scene.pdf"), onePage(content));
+    RunResult run = runJob(R"(
+        local d = zrn.Document() d:load('scene.pdf')
+        local p = d:getPage(0)
+        local a = p:analyze()
+        check(a.has_fonts, false, 'has_fonts') check(a.content_type, 2, 'content_type')
+        check(a.use_jpeg, false, 'use_jpeg') check(a.use_jpeg2000, false, 'use_jpeg2000')
+        check(a.min_effective_raster_dpi, nil, 'dpi') check(a.nonembedded_fonts, nil, 'fonts')
+        local out = {}
+        for i, r in ipairs(a.rectangles) do
+            out[#out + 1] = string.format('%s %d %g %g %g %g', r.id, r.type, r.rect.x, r.rect.y, r.rect.width, r.rect.height)
+        end
+        check(table.concat(out, ' | '), 'Rect_0_0 0 100 100 200 150 | Crop_0_1 2 50 60 300 300', 'rectangles')
+        check(#a.crop_marks, 8, 'marks')
+        for _, m in ipairs(a.crop_marks) do assert(m.length == 20, 'length') end
+        check(string.format('%d %g %g', a.crop_marks[2].dir, a.crop_marks[2].x, a.crop_marks[2].y), '1 360 60', 'backward mark')
+        p:removeObjects({'Rect_0_0'})
+        check(p:analyze().rectangles[1].id, 'Crop_0_0', 'after removing')
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+}
+
+TEST_F(PageAnalysisJobTest, AddedCropMarksAreFoundAgainAroundTheTrimBox) {
+    RunResult run = runJob("local d = zrn.Document() d:load('" + corpus("boxes/qpdf__boxes.pdf") + R"(')
+        local marked = d:getPage(0):addCropMarks()
+        local t = marked:getTrimBox()
+        local found
+        for _, r in ipairs(marked:analyze().rectangles or {}) do
+            if r.type == 2 then found = r.rect end
+        end
+        assert(found, 'no crop box')
+        check(string.format('%g %g %g %g', found.x, found.y, found.width, found.height),
+              string.format('%g %g %g %g', t.x, t.y, t.width, t.height), 'crop box')
+    )");
+    EXPECT_EQ(run.exitCode, 0) << log();
+}
+
+TEST_F(PageAnalysisJobTest, AStrokedRectangleIsItsCentreLineWithinGhostscriptsBox) {
+    WriteFile(path("rect.pdf"), onePage("0 0 0 RG 2 w 100.5 100.25 200 150 re S"));
+    RunResult run = runJob(R"(
+        local d = zrn.Document() d:load('rect.pdf')
+        local r = d:getPage(0):analyze().rectangles[1].rect
+        print(string.format('ours %.3f %.3f %.3f %.3f', r.x, r.y, r.x + r.width, r.y + r.height))
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    RunResult bbox = tool({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", path("rect.pdf")});
+    double theirs[4] = {0, 0, 0, 0};
+    const size_t at = bbox.err.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos) << bbox.err;
+    ASSERT_EQ(std::sscanf(bbox.err.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &theirs[0], &theirs[1],
+                          &theirs[2], &theirs[3]),
+              4);
+    double ours[4] = {0, 0, 0, 0};
+    const size_t mine = run.out.find("ours ");
+    ASSERT_NE(mine, std::string::npos) << run.out;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + mine, "ours %lf %lf %lf %lf", &ours[0], &ours[1], &ours[2], &ours[3]), 4);
+    // Half the line width inside Ghostscript's box on every side.
+    const double half[4] = {1, 1, -1, -1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(ours[i], theirs[i] + half[i], 0.05) << i << ": " << bbox.err;
+}
+
+TEST_F(PageAnalysisJobTest, DocumentReportsAreWellFormed) {
+    RunResult run = runJob("local d = zrn.Document() d:load('" + corpus("encrypted/qpdf__encrypted-with-images.pdf") +
+                           R"(') d:analyze():save('report.xml')
+        local b = zrn.Document() b:load(')" + corpus("boxes/qpdf__boxes.pdf") + R"(') b:analyze():save('boxes.xml')
+        local a = b:getPage(0):analyze()
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    EXPECT_EQ(tool({"xmllint", "--noout", path("report.xml")}).exitCode, 0);
+    const std::string report = ReadFile(path("report.xml"));
+    EXPECT_TRUE(contains(report, "<report Version=\"1\"><IsEncrypted>true</IsEncrypted><Creator>")) << report;
+    const std::string boxes = ReadFile(path("boxes.xml"));
+    EXPECT_TRUE(contains(boxes, "<PagesCount>8</PagesCount>")) << boxes;
+    EXPECT_TRUE(contains(boxes, "<Page BleedBox=\"20;40;532;672\" CropBox=\"10;20;572;732\" "
+                                "Index=\"0\" MediaBox=\"0;0;612;792\" TrimBox=\"30;60;492;612\""))
+        << boxes;
+}
+
+TEST_F(PageAnalysisJobTest, BadInputEndsTheJobAndWritesNothing) {
+    WriteFile(path("scene.pdf"), onePage("0 0 0 rg 10 10 50 50 re f"));
+    const std::string load = "local d = zrn.Document() d:load('scene.pdf') local p = d:getPage(0) ";
+    const struct {
+        std::string job;
+        std::string text;
+        std::string noFile;
+    } cases[] = {
+        {load + "p:rasterize('x')", "Not a table", ""},
+        {load + "p:rasterize({dpi = 'high'})", "unable to make cast", ""},
+        {load + "p:rasterize({box = 9})", "Invalid Box type 9", ""},
+        {load + "p:rasterize({dpi = 0})", "Can't build Splash bitmap", ""},
+        {load + "p:rasterize({dpi = 0/0})", "Can't build Splash bitmap", ""},
+        {load + "p:rasterize({dpi = 1e7})", "Decoded data exceeds limit", ""},
+        {load + "p:testBleedSides({x = 1})", "Unknown key: y in y", ""},
+        {"zrn.Document():analyze()", "Null document", ""},
+        {load + "d:analyze():save('nowhere/r.xml')", "Can't open file 'nowhere/r.xml' for writing", "nowhere"},
+        {load + "p:rasterize({}):save('raster')", "No image format in the file name 'raster'", "raster"},
+        {load + "p:rasterize({}):saveWithParams('r.png', {bpc = 0})", "Invalid depth 0", "r.png"},
+    };
+    for (const auto& c : cases) {
+        RunResult result = runJob(c.job);
+        const std::string text = log();
+        EXPECT_EQ(result.exitCode, 1) << c.job << ": " << text;
+        EXPECT_TRUE(contains(text, c.text)) << c.job << ": " << text;
+        if (!c.noFile.empty()) {
+            EXPECT_FALSE(exists(c.noFile)) << c.job;
+        }
+    }
+}
+
+} // namespace
