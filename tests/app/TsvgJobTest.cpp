@@ -404,7 +404,8 @@ std::string big16(double value, double range) {
     return std::string{char(code >> 8), char(code & 0xff)};
 }
 
-// Page 200 x 100, y down; pattern space is page space.
+// Page 200 x 100, y down; pattern space is page space. Pages, patterns and
+// shadings are read in document order, so the page that uses them comes last.
 std::string shadingsPage() {
     std::string page = "<g tsvg:page=\"1\" width=\"200\" height=\"100\">\n";
     page += filled(square(0, 0, 20) + " " + "M 20 0 L 100 0 L 100 20 L 20 20 Z",
@@ -418,7 +419,7 @@ std::string shadingsPage() {
     page += filled("M 0 60 L 100 60 L 100 80 L 0 80 Z", "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"stitched\"");
     page += filled("M 110 60 L 190 60 L 190 99 L 110 99 Z", "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"mesh\"");
     page += "</g>\n";
-    page += R"(<metadata><tsvg:color_library>
+    std::string resources = R"(<metadata><tsvg:color_library>
         <tsvg:color tsvg:col_name="Spot Orange" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="3"
                     tsvg:col_m="0.5" tsvg:col_y="1" tsvg:col_r="1" tsvg:col_g="0.5" tsvg:col_b="0"/>
       </tsvg:color_library></metadata>
@@ -428,21 +429,21 @@ std::string shadingsPage() {
             filled(square(0, 0, 10), Black) + "</g></pattern>\n";
     const std::string rgb = "tsvg:shading-colorkind=\"1\" tsvg:shading-colorspace=\"2\" ";
     const std::string identity = "tsvg:shading-matrix=\"1,0,0,1,0,0\" ";
-    page += shadingElement("axial",
+    resources += shadingElement("axial",
                            "tsvg:shading-type=\"2\" " + rgb + identity +
                                "tsvg:shading-coords=\"0,0,100,0\" tsvg:shading-domain=\"0,1\" "
                                "tsvg:shading-extend=\"true,true\"",
                            function("tsvg:shading-function-type=\"2\" tsvg:shading-function-domain=\"0,1\" "
                                     "tsvg:shading-function-exp=\"1\" tsvg:shading-function-c0=\"1,0,0\" "
                                     "tsvg:shading-function-c1=\"0,0,1\""));
-    page += shadingElement("radial",
+    resources += shadingElement("radial",
                            "tsvg:shading-type=\"3\" tsvg:shading-colorkind=\"3\" tsvg:shading-colorname=\"Spot Orange\" " +
                                identity + "tsvg:shading-coords=\"150,10,0,150,10,10\" tsvg:shading-domain=\"0,1\"",
                            function("tsvg:shading-function-type=\"2\" tsvg:shading-function-domain=\"0,1\" "
                                     "tsvg:shading-function-exp=\"1\" tsvg:shading-function-c0=\"1\" "
                                     "tsvg:shading-function-c1=\"0\""));
     // Grey rising with x over a 2 x 2 grid, stretched over 20 points.
-    page += shadingElement("sampled",
+    resources += shadingElement("sampled",
                            "tsvg:shading-type=\"1\" tsvg:shading-colorkind=\"1\" tsvg:shading-colorspace=\"3\" "
                            "tsvg:shading-domain=\"0,1,0,1\" tsvg:shading-matrix=\"20,0,0,20,0,30\"",
                            function("tsvg:shading-function-type=\"0\" tsvg:shading-function-domain=\"0,1,0,1\" "
@@ -454,7 +455,7 @@ std::string shadingsPage() {
     const std::string inner = function("tsvg:shading-function-type=\"3\" tsvg:shading-function-domain=\"0,1\" "
                                        "tsvg:shading-function-bounds=\"0.5\" tsvg:shading-function-encode=\"0,1,0,1\"",
                                        constant("1,0,0,0") + constant("0,1,0,0"));
-    page += shadingElement("stitched",
+    resources += shadingElement("stitched",
                            "tsvg:shading-type=\"2\" tsvg:shading-colorkind=\"1\" tsvg:shading-colorspace=\"1\" " +
                                identity + "tsvg:shading-coords=\"0,0,100,0\"",
                            function("tsvg:shading-function-type=\"3\" tsvg:shading-function-domain=\"0,1\" "
@@ -464,16 +465,16 @@ std::string shadingsPage() {
     std::string vertices;
     for (const auto& v : {std::make_pair(110, 60), std::make_pair(190, 60), std::make_pair(150, 95)})
         vertices += std::string(1, '\0') + big16(v.first, 200) + big16(v.second, 100) + std::string("\x00\xff\x00", 3);
-    page += shadingElement("mesh",
+    resources += shadingElement("mesh",
                            "tsvg:shading-type=\"4\" " + rgb + identity +
                                "tsvg:shading-bitspercoordinate=\"16\" tsvg:shading-bitspercomponent=\"8\" "
                                "tsvg:shading-bitsperflag=\"8\" tsvg:shading-decode=\"0,200,0,100,0,1,0,1,0,1\"",
                            "<tsvg:shading-datasource>" + base64(vertices) + "</tsvg:shading-datasource>");
-    page += shadingElement("bad type", "tsvg:shading-type=\"8\" " + rgb + identity, "");
-    page += shadingElement("bad function", "tsvg:shading-type=\"2\" " + rgb + identity,
+    resources += shadingElement("bad type", "tsvg:shading-type=\"8\" " + rgb + identity, "");
+    resources += shadingElement("bad function", "tsvg:shading-type=\"2\" " + rgb + identity,
                            function("tsvg:shading-function-type=\"4\""));
-    page += shadingElement("bad space", "tsvg:shading-type=\"2\" tsvg:shading-colorkind=\"1\" " + identity, "");
-    return page;
+    resources += shadingElement("bad space", "tsvg:shading-type=\"2\" tsvg:shading-colorkind=\"1\" " + identity, "");
+    return resources + page;
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST(TsvgShadings, FunctionsKeepTheirDefaultsAndNestedParts) {
                               "tsvg:shading-function-encode=\"0,1,0,1\">" +
                               inner + constant + "</tsvg:shading-function>";
     // The samples, split over indented pieces, then compressed.
-    const std::string samples = encode(PDF::FilterType::Base64, encode(PDF::FilterType::FlateDecode, "\x00\xff\x10\x20"));
+    const std::string samples = encode(PDF::FilterType::Base64, encode(PDF::FilterType::FlateDecode, std::string("\x00\xff\x10\x20", 4)));
     const std::string sampled = "<tsvg:shading-function tsvg:shading-function-size=\"2,2\" "
                                 "tsvg:shading-function-bitspersample=\"8\" tsvg:shading-function-range=\"0,1\">"
                                 "<tsvg:shading-datasource tsvg:compressed=\"true\">\n   " +
