@@ -207,6 +207,29 @@ TEST(TsvgShadings, ABadShadingIsLoggedAndLeftOut) {
     }
 }
 
+TEST(TsvgShadings, SpotAndDeviceNShadingsUseTheLibrarysSpaces) {
+    const std::string library = R"(<metadata><tsvg:color_library>
+        <tsvg:color tsvg:col_name="Orange" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="3"
+                    tsvg:col_c="0" tsvg:col_m="0.5" tsvg:col_y="1" tsvg:col_k="0"/>
+        <tsvg:color tsvg:col_name="Blue" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="4"
+                    tsvg:col_c="1" tsvg:col_m="0.5" tsvg:col_y="0" tsvg:col_k="0"/>
+      </tsvg:color_library></metadata>)";
+    const std::string two = "<tsvg:shading-function tsvg:shading-function-type=\"2\" tsvg:shading-function-domain=\"0,1\" "
+                            "tsvg:shading-function-c0=\"0,0\" tsvg:shading-function-c1=\"1,1\"/>";
+    auto loaded = load(library +
+                       "<tsvg:shading tsvg:shading-id=\"S\" tsvg:shading-type=\"2\" tsvg:shading-colorkind=\"3\" "
+                       "tsvg:shading-colorname=\"Orange\" tsvg:shading-matrix=\"1,0,0,1,0,0\"/>"
+                       "<tsvg:shading tsvg:shading-id=\"N\" tsvg:shading-type=\"2\" tsvg:shading-colorkind=\"6\" "
+                       "tsvg:shading-colorname=\"Orange,Blue\" tsvg:shading-matrix=\"1,0,0,1,0,0\">" +
+                       two + "</tsvg:shading>");
+    ASSERT_TRUE(loaded->design);
+    auto manager = loaded->design->GetColorManager();
+    ASSERT_TRUE(loaded->shading("S"));
+    EXPECT_EQ(loaded->shading("S")->GetColorSpace(), manager->GetSeparationColorSpace("Orange", false));
+    ASSERT_TRUE(loaded->shading("N"));
+    EXPECT_EQ(loaded->shading("N")->GetColorSpace()->GetComponentsNumber(), 2);
+}
+
 TEST(TsvgShadings, ALaterShadingOfTheSameIdReplacesTheRecord) {
     auto loaded = load(shading("Same", "tsvg:shading-type=\"2\" tsvg:shading-coords=\"0,0,1,0\"", Exponential) +
                        shading("Same", "tsvg:shading-type=\"3\" tsvg:shading-coords=\"0,0,0,0,0,1\"", Exponential));
