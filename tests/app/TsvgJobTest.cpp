@@ -344,6 +344,12 @@ TEST_F(TsvgJobTest, BadTemplatesEndTheJobWithTheirTextInTheLog) {
                                "</tsvg:profile_library></metadata>"),
          "Decode exception"},
         {"20 MB profile", tsvg(bigProfile), "Can't open ICC profile"},
+        {"pattern box", tsvg(page + "<pattern tsvg:pattern-id=\"P\" tsvg:pattern-bbox=\"0,0,10\" "
+                                    "tsvg:pattern-matrix=\"1,0,0,1,0,0\"/>"),
+         "Bad rect array"},
+        {"pattern matrix", tsvg(page + "<pattern tsvg:pattern-id=\"P\" tsvg:pattern-bbox=\"0,0,10,10\" "
+                                       "tsvg:pattern-matrix=\"1,0,0,1,0\"/>"),
+         "Bad vector for matrix"},
         {"billion laughs",
          "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
@@ -374,6 +380,165 @@ TEST_F(TsvgJobTest, ExternalEntitiesAreNeverOpened) {
     EXPECT_FALSE(contains(result.out + result.err + log(), "SECRET"));
     if (exists("out.pdf"))
         EXPECT_FALSE(contains(ReadFile(path("out.pdf")), "SECRET"));
+}
+
+namespace {
+
+std::string function(const std::string& attributes, const std::string& content = "") {
+    return "<tsvg:shading-function " + attributes + ">" + content + "</tsvg:shading-function>";
+}
+
+// A constant colour over the input 0..1.
+std::string constant(const std::string& values) {
+    return function("tsvg:shading-function-type=\"2\" tsvg:shading-function-domain=\"0,1\" "
+                    "tsvg:shading-function-exp=\"1\" tsvg:shading-function-c0=\"" +
+                    values + "\" tsvg:shading-function-c1=\"" + values + "\"");
+}
+
+std::string shadingElement(const std::string& id, const std::string& attributes, const std::string& content) {
+    return "<tsvg:shading tsvg:shading-id=\"" + id + "\" " + attributes + ">" + content + "</tsvg:shading>\n";
+}
+
+std::string big16(double value, double range) {
+    const unsigned code = unsigned(value / range * 65535.0 + 0.5);
+    return std::string{char(code >> 8), char(code & 0xff)};
+}
+
+// Page 200 x 100, y down; pattern space is page space. Pages, patterns and
+// shadings are read in document order, so the page that uses them comes last.
+std::string shadingsPage() {
+    std::string page = "<g tsvg:page=\"1\" width=\"200\" height=\"100\">\n";
+    page += filled(square(0, 0, 20) + " " + "M 20 0 L 100 0 L 100 20 L 20 20 Z",
+                   "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"axial\"");
+    page += filled(square(140, 0, 20), "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"radial\"");
+    page += filled(square(0, 30, 20), "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"sampled\"");
+    page += filled("M 40 30 L 80 30 L 80 50 L 40 50 Z", "tsvg:col_kind=\"5\" tsvg:col_pattern_id=\"tiles\"");
+    page += filled(square(100, 30, 20), "tsvg:col_kind=\"5\" tsvg:col_pattern_id=\"nowhere\"");
+    page += filled(square(130, 30, 20), "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"bad type\"");
+    page += filled(square(160, 30, 20), "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"bad function\"");
+    page += filled("M 0 60 L 100 60 L 100 80 L 0 80 Z", "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"stitched\"");
+    page += filled("M 110 60 L 190 60 L 190 99 L 110 99 Z", "tsvg:col_kind=\"4\" tsvg:col_shading_id=\"mesh\"");
+    page += "</g>\n";
+    std::string resources = R"(<metadata><tsvg:color_library>
+        <tsvg:color tsvg:col_name="Spot Orange" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="3"
+                    tsvg:col_m="0.5" tsvg:col_y="1" tsvg:col_r="1" tsvg:col_g="0.5" tsvg:col_b="0"/>
+      </tsvg:color_library></metadata>
+      <pattern tsvg:pattern-id="tiles" tsvg:pattern-bbox="0,0,10,10" tsvg:pattern-matrix="1,0,0,1,0,0"
+               tsvg:pattern-xstep="20" tsvg:pattern-ystep="20" tsvg:pattern-painttype="1"
+               tsvg:pattern-tilingtype="1"><g>)" +
+            filled(square(0, 0, 10), Black) + "</g></pattern>\n";
+    const std::string rgb = "tsvg:shading-colorkind=\"1\" tsvg:shading-colorspace=\"2\" ";
+    const std::string identity = "tsvg:shading-matrix=\"1,0,0,1,0,0\" ";
+    resources += shadingElement("axial",
+                           "tsvg:shading-type=\"2\" " + rgb + identity +
+                               "tsvg:shading-coords=\"0,0,100,0\" tsvg:shading-domain=\"0,1\" "
+                               "tsvg:shading-extend=\"true,true\"",
+                           function("tsvg:shading-function-type=\"2\" tsvg:shading-function-domain=\"0,1\" "
+                                    "tsvg:shading-function-exp=\"1\" tsvg:shading-function-c0=\"1,0,0\" "
+                                    "tsvg:shading-function-c1=\"0,0,1\""));
+    resources += shadingElement("radial",
+                           "tsvg:shading-type=\"3\" tsvg:shading-colorkind=\"3\" tsvg:shading-colorname=\"Spot Orange\" " +
+                               identity + "tsvg:shading-coords=\"150,10,0,150,10,10\" tsvg:shading-domain=\"0,1\"",
+                           function("tsvg:shading-function-type=\"2\" tsvg:shading-function-domain=\"0,1\" "
+                                    "tsvg:shading-function-exp=\"1\" tsvg:shading-function-c0=\"1\" "
+                                    "tsvg:shading-function-c1=\"0\""));
+    // Grey rising with x over a 2 x 2 grid, stretched over 20 points.
+    resources += shadingElement("sampled",
+                           "tsvg:shading-type=\"1\" tsvg:shading-colorkind=\"1\" tsvg:shading-colorspace=\"3\" "
+                           "tsvg:shading-domain=\"0,1,0,1\" tsvg:shading-matrix=\"20,0,0,20,0,30\"",
+                           function("tsvg:shading-function-type=\"0\" tsvg:shading-function-domain=\"0,1,0,1\" "
+                                    "tsvg:shading-function-range=\"0,1\" tsvg:shading-function-size=\"2,2\" "
+                                    "tsvg:shading-function-bitspersample=\"8\"",
+                                    "<tsvg:shading-datasource tsvg:compressed=\"true\">\n  " +
+                                        packed(std::string("\x00\xff\x00\xff", 4)) + "\n</tsvg:shading-datasource>"));
+    // Cyan, magenta over the first half, yellow over the second.
+    const std::string inner = function("tsvg:shading-function-type=\"3\" tsvg:shading-function-domain=\"0,1\" "
+                                       "tsvg:shading-function-bounds=\"0.5\" tsvg:shading-function-encode=\"0,1,0,1\"",
+                                       constant("1,0,0,0") + constant("0,1,0,0"));
+    resources += shadingElement("stitched",
+                           "tsvg:shading-type=\"2\" tsvg:shading-colorkind=\"1\" tsvg:shading-colorspace=\"1\" " +
+                               identity + "tsvg:shading-coords=\"0,0,100,0\"",
+                           function("tsvg:shading-function-type=\"3\" tsvg:shading-function-domain=\"0,1\" "
+                                    "tsvg:shading-function-bounds=\"0.5\" tsvg:shading-function-encode=\"0,1,0,1\"",
+                                    inner + constant("0,0,1,0")));
+    // One green triangle.
+    std::string vertices;
+    for (const auto& v : {std::make_pair(110, 60), std::make_pair(190, 60), std::make_pair(150, 95)})
+        vertices += std::string(1, '\0') + big16(v.first, 200) + big16(v.second, 100) + std::string("\x00\xff\x00", 3);
+    resources += shadingElement("mesh",
+                           "tsvg:shading-type=\"4\" " + rgb + identity +
+                               "tsvg:shading-bitspercoordinate=\"16\" tsvg:shading-bitspercomponent=\"8\" "
+                               "tsvg:shading-bitsperflag=\"8\" tsvg:shading-decode=\"0,200,0,100,0,1,0,1,0,1\"",
+                           "<tsvg:shading-datasource>" + base64(vertices) + "</tsvg:shading-datasource>");
+    resources += shadingElement("bad type", "tsvg:shading-type=\"8\" " + rgb + identity, "");
+    resources += shadingElement("bad function", "tsvg:shading-type=\"2\" " + rgb + identity,
+                           function("tsvg:shading-function-type=\"4\""));
+    resources += shadingElement("bad space", "tsvg:shading-type=\"2\" tsvg:shading-colorkind=\"1\" " + identity, "");
+    return resources + page;
+}
+
+} // namespace
+
+TEST_F(TsvgJobTest, ShadingsAndTilesPaintWhereTheTemplateSays) {
+    WriteFile(path("in.tsvg"), tsvg(shadingsPage(), "width=\"200\" height=\"100\""));
+    RunResult result = runJob(SaveJob);
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    const std::string text = log();
+    for (const char* logged : {"Invalid shading type", "Invalid function type", "Invalid shading color space",
+                               "Can't find pattern"})
+        EXPECT_TRUE(contains(text, logged)) << logged << "\n" << text;
+    EXPECT_FALSE(contains(text, "not read yet")) << text;
+    RunResult check = tool({"qpdf", "--check", "out.pdf"});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+    ASSERT_EQ(tool({"pdftoppm", "-r", "72", "out.pdf", "page"}).exitCode, 0);
+    const Image page = readPnm(path("page-1.ppm"));
+    ASSERT_EQ(page.width, 200);
+    ASSERT_EQ(page.height, 100);
+    auto r = [&](int x, int y) { return page.at(x, y, 0); };
+    auto g = [&](int x, int y) { return page.at(x, y, 1); };
+    auto b = [&](int x, int y) { return page.at(x, y, 2); };
+    auto white = [&](int x, int y) { return r(x, y) + g(x, y) + b(x, y) > 740; };
+    auto dark = [&](int x, int y) { return r(x, y) + g(x, y) + b(x, y) < 200; };
+    auto at = [&](int x, int y) {
+        return std::to_string(r(x, y)) + " " + std::to_string(g(x, y)) + " " + std::to_string(b(x, y));
+    };
+    // Axial, red to blue along x.
+    EXPECT_TRUE(r(3, 10) > 200 && b(3, 10) < 60) << at(3, 10);
+    EXPECT_TRUE(b(97, 10) > 200 && r(97, 10) < 60) << at(97, 10);
+    // Radial in the spot ink: full at the centre, nothing beyond its radius.
+    EXPECT_TRUE(r(150, 10) > 200 && g(150, 10) > 90 && g(150, 10) < 190 && b(150, 10) < 80) << at(150, 10);
+    EXPECT_TRUE(white(141, 1)) << at(141, 1);
+    // Sampled, compressed: grey rising with x.
+    EXPECT_LT(r(2, 40), 80);
+    EXPECT_GT(r(18, 40), 170);
+    // Tiles of 10 points every 20 points.
+    EXPECT_TRUE(dark(45, 45)) << at(45, 45);
+    EXPECT_TRUE(dark(65, 45)) << at(65, 45);
+    EXPECT_TRUE(white(55, 45)) << at(55, 45);
+    EXPECT_TRUE(white(45, 35)) << at(45, 35);
+    // What failed paints nothing.
+    EXPECT_TRUE(white(110, 40)) << at(110, 40);
+    EXPECT_TRUE(white(140, 40)) << at(140, 40);
+    EXPECT_TRUE(white(170, 40)) << at(170, 40);
+    // Nested stitching: cyan, magenta, yellow.
+    EXPECT_TRUE(r(12, 70) < 100 && g(12, 70) > 120 && b(12, 70) > 180) << at(12, 70);
+    EXPECT_TRUE(r(37, 70) > 180 && g(37, 70) < 100 && b(37, 70) > 80) << at(37, 70);
+    EXPECT_TRUE(r(75, 70) > 200 && g(75, 70) > 200 && b(75, 70) < 100) << at(75, 70);
+    // The Gouraud triangle.
+    EXPECT_TRUE(g(150, 70) > r(150, 70) + 60 && g(150, 70) > b(150, 70) + 60) << at(150, 70);
+    EXPECT_TRUE(white(113, 95)) << at(113, 95);
+
+    // The spot ink's plate holds the radial shading alone.
+    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r72", "-sOutputFile=gs%d.tif",
+                    "out.pdf"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(tool({"convert", "gs1(Spot Orange).tif", "orange-gs.pgm"}).exitCode, 0);
+    const Image orange = readPnm(path("orange-gs.pgm"));
+    EXPECT_LT(orange.at(150, 10), 60);
+    EXPECT_NEAR(orange.at(141, 1), 255, 5);
+    EXPECT_NEAR(orange.at(3, 10), 255, 5);
 }
 
 TEST_F(TsvgJobTest, DeeplyNestedGroupsEndQuickly) {

@@ -198,7 +198,8 @@ ColorInstance ColorConverter::convertShading(const DOMElement* element) {
 ColorInstance ColorConverter::convertPattern(const DOMElement* element) {
     VYT_TRY {
         std::shared_ptr<ColorManager> manager = managerOf(*m_context);
-        std::shared_ptr<Pattern> pattern = manager->GetPattern("PAT_" + Utils::Text(element, TsvgName::ColPatternId));
+        std::shared_ptr<Pattern> pattern = manager->GetPattern(
+            m_context->GetResources().GetPatternResource("PAT_" + Utils::Text(element, TsvgName::ColPatternId)));
         if (!pattern)
             VYT_THROW("Can't find pattern");
         if (!m_context->IsInPattern() && pattern->GetPatternType() == 1)

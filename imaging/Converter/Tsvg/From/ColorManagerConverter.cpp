@@ -10,7 +10,13 @@
 #include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/ICCColorProfile.h"
+#include "imaging/ColorManagement/Patterns/TilingPattern.h"
 #include "imaging/Converter/Tsvg/From/Context.h"
+#include "imaging/Converter/Tsvg/From/GroupConverter.h"
+#include "imaging/Converter/Tsvg/From/ShadingsConverter.h"
+#include "imaging/Design/DesignGroup.h"
+#include "imaging/Objects/Geom/Matrix.h"
+#include "imaging/Objects/Geom/Rect.h"
 #include "imaging/Converter/Tsvg/From/Utils.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Objects/Functions/ExponentialFunction.h"
@@ -19,6 +25,8 @@
 #include "pdf/Filters/Filter.h"
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 #include <locale>
 #include <sstream>
@@ -302,6 +310,55 @@ void ColorManagerConverter::ConvertICCProfile(const DOMElement* element) {
         m_context->GetResources().AddProfileResource(id, AddOrFindColorSpace(*manager, space)->GetGlobalResourceID());
     }
     VYT_CATCH
+}
+
+void ColorManagerConverter::ConvertPattern(const DOMElement* element) {
+    VYT_TRY {
+        try {
+            if (!element)
+                VYT_THROW("Null pattern element");
+            const std::string id = Utils::Text(element, TsvgName::PatternId);
+            std::shared_ptr<TilingPattern> pattern = TilingPattern::Create();
+            std::vector<float> values;
+            Utils::ConvertToFloatArray(Utils::Raw(element, TsvgName::PatternBBox), ',', values);
+            pattern->SetBBox(Rect(values));
+            Utils::ConvertToFloatArray(Utils::Raw(element, TsvgName::PatternMatrix), ',', values);
+            pattern->matrix = Matrix(values);
+            pattern->SetXStep(Utils::Float(element, TsvgName::PatternXStep));
+            pattern->SetYStep(Utils::Float(element, TsvgName::PatternYStep));
+            pattern->SetPaintType(Utils::Int(element, TsvgName::PatternPaintType));
+            pattern->SetTilingType(Utils::Int(element, TsvgName::PatternTilingType));
+            if (const DOMElement* content = Utils::FirstBelow(element, TsvgName::G)) {
+                const bool wasInPattern = m_context->IsInPattern();
+                m_context->SetInPattern(true);
+                std::shared_ptr<DesignGroup> group;
+                try {
+                    group = GroupConverter(m_context).Convert(content, Matrix());
+                } catch (...) {
+                    m_context->SetInPattern(wasInPattern);
+                    throw;
+                }
+                m_context->SetInPattern(wasInPattern);
+                pattern->SetContent(group);
+            }
+            std::shared_ptr<ColorManager> manager = designManager();
+            manager->AddPattern(pattern);
+            // Pattern colours name the pattern by its template id; the record
+            // leads them to the registered pattern (a later id replaces it).
+            m_context->GetResources().AddPatternResource("PAT_" + id, pattern->GetGlobalResourceID());
+        } catch (const XERCES_CPP_NAMESPACE::XMLException&) {
+            Utils::LogCaught();
+            throw;
+        } catch (const XERCES_CPP_NAMESPACE::DOMException&) {
+            Utils::LogCaught();
+            throw;
+        }
+    }
+    VYT_CATCH
+}
+
+void ColorManagerConverter::ConvertShading(const DOMElement* element) {
+    ShadingsConverter(m_context).Convert(element);
 }
 
 } // namespace ConverterFromTSVG

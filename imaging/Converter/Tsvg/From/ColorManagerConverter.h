@@ -46,6 +46,13 @@ public:
     // space %i".
     void ConvertICCProfile(const XERCES_CPP_NAMESPACE::DOMElement* profile);
 
+    // A "pattern" element as a tiling pattern of the manager, findable by
+    // "PAT_" and its "tsvg:pattern-id" through the import's resources. "Bad
+    // rect array", "Bad vector for matrix" and content failures pass on.
+    void ConvertPattern(const XERCES_CPP_NAMESPACE::DOMElement* pattern);
+    // A "tsvg:shading" element; a failing shading is logged and left out.
+    void ConvertShading(const XERCES_CPP_NAMESPACE::DOMElement* shading);
+
 private:
     std::shared_ptr<ColorManager> designManager() const;
 

@@ -42,8 +42,13 @@ void DesignConverter::readMetadata(const DOMElement* metadata, bool spotFlag) {
 }
 
 void DesignConverter::readResource(const DOMElement* element) {
-    if (IsNamed(element, TsvgName::Pattern) || IsNamed(element, TsvgName::Shading))
-        NoteSkipped(CommonUtils::String::UTF16ToUTF8(element->getTagName()));
+    VYT_TRY {
+        if (IsNamed(element, TsvgName::Pattern))
+            ColorManagerConverter(this).ConvertPattern(element);
+        else if (IsNamed(element, TsvgName::Shading))
+            ColorManagerConverter(this).ConvertShading(element);
+    }
+    VYT_CATCH
 }
 
 std::shared_ptr<Design> DesignConverter::Convert(const DOMElement* root, const std::u16string& basePath) {

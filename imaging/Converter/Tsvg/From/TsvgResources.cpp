@@ -142,6 +142,15 @@ std::string TsvgResources::GetShadingResource(const std::string& shadingId) cons
     return found == m_shadings.end() ? std::string() : found->second;
 }
 
+void TsvgResources::AddPatternResource(const std::string& key, const std::string& resourceId) {
+    m_patterns[key] = resourceId;
+}
+
+std::string TsvgResources::GetPatternResource(const std::string& key) const {
+    auto found = m_patterns.find(key);
+    return found == m_patterns.end() ? std::string() : found->second;
+}
+
 icu::UnicodeString TsvgResources::GetVariable(const icu::UnicodeString& name) const {
     auto found = m_variables.find(name);
     return found == m_variables.end() ? icu::UnicodeString() : found->second;

@@ -80,6 +80,12 @@ public:
     // Empty for an unknown id.
     std::string GetShadingResource(const std::string& shadingId) const;
 
+    // Pattern colours' key ("PAT_" and the template's pattern id) to the
+    // registered pattern's resource identifier; a later entry replaces the
+    // earlier one. Empty for an unknown key.
+    void AddPatternResource(const std::string& key, const std::string& resourceId);
+    std::string GetPatternResource(const std::string& key) const;
+
     // Empty when absent.
     icu::UnicodeString GetVariable(const icu::UnicodeString& name) const;
 
@@ -94,6 +100,7 @@ private:
     std::shared_ptr<FontManager> m_fontManager;
     std::map<icu::UnicodeString, icu::UnicodeString> m_variables;
     std::map<std::string, std::string> m_shadings;
+    std::map<std::string, std::string> m_patterns;
     std::map<std::string, std::string> m_profiles;
     std::vector<ColorResource> m_colors;
     std::vector<FontResource> m_fonts;

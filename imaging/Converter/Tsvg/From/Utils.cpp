@@ -14,6 +14,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include <charconv>
@@ -245,6 +246,13 @@ float Length(const DOMElement* element, TsvgName name) {
 const XMLCh* Raw(const DOMElement* element, TsvgName name) {
     static const XMLCh empty[] = {0};
     return element ? element->getAttribute(NameOf(name)) : empty;
+}
+
+DOMElement* FirstBelow(const DOMElement* element, TsvgName name) {
+    if (!element)
+        return nullptr;
+    DOMNodeList* found = const_cast<DOMElement*>(element)->getElementsByTagName(NameOf(name));
+    return found && found->getLength() ? static_cast<DOMElement*>(found->item(0)) : nullptr;
 }
 
 DOMElement* FirstChild(const DOMElement* element) {

@@ -58,6 +58,10 @@ float Float(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name);
 float Length(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name);
 const XMLCh* Raw(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name);
 
+// The first element of that name below the element, at any depth, in
+// document order; null when there is none.
+XERCES_CPP_NAMESPACE::DOMElement* FirstBelow(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name);
+
 // Child elements in document order (text and comments are not elements).
 XERCES_CPP_NAMESPACE::DOMElement* FirstChild(const XERCES_CPP_NAMESPACE::DOMElement* element);
 XERCES_CPP_NAMESPACE::DOMElement* NextSibling(const XERCES_CPP_NAMESPACE::DOMElement* element);
