@@ -1,5 +1,8 @@
 #include "ColorProcessorTestSupport.h"
 
+#include "common/FakeSystemService.h"
+#include "common/System/SystemService.h"
+
 #include "imaging/FontManagement/Font.h"
 #include "imaging/FontManagement/FontManager.h"
 #include "imaging/Processor/ResolveContext.h"
@@ -60,6 +63,9 @@ TEST(ResolveContext, FontStylesReachTheManagerInItsOrder) {
     if (bold.empty())
         GTEST_SKIP() << "DejaVu fonts not installed";
     VytTest::EnsureLog();
+    // Fonts are identified by a hash of their file, read through the service.
+    if (!CommonUtils::SystemService::GetProvider())
+        VytTest::FakeSystemService::Install();
     std::shared_ptr<ZRN::FontManager> fonts = ZRN::FontManager::Create();
     ASSERT_TRUE(fonts->AddFontWithStyles({bold}, "Body", false, true, "", true));
     ResolveContext context;

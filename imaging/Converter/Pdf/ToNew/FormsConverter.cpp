@@ -1,4 +1,5 @@
 #include "imaging/Converter/Pdf/ToNew/FormsConverter.h"
+#include "imaging/Converter/Pdf/ToNew/PageConverter.h"
 
 #include "common/Exception.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
@@ -25,7 +26,7 @@
 namespace ZRN {
 namespace ConverterToPDFNew {
 
-std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group) {
+std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group, bool softMask) {
     VYT_TRY {
         std::shared_ptr<PDF::Group> form = PDF::Group::Create(m_context->document.get());
         form->InitializeDictionary();
@@ -51,6 +52,17 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group) {
                 if (!written)
                     VYT_THROW("Can't write the colour space of a transparency group");
                 attributes->Set("CS", written);
+            } else if (softMask) {
+                // A luminosity mask is measured in a colour space: the
+                // blending space, else RGB as masks were always written. A
+                // blending space not written as a space of the document has
+                // no entry to name.
+                std::shared_ptr<PDF::Object> blending;
+                try {
+                    blending = BlendingSpaceEntry(*m_context);
+                } catch (const CommonUtils::Exception&) {
+                }
+                attributes->Set("CS", blending ? blending : PDF::Name::Create("DeviceRGB"));
             }
             form->SetGroupAttributes(attributes);
         }

@@ -21,7 +21,9 @@ class FormsConverter {
 public:
     explicit FormsConverter(Context* context) : m_context(context) {}
 
-    std::shared_ptr<PDF::Group> Convert(DesignGroup& group);
+    // A soft mask's group without a colour space of its own takes the
+    // blending space (else DeviceRGB): a luminosity mask is measured in one.
+    std::shared_ptr<PDF::Group> Convert(DesignGroup& group, bool softMask = false);
 
 private:
     Context* m_context;

@@ -52,6 +52,13 @@ std::shared_ptr<PDF::Object> blendingSpaceOf(Context& context, const std::shared
 
 } // namespace
 
+std::shared_ptr<PDF::Object> BlendingSpaceEntry(Context& context) {
+    std::shared_ptr<ColorSpace> blending;
+    if (context.design && context.design->GetColorManager())
+        blending = context.design->GetColorManager()->GetBlendingColorSpace();
+    return blending ? blendingSpaceOf(context, blending) : std::shared_ptr<PDF::Object>();
+}
+
 void PageConverter::Convert(DesignPage& page) {
     VYT_TRY {
         const std::shared_ptr<DesignPageLayout>& layout = page.GetLayout();

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace PDF {
+class Object;
+}
+
 namespace ZRN {
 
 class DesignPage;
@@ -22,6 +28,10 @@ public:
 private:
     Context* m_context;
 };
+
+// The CS entry naming the design's blending colour space, as the page group
+// writes it; empty when the design has none or its shape has no entry.
+std::shared_ptr<PDF::Object> BlendingSpaceEntry(Context& context);
 
 } // namespace ConverterToPDFNew
 } // namespace ZRN

@@ -23,7 +23,7 @@ void SoftMasksConverter::Convert(const std::shared_ptr<DesignSoftMaskGroup>& gro
         // Before the form is written: a mask that cannot be registered must
         // not leave its form behind.
         softMask->SetId(m_context->design->GetSoftMaskId(group.get()));
-        softMask->SetGroup(FormsConverter(m_context).Convert(*group));
+        softMask->SetGroup(FormsConverter(m_context).Convert(*group, true));
         // The form writer has entered the stream in the cross-reference
         // table already; entering it again would write its content twice.
         std::shared_ptr<PDF::Reference> form = m_context->GetGroup(group.get());

@@ -182,10 +182,11 @@ TEST(EpsImport, LoaderReadsEveryPageOfPostScript) {
     const std::string path = folder + "/in.ps";
     std::string error;
     EXPECT_FALSE(load(path, error));
-    EXPECT_EQ(error, "EmptyFile");
+    // The loader names the file after the error's name.
+    EXPECT_EQ(error.rfind("EmptyFile", 0), 0u) << error;
     gs.SetMode("empty");
     EXPECT_FALSE(load(path, error));
-    EXPECT_EQ(error, "Can't convert PS file to PDF");
+    EXPECT_EQ(error.rfind("Can't convert PS file to PDF", 0), 0u) << error;
     EXPECT_NE(VytTest::LogText().find("Can't convert PS file to PDF"), std::string::npos);
     EXPECT_EQ(run.Leftovers(), "");
 }

@@ -205,14 +205,16 @@ TEST_F(PdfImportImage, MaskStreamIsTheStencilMask) {
     EXPECT_TRUE(image->GetMask()->GetDescriptor().imageMask);
 }
 
-TEST_F(PdfImportImage, ColourKeyMaskIsDroppedWithAWarning) {
-    const size_t logged = VytTest::LogText().size();
+TEST_F(PdfImportImage, ColourKeyMaskIsKeptInTheImagesRanges) {
     auto image = ConvertFirst({"stream:" + rgb2x2 + " /Mask [0 10 0 10 0 10]|" + pixels});
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->GetMask());
     EXPECT_FALSE(image->GetSoftMask());
-    const std::string log = VytTest::LogText().substr(logged);
-    EXPECT_NE(std::string::npos, log.find("colour-key Mask is dropped")) << log;
+    EXPECT_EQ((std::vector<int32_t>{0, 10, 0, 10, 0, 10}), image->GetColorKeyMask());
+    // Ranges that do not fit the image's components are no key.
+    auto odd = ConvertFirst({"stream:" + rgb2x2 + " /Mask [0 10]|" + pixels});
+    ASSERT_TRUE(odd);
+    EXPECT_TRUE(odd->GetColorKeyMask().empty());
 }
 
 TEST_F(PdfImportImage, DefaultForPrintingAlternateReplacesTheImage) {

@@ -274,15 +274,16 @@ TEST(PdfExportPathStyleFile, WrittenDictionariesReadBackAndRender) {
     std::string output;
     ASSERT_EQ(0, run("qpdf --check '" + path + "'", output)) << output;
     ASSERT_EQ(0, run("qpdf --json '" + path + "'", output));
-    // Page one: a dictionary at 0.5 and one back at 1; page two its own.
+    // Page one: a dictionary at 0.5 and one back at 1; page two shares the
+    // first, as every page and form does with an equal state.
     const std::regex alphaEntry("\"/ca\": ([0-9.]+)");
     std::vector<std::string> alphas;
     for (std::sregex_iterator it(output.begin(), output.end(), alphaEntry), end; it != end; ++it)
         alphas.push_back((*it)[1]);
     std::sort(alphas.begin(), alphas.end());
-    EXPECT_EQ((std::vector<std::string>{"0.5", "0.5", "1"}), alphas) << output;
+    EXPECT_EQ((std::vector<std::string>{"0.5", "1"}), alphas) << output;
     const std::regex noMask("\"/SMask\": \"/None\"");
-    EXPECT_EQ(3, std::distance(std::sregex_iterator(output.begin(), output.end(), noMask), std::sregex_iterator()))
+    EXPECT_EQ(2, std::distance(std::sregex_iterator(output.begin(), output.end(), noMask), std::sregex_iterator()))
         << output;
 
     ReadBack back(path);
@@ -292,7 +293,6 @@ TEST(PdfExportPathStyleFile, WrittenDictionariesReadBackAndRender) {
     ASSERT_EQ(2u, first.size()) << textOf(*back.pages[0]->GetContent());
     const auto second = selectedObjects(*back.pages[1]->GetContent());
     ASSERT_EQ(1u, second.size());
-    EXPECT_NE(first[0], second[0]);
     EXPECT_EQ(show(first[0]), show(second[0]));
 
     // Half-transparent black on white is mid grey; the opaque square black.
