@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -317,12 +318,19 @@ TEST_F(PosixService, TimeLimitStopsTheChildAndWhatItStarted) {
     std::string log = newLogText();
     EXPECT_NE(log.find("stopped after 1 s of wall time"), std::string::npos) << log;
     pid_t grandchild = static_cast<pid_t>(std::stol(readFile(pidFile)));
-    // Gone, or a zombie waiting for init to reap it.
-    bool alive = kill(grandchild, 0) == 0;
-    if (alive) {
+    // Gone, or a zombie waiting for init to reap it. The kill reaches the
+    // grandchild asynchronously: on a busy machine it may take a moment to die.
+    auto running = [this, grandchild] {
+        if (kill(grandchild, 0) != 0)
+            return false;
         std::string state = readFile("/proc/" + std::to_string(grandchild) + "/stat");
         size_t close = state.rfind(')');
-        alive = close == std::string::npos || state.compare(close + 2, 1, "Z") != 0;
+        return close == std::string::npos || state.compare(close + 2, 1, "Z") != 0;
+    };
+    bool alive = running();
+    for (int tries = 0; alive && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        alive = running();
     }
     EXPECT_FALSE(alive);
 
