@@ -115,6 +115,13 @@ SignalSafeCleanup::Deferral::Deferral() noexcept {
     sigaddset(&stops, SIGTERM);
     sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGHUP);
+    // Fault signals sent from outside (kill -SEGV) are held too: their
+    // handler cleans up as well, and must find what was just created.
+    sigaddset(&stops, SIGSEGV);
+    sigaddset(&stops, SIGBUS);
+    sigaddset(&stops, SIGFPE);
+    sigaddset(&stops, SIGILL);
+    sigaddset(&stops, SIGABRT);
     pthread_sigmask(SIG_BLOCK, &stops, &m_previous);
 }
 
