@@ -103,23 +103,33 @@ void DesignConverter::convertToPdf(const std::string& path, const std::string& o
     VYT_CATCH
 }
 
+void DesignConverter::importConverted(
+    const std::string& path,
+    const std::function<void(ConverterFromPDF::DesignConverter&, const std::shared_ptr<PDF::Document>&)>& use) const {
+    if (path.empty())
+        VYT_THROW("Empty file name");
+    // Removed once imported, also after a failure; the design reads its
+    // stream data through the reader's pin on it.
+    CommonUtils::TemporaryFile pdf(temporaryFolder(), "pdf");
+    convertToPdf(path, pdf.GetPath());
+    std::shared_ptr<PDF::Document> document = ConverterFromPDF::PdfFileReader::Read(pdf.GetPath(), ConversionFailure);
+    LOG_TRACE("PDF parsed");
+    ConverterFromPDF::DesignConverter importer;
+    if (m_colorManager)
+        importer.SetColorManager(m_colorManager);
+    if (m_fontManager)
+        importer.SetFontManager(m_fontManager);
+    use(importer, document);
+}
+
 std::shared_ptr<Design> DesignConverter::Convert(const std::string& path) {
     VYT_TRY {
-        if (path.empty())
-            VYT_THROW("Empty file name");
-        // Removed once imported, also after a failure; the design reads its
-        // stream data through the reader's pin on it.
-        CommonUtils::TemporaryFile pdf(temporaryFolder(), "pdf");
-        convertToPdf(path, pdf.GetPath());
-        std::shared_ptr<PDF::Document> document = ConverterFromPDF::PdfFileReader::Read(pdf.GetPath(), ConversionFailure);
-        LOG_TRACE("PDF parsed");
-        ConverterFromPDF::DesignConverter importer;
-        if (m_colorManager)
-            importer.SetColorManager(m_colorManager);
-        if (m_fontManager)
-            importer.SetFontManager(m_fontManager);
-        importer.SetConvertTextToDivs(m_convertText);
-        std::shared_ptr<Design> design = importer.Convert(document);
+        std::shared_ptr<Design> design;
+        importConverted(path, [&](ConverterFromPDF::DesignConverter& importer,
+                                  const std::shared_ptr<PDF::Document>& document) {
+            importer.SetConvertTextToDivs(m_convertText);
+            design = importer.Convert(document);
+        });
         if (!design)
             VYT_THROW("%s", ConversionFailure);
         return design;
@@ -130,20 +140,12 @@ std::shared_ptr<Design> DesignConverter::Convert(const std::string& path) {
 std::shared_ptr<DesignGroup> DesignConverter::ImportPage(const std::shared_ptr<Design>& design,
                                                           const std::string& path, int pageIndex) {
     VYT_TRY {
-        if (path.empty())
-            VYT_THROW("Empty file name");
-        // Removed once imported, also after a failure; the design reads its
-        // stream data through the reader's pin on it.
-        CommonUtils::TemporaryFile pdf(temporaryFolder(), "pdf");
-        convertToPdf(path, pdf.GetPath());
-        std::shared_ptr<PDF::Document> document = ConverterFromPDF::PdfFileReader::Read(pdf.GetPath(), ConversionFailure);
-        LOG_TRACE("PDF parsed");
-        ConverterFromPDF::DesignConverter importer;
-        if (m_colorManager)
-            importer.SetColorManager(m_colorManager);
-        if (m_fontManager)
-            importer.SetFontManager(m_fontManager);
-        return importer.ImportPage(design, document, pageIndex);
+        std::shared_ptr<DesignGroup> group;
+        importConverted(path, [&](ConverterFromPDF::DesignConverter& importer,
+                                  const std::shared_ptr<PDF::Document>& document) {
+            group = importer.ImportPage(design, document, pageIndex);
+        });
+        return group;
     }
     VYT_CATCH
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace PDF {
+class Document;
+}
 
 namespace ZRN {
 
@@ -9,6 +14,10 @@ class ColorManager;
 class Design;
 class DesignGroup;
 class FontManager;
+
+namespace ConverterFromPDF {
+class DesignConverter;
+}
 
 namespace ConverterFromEPS {
 
@@ -43,6 +52,12 @@ public:
 private:
     // Runs Ghostscript on the file into `output`; throws unless it succeeded.
     void convertToPdf(const std::string& path, const std::string& output) const;
+    // Converts the file and hands its PDF, read, to `use` with an importer
+    // set up with this converter's managers; the temporary PDF is removed
+    // afterwards, also after a failure.
+    void importConverted(const std::string& path,
+                         const std::function<void(ConverterFromPDF::DesignConverter& importer,
+                                                  const std::shared_ptr<PDF::Document>& document)>& use) const;
 
     std::shared_ptr<ColorManager> m_colorManager;
     std::shared_ptr<FontManager> m_fontManager;

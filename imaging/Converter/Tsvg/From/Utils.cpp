@@ -141,44 +141,40 @@ int ConvertToInt(const XMLCh* text) {
     VYT_CATCH
 }
 
+namespace {
+
+// The attribute's list, each piece read by `read`; an empty text is no list.
+template <typename T, typename Read>
+void convertList(const XMLCh* text, char separator, std::vector<T>& values, Read read) {
+    const std::string value = narrow(text);
+    values.clear();
+    if (value.empty())
+        return;
+    std::vector<std::string> pieces;
+    Split(value.c_str(), separator, pieces);
+    for (const std::string& piece : pieces)
+        values.push_back(read(piece));
+}
+
+} // namespace
+
 void ConvertToFloatArray(const XMLCh* text, char separator, std::vector<float>& values) {
     VYT_TRY {
-        const std::string value = narrow(text);
-        values.clear();
-        if (value.empty())
-            return;
-        std::vector<std::string> pieces;
-        Split(value.c_str(), separator, pieces);
-        for (const std::string& piece : pieces)
-            values.push_back(lenientFloat(piece));
+        convertList(text, separator, values, [](const std::string& piece) { return lenientFloat(piece); });
     }
     VYT_CATCH
 }
 
 void ConvertToIntArray(const XMLCh* text, char separator, std::vector<int>& values) {
     VYT_TRY {
-        const std::string value = narrow(text);
-        values.clear();
-        if (value.empty())
-            return;
-        std::vector<std::string> pieces;
-        Split(value.c_str(), separator, pieces);
-        for (const std::string& piece : pieces)
-            values.push_back(lenientInt(piece));
+        convertList(text, separator, values, [](const std::string& piece) { return lenientInt(piece); });
     }
     VYT_CATCH
 }
 
 void ConvertToBoolArray(const XMLCh* text, char separator, std::vector<bool>& values) {
     VYT_TRY {
-        const std::string value = narrow(text);
-        values.clear();
-        if (value.empty())
-            return;
-        std::vector<std::string> pieces;
-        Split(value.c_str(), separator, pieces);
-        for (const std::string& piece : pieces)
-            values.push_back(piece == "true");
+        convertList(text, separator, values, [](const std::string& piece) { return piece == "true"; });
     }
     VYT_CATCH
 }
