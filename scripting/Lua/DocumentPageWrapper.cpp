@@ -26,6 +26,7 @@
 #include "imaging/Processor/SpotColorSeparator.h"
 #include "imaging/Processor/SpotColorsMapper.h"
 #include "imaging/Processor/TypeProcessor.h"
+#include "imaging/Processor/UsedColorsCollector.h"
 #include "scripting/Lua/Class.h"
 #include "scripting/Lua/ConfigurationProvider.h"
 #include "scripting/Lua/RectObject.h"
@@ -48,6 +49,22 @@ ZRN::DefaultDesignPageLayout& defaultLayoutOf(ZRN::DesignPage& page) {
     if (!layout)
         VYT_THROW("Not a DefaultDesignPageLayout");
     return *layout;
+}
+
+// A region {x, y, width, height} from the media box's lower-left corner,
+// read only when "x" is present; then every key is required. Empty
+// otherwise.
+ZRN::Rect regionOf(const Table& region) {
+    ZRN::Rect rect(0, 0, 0, 0);
+    if (region.has("x")) {
+        const float y = region.get<float>("y");
+        const float x = region.get<float>("x");
+        rect.MoveTo(x, y);
+        const float height = region.get<float>("height");
+        const float width = region.get<float>("width");
+        rect.SetSize(width, height);
+    }
+    return rect;
 }
 
 std::vector<std::string> namesOf(const Table& table) {
@@ -95,7 +112,8 @@ void DocumentPageWrapper::Register(LuaVM& vm) {
         .method("removeObjects", &DocumentPageWrapper::removeObjects)
         .method("rasterize", &DocumentPageWrapper::rasterize)
         .method("testBleedSides", &DocumentPageWrapper::testBleedSides)
-        .method("analyze", &DocumentPageWrapper::analyze);
+        .method("analyze", &DocumentPageWrapper::analyze)
+        .method("getUsedColors", &DocumentPageWrapper::getUsedColors);
 }
 
 ZRN::DesignPage& DocumentPageWrapper::page() const {
@@ -390,16 +408,7 @@ RasterImageWrapper DocumentPageWrapper::rasterize(Table options) {
 std::string DocumentPageWrapper::testBleedSides(Table region) {
     VYT_TRY {
         ZRN::DesignPage& source = page();
-        ZRN::Rect rect(0, 0, 0, 0);
-        if (region.has("x")) {
-            const float y = region.get<float>("y");
-            const float x = region.get<float>("x");
-            rect.MoveTo(x, y);
-            const float height = region.get<float>("height");
-            const float width = region.get<float>("width");
-            rect.SetSize(width, height);
-        }
-        return ZRN::BleedSidesAnalyzer::testBleedSides(source, rect);
+        return ZRN::BleedSidesAnalyzer::testBleedSides(source, regionOf(region));
     }
     VYT_CATCH
 }
@@ -471,6 +480,107 @@ Object DocumentPageWrapper::analyze(lua_State* state) {
                 lua_rawseti(state, -2, index++);
             }
             lua_setfield(state, -2, "crop_marks");
+        }
+        return Object(state, -1);
+    }
+    VYT_CATCH
+}
+
+// ---- Used colours ----
+
+namespace {
+
+// A list of {color1 = A, color2 = B} tables, on the stack.
+void pushPairs(lua_State* state, const ZRN::UsedColorsCollector::Pairs& pairs) {
+    lua_createtable(state, static_cast<int>(pairs.size()), 0);
+    lua_Integer index = 1;
+    for (const ZRN::UsedColorsCollector::Pair& pair : pairs) {
+        lua_createtable(state, 0, 2);
+        lua_pushstring(state, pair.first.c_str());
+        lua_setfield(state, -2, "color1");
+        lua_pushstring(state, pair.second.c_str());
+        lua_setfield(state, -2, "color2");
+        lua_rawseti(state, -2, index++);
+    }
+}
+
+// {name, rgbhex, c, m, y, k} of a spot at full tint, from the design's own
+// Separation of that name: a colorant known only from a DeviceN space has
+// an empty "rgbhex" and no c, m, y, k. "rgbhex" shows the c, m, y, k when
+// there are such: the two keys describe one colour, also for a spot whose
+// alternate is not CMYK.
+void pushSpotEntry(lua_State* state, ZRN::ColorManager& manager, const std::string& name) {
+    lua_createtable(state, 0, 6);
+    lua_pushstring(state, name.c_str());
+    lua_setfield(state, -2, "name");
+    ZRN::ColorInstance color;
+    if (std::shared_ptr<ZRN::SeparationColorSpace> space = manager.GetOwnSeparationColorSpace(name)) {
+        const float full = 1.0f;
+        color = ZRN::ColorInstance(space, &full);
+    }
+    ZRN::ColorInstance cmyk;
+    if (!color.IsEmpty())
+        cmyk = manager.SimplifyColor(color, manager.GetColorSpace("DeviceCMYK", true));
+    const std::vector<float>& components = cmyk.GetValue().components;
+    const bool four = !cmyk.IsEmpty() && components.size() == 4;
+    lua_pushstring(state, manager.GetRGBHex(four ? cmyk : color).c_str());
+    lua_setfield(state, -2, "rgbhex");
+    if (four) {
+        const char* const keys[4] = {"c", "m", "y", "k"};
+        for (int i = 0; i < 4; ++i) {
+            lua_pushnumber(state, components[i]);
+            lua_setfield(state, -2, keys[i]);
+        }
+    }
+}
+
+} // namespace
+
+Object DocumentPageWrapper::getUsedColors(lua_State* state, Table region) {
+    VYT_TRY {
+        ZRN::DesignPage& source = page();
+        ZRN::UsedColorsCollector collector;
+        collector.process(source, regionOf(region));
+        const int mode = collector.GetPageColorMode();
+        const bool process = mode >= 1 && mode <= 3;
+        const std::vector<std::string>& used = collector.GetUsedSpotNames();
+
+        StackGuard guard(state);
+        lua_checkstack(state, 8);
+        lua_createtable(state, 0, 5);
+        lua_pushinteger(state, mode);
+        lua_setfield(state, -2, "color_mode");
+        if (used.empty())
+            LOG_TRACE("There are no colors found.");
+        else
+            LOG_TRACE("%i colors found.", static_cast<int>(used.size()));
+
+        lua_createtable(state, static_cast<int>(used.size()) + 1, 0);
+        lua_Integer index = 1;
+        for (const std::string& name : used) {
+            pushSpotEntry(state, *m_design->GetColorManager(), name);
+            lua_rawseti(state, -2, index++);
+        }
+        if (process) {
+            lua_createtable(state, 0, 1);
+            lua_pushstring(state, "Process");
+            lua_setfield(state, -2, "name");
+            lua_rawseti(state, -2, index++);
+        }
+        lua_setfield(state, -2, "spot_colors");
+
+        if (!used.empty()) {
+            const struct {
+                const ZRN::UsedColorsCollector::Pairs& pairs;
+                const char* key;
+            } lists[] = {{collector.GetOverprintPairs(), "overprint_pairs"},
+                         {collector.GetRegistrationPairs(), "registration_pairs"},
+                         {collector.GetTrappingPairs(), "trapping_pairs"}};
+            for (const auto& list : lists)
+                if (!list.pairs.empty()) {
+                    pushPairs(state, list.pairs);
+                    lua_setfield(state, -2, list.key);
+                }
         }
         return Object(state, -1);
     }

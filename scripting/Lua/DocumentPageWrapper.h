@@ -101,6 +101,12 @@ public:
     // whose paths became rectangles are tagged with their ids.
     Object analyze(lua_State* state);
 
+    // ---- Used colours ----
+    // The colour mode, the spot colours that leave ink and their
+    // overprint, registration and trapping pairs, of the page or of the
+    // region {x, y, width, height} (as testBleedSides reads it).
+    Object getUsedColors(lua_State* state, Table region);
+
     const std::shared_ptr<ZRN::Design>& getDesign() const { return m_design; }
     const std::shared_ptr<ZRN::DesignPage>& getPage() const { return m_page; }
 

@@ -450,4 +450,26 @@ TEST_F(DocumentPageWrapperTest, RemoveObjectsHidesTaggedItemsOfThePage) {
     EXPECT_TRUE(inner->IsHidden());
 }
 
+// ---- Used colours ----
+
+TEST_F(DocumentPageWrapperTest, UsedColoursOfAProcessPageAndBadArguments) {
+    // Process colours only: no plate is rendered; the list holds the
+    // process entry alone and there are no pair lists.
+    f.addPath(colorOf(f.cmyk(), {0, 1, 1, 0}));
+    ASSERT_EQ(run("local u = page:getUsedColors({}) mode = u.color_mode count = #u.spot_colors "
+                  "name = u.spot_colors[1].name keys = (u.spot_colors[1].rgbhex == nil) and "
+                  "(u.overprint_pairs == nil) and (u.trapping_pairs == nil) and (u.registration_pairs == nil)"),
+              "");
+    EXPECT_EQ(vm.globals().get<int>("mode"), 1);
+    EXPECT_EQ(vm.globals().get<int>("count"), 1);
+    EXPECT_EQ(vm.get("name"), "Process");
+    EXPECT_TRUE(vm.globals().get<bool>("keys"));
+
+    EXPECT_TRUE(mentions(failure("page:getUsedColors({x = 10})"), "] Unknown key: y in y\n"));
+    EXPECT_TRUE(mentions(failure("page:getUsedColors({x = 10, y = 1, width = 5})"), "] Unknown key: height in height\n"));
+    EXPECT_TRUE(mentions(failure("page:getUsedColors('0 0 10 10')"), "] Not a table\n"));
+    publish("none", Lua::DocumentPageWrapper(f.design, nullptr));
+    EXPECT_TRUE(mentions(failure("none:getUsedColors({})"), "] Null page\n\t at Lua::DocumentPageWrapper::"));
+}
+
 } // namespace

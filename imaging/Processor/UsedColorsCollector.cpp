@@ -1,0 +1,264 @@
+#include "imaging/Processor/UsedColorsCollector.h"
+
+#include "common/Exception.h"
+#include "common/Log/Log.h"
+#include "imaging/Design/Design.h"
+#include "imaging/Design/DesignPage.h"
+#include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Processor/ColorsAnalizer.h"
+#include "imaging/Processor/PageRasterizer.h"
+#include "imaging/Processor/ProcessColorSeparator.h"
+#include "imaging/Processor/SpotColorSeparator.h"
+#include "pdf/BaseTypes/DataSource.h"
+
+#include <algorithm>
+
+namespace ZRN {
+
+namespace {
+
+// A sample byte below this is ink on the plate.
+constexpr std::uint8_t kPaper = 240;
+// A pixel whose three bytes are all at most this is solid ink.
+constexpr std::uint8_t kInk = 31;
+// Radius in pixels of the registration neighbourhood.
+constexpr int kRegistrationRadius = 7;
+
+std::shared_ptr<Design> designOf(const DesignPage& page) {
+    Design* design = page.GetDesign();
+    std::shared_ptr<BaseObject> owner = design ? design->weak_from_this().lock() : nullptr;
+    if (!owner || !design->GetColorManager())
+        VYT_THROW("Null design");
+    return std::static_pointer_cast<Design>(owner);
+}
+
+DefaultDesignPageLayout& defaultLayoutOf(DesignPage& page) {
+    auto* layout = dynamic_cast<DefaultDesignPageLayout*>(page.GetLayout().get());
+    if (!layout)
+        VYT_THROW("Page layout not a DefaultDesignPageLayout");
+    return *layout;
+}
+
+// Whether some pixel is ink in both maps (inkOnly) or marked in both.
+bool meet(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, bool inkOnly) {
+    const size_t size = std::min(a.size(), b.size());
+    for (size_t i = 0; i < size; ++i)
+        if (inkOnly ? (a[i] == 1 && b[i] == 1) : (a[i] != 0 && b[i] != 0))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void UsedColorsCollector::process(DesignPage& page, const Rect& area) {
+    VYT_TRY {
+        ColorsAnalizer analyser;
+        page.Apply(analyser);
+        colorMode = pageColorMode = static_cast<int>(analyser.GetColorMode());
+        spotNames.assign(analyser.GetSpotColorNames().begin(), analyser.GetSpotColorNames().end());
+        if (spotNames.empty())
+            return;
+
+        for (const std::string& name : spotNames) {
+            // "None" is a colorant that never marks.
+            if (name == "None")
+                continue;
+            LOG_TRACE("Color '%s'", name.c_str());
+            // The raster dies at the end of this block: one alive at a time.
+            std::shared_ptr<RasterImage> plate = createSeparationRaster(page, name, false, area);
+            if (isPageEmpty(plate.get()))
+                continue;
+            usedSpotNames.push_back(name);
+            createRegistrationPlate(*plate, name);
+        }
+
+        if (colorMode >= 1 && colorMode <= 3) {
+            std::shared_ptr<RasterImage> plate = createSeparationRaster(page, "process", true, area);
+            if (isPageEmpty(plate.get()))
+                pageColorMode = 4;
+        }
+
+        if (plates.size() > 1)
+            checkRegistraion();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> UsedColorsCollector::createSeparationRaster(DesignPage& page, const std::string& name,
+                                                                         bool processPlate, const Rect& area) {
+    VYT_TRY {
+        const std::shared_ptr<Design> design = designOf(page);
+        const std::shared_ptr<ColorManager>& manager = design->GetColorManager();
+        std::shared_ptr<DesignPage> copy = page.Clone(design.get(), false);
+        if (!copy)
+            VYT_THROW("Null page");
+        // Checked before separating: a page of another kind cannot be clipped.
+        DefaultDesignPageLayout& layout = defaultLayoutOf(*copy);
+        if (processPlate) {
+            ProcessColorSeparator separator(spotNames, true, true, design, manager);
+            copy->Apply(separator);
+        } else {
+            SpotColorSeparator separator(name, true, design, manager);
+            copy->Apply(separator);
+        }
+
+        const Rect media = layout.GetMediaBox();
+        Rect clip = media;
+        if (!area.IsEmpty()) {
+            clip = area;
+            clip.Offset(media.x0, media.y0);
+            clip.Intersect(media);
+        }
+        const Rect savedCrop = layout.GetCropBox();
+        if (clip.IsEmpty()) {
+            LOG_TRACE("Crop rect is empty.");
+            return nullptr;
+        }
+        layout.SetCropBox(clip);
+        try {
+            PageRasterizer rasterizer(manager.get());
+            rasterizer.SetTransparent(false);
+            rasterizer.SetGenerateRGB(true);
+            rasterizer.antialias = false;
+            rasterizer.outputType = 4;
+            rasterizer.dpi = 300.0f;
+            return rasterizer.Rasterize(*design, *copy, false);
+        } catch (...) {
+            layout.SetCropBox(savedCrop);
+            throw;
+        }
+    }
+    VYT_CATCH
+}
+
+bool UsedColorsCollector::isPageEmpty(const RasterImage* raster) {
+    VYT_TRY {
+        if (!raster || !raster->GetData())
+            return true;
+        std::vector<std::uint8_t> scratch;
+        const std::vector<std::uint8_t>& samples = raster->GetData()->ReadBytes(scratch);
+        return std::all_of(samples.begin(), samples.end(), [](std::uint8_t byte) { return byte >= kPaper; });
+    }
+    VYT_CATCH
+}
+
+void UsedColorsCollector::createRegistrationPlate(const RasterImage& raster, const std::string& name) {
+    VYT_TRY {
+        const int64_t width = raster.GetDescriptor().width;
+        const int64_t height = raster.GetDescriptor().height;
+        if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+            VYT_THROW("Invalid raster data");
+        if (plates.empty()) {
+            plateWidth = static_cast<int>(width);
+            plateHeight = static_cast<int>(height);
+            LOG_TRACE("plate size=%i", plateWidth * plateHeight);
+        }
+        if (!raster.GetData())
+            VYT_THROW("Null image data");
+        std::vector<std::uint8_t> scratch;
+        const std::vector<std::uint8_t>& samples = raster.GetData()->ReadBytes(scratch);
+        LOG_TRACE("raster size = %i", static_cast<int>(std::min<size_t>(samples.size(), INT32_MAX)));
+
+        std::vector<std::uint8_t>& map = plates[name];
+        map.assign(static_cast<size_t>(plateWidth) * plateHeight, 0);
+        // Rows of three bytes per pixel; only what both this plate and the
+        // map hold is read.
+        const size_t row = static_cast<size_t>(width) * 3;
+        const int64_t rows = std::min<int64_t>(std::min<int64_t>(height, plateHeight),
+                                               static_cast<int64_t>(samples.size() / row));
+        const int64_t columns = std::min<int64_t>(width, plateWidth);
+        for (int64_t y = 0; y < rows; ++y) {
+            const std::uint8_t* pixel = samples.data() + row * static_cast<size_t>(y);
+            std::uint8_t* out = map.data() + static_cast<size_t>(plateWidth) * static_cast<size_t>(y);
+            for (int64_t x = 0; x < columns; ++x, pixel += 3)
+                out[x] = pixel[0] <= kInk && pixel[1] <= kInk && pixel[2] <= kInk;
+        }
+    }
+    VYT_CATCH
+}
+
+void UsedColorsCollector::grow(std::vector<std::uint8_t>& map, const std::vector<Offset>& offsets) const {
+    const int w = plateWidth;
+    const int h = plateHeight;
+    auto at = [&](int x, int y) { return map[static_cast<size_t>(y) * w + x]; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (at(x, y) != 1)
+                continue;
+            // A pixel whose eight neighbours are all ink reaches nothing that
+            // a neighbour does not: every point of its neighbourhood is also
+            // in the neighbourhood of the neighbour one step towards it.
+            if (x > 0 && y > 0 && x + 1 < w && y + 1 < h && at(x - 1, y - 1) == 1 && at(x, y - 1) == 1 &&
+                at(x + 1, y - 1) == 1 && at(x - 1, y) == 1 && at(x + 1, y) == 1 && at(x - 1, y + 1) == 1 &&
+                at(x, y + 1) == 1 && at(x + 1, y + 1) == 1)
+                continue;
+            for (const Offset& offset : offsets) {
+                const int nx = x + offset.dx;
+                const int ny = y + offset.dy;
+                if (nx < 0 || nx >= w || ny < 0 || ny >= h)
+                    continue;
+                std::uint8_t& value = map[static_cast<size_t>(ny) * w + nx];
+                if (value != 1)
+                    value = 2;
+            }
+        }
+    }
+}
+
+void UsedColorsCollector::checkRegistraion() {
+    VYT_TRY {
+        std::vector<const std::pair<const std::string, std::vector<std::uint8_t>>*> entries;
+        for (const auto& entry : plates)
+            entries.push_back(&entry);
+
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = a + 1; b < entries.size(); ++b)
+                if (meet(entries[a]->second, entries[b]->second, true)) {
+                    const Pair pair(entries[a]->first, entries[b]->first);
+                    overprintPairs.push_back(pair);
+                    trappingPairs.push_back(pair);
+                    registrationPairs.push_back(pair);
+                }
+
+        const std::vector<Offset> neighbours = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+        for (auto& entry : plates)
+            grow(entry.second, neighbours);
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = a + 1; b < entries.size(); ++b) {
+                const std::string& first = entries[a]->first;
+                const std::string& second = entries[b]->first;
+                if (!containsPair(overprintPairs, first, second) &&
+                    meet(entries[a]->second, entries[b]->second, false)) {
+                    trappingPairs.emplace_back(first, second);
+                    registrationPairs.emplace_back(first, second);
+                }
+            }
+
+        std::vector<Offset> disc;
+        const int r = kRegistrationRadius;
+        for (int j = -r; j <= r; ++j)
+            for (int k = -r; k <= r; ++k)
+                if ((j != 0 || k != 0) && j * j + k * k <= r * r)
+                    disc.push_back({j, k});
+        for (auto& entry : plates)
+            grow(entry.second, disc);
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = a + 1; b < entries.size(); ++b) {
+                const std::string& first = entries[a]->first;
+                const std::string& second = entries[b]->first;
+                if (!containsPair(trappingPairs, first, second) && meet(entries[a]->second, entries[b]->second, false))
+                    registrationPairs.emplace_back(first, second);
+            }
+    }
+    VYT_CATCH
+}
+
+bool UsedColorsCollector::containsPair(const Pairs& list, const std::string& first, const std::string& second) {
+    return std::any_of(list.begin(), list.end(), [&](const Pair& pair) {
+        return (pair.first == first && pair.second == second) || (pair.first == second && pair.second == first);
+    });
+}
+
+} // namespace ZRN
