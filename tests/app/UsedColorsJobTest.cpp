@@ -485,8 +485,8 @@ TEST_F(UsedColorsJobTest, RegionsOfFixturesAgreeWithGhostscriptsPlates) {
 
 // The spot files of the corpus, page 1: the inks Ghostscript separates with
 // ink are the ones listed, and the pairs are Ghostscript's (not on the
-// tritone file, whose inks overprint: its plates do not knock out). Two
-// files always, all of them with VYT_SLOW_TESTS set (each letter page is
+// tritone file, whose inks overprint: its plates do not knock out). One
+// file always, all of them with VYT_SLOW_TESTS set (each letter page is
 // rendered once per ink at 300 dpi on both sides).
 TEST_F(UsedColorsJobTest, SpotFilesAgreeWithGhostscriptsPlates) {
     struct File {
@@ -495,8 +495,9 @@ TEST_F(UsedColorsJobTest, SpotFilesAgreeWithGhostscriptsPlates) {
         // Whether Ghostscript separates the file's inks as such.
         bool inks = true;
     };
-    std::vector<File> cases = {{"spot/gs__duotone.pdf", true}, {"spot/gs__named_colors.pdf", true}};
+    std::vector<File> cases = {{"spot/gs__duotone.pdf", true}};
     const std::vector<File> more = {
+        {"spot/gs__named_colors.pdf", true},
         {"spot/gs__ghostscriptR_stack_RGBclr_CS6.pdf", true},
         {"spot/gs__spots2.pdf", true},
         {"spot/gs__tritone.pdf", false},
