@@ -24,7 +24,7 @@ namespace {
 using namespace ZRN;
 
 // Lab bytes and how many pixels of them.
-struct Run {
+struct LabRun {
     uint8_t l, a, b;
     size_t count;
 };
@@ -49,15 +49,15 @@ std::shared_ptr<LabColorSpace> labBytesSpace() {
     return space;
 }
 
-ByteColorBlock labBlock(const std::vector<Run>& runs) {
+ByteColorBlock labBlock(const std::vector<LabRun>& runs) {
     ByteColorBlock block(labBytesSpace(), 8);
-    for (const Run& run : runs)
+    for (const LabRun& run : runs)
         for (size_t i = 0; i < run.count; ++i)
             block.GetSamples().insert(block.GetSamples().end(), {run.l, run.a, run.b});
     return block;
 }
 
-std::vector<int> convert(MultiColorProcessor& processor, const std::vector<Run>& pixels) {
+std::vector<int> convert(MultiColorProcessor& processor, const std::vector<LabRun>& pixels) {
     std::vector<uint8_t> bytes;
     processor.ConvertToMultiColors(labBlock(pixels), bytes);
     return std::vector<int>(bytes.begin(), bytes.end());
@@ -79,7 +79,7 @@ protected:
         manager = corpusManager();
     }
 
-    std::unique_ptr<MultiColorProcessor> collected(const std::vector<Run>& runs, unsigned reduceTo = 0) {
+    std::unique_ptr<MultiColorProcessor> collected(const std::vector<LabRun>& runs, unsigned reduceTo = 0) {
         auto processor = std::make_unique<MultiColorProcessor>(manager);
         processor->CollectColors(labBlock(runs));
         processor->ReduceColorsCount(reduceTo);
@@ -91,12 +91,12 @@ protected:
 };
 
 // Reds at hue 0 (a 40), L byte 128: L 50, C 40, the cell (48, 40).
-const Run kRed{128, 168, 128, 1000};
+const LabRun kRed{128, 168, 128, 1000};
 // Hue 249 (band 248) and hue 5 (band 0), both C 40 at L 50.
-const Run kBand248{128, 168, 123, 500};
-const Run kBand0{128, 168, 133, 500};
+const LabRun kBand248{128, 168, 123, 500};
+const LabRun kBand0{128, 168, 133, 500};
 // Hue 129 (band 128), C 40 at L 50.
-const Run kBand128{128, 88, 126, 500};
+const LabRun kBand128{128, 88, 126, 500};
 
 TEST(MultiColorProcessorLch, LabBytesGiveLightnessChromaAndHue) {
     struct Case {
@@ -118,7 +118,7 @@ TEST(MultiColorProcessorLch, LabBytesGiveLightnessChromaAndHue) {
 TEST_F(MultiColorProcessorTest, CollectionFindsHuesAndBlackAsDecided) {
     struct Case {
         const char* name;
-        std::vector<Run> runs;
+        std::vector<LabRun> runs;
         size_t colorants;
         bool black;
         int maxDarkness;
@@ -149,13 +149,13 @@ TEST_F(MultiColorProcessorTest, CollectionFindsHuesAndBlackAsDecided) {
 TEST_F(MultiColorProcessorTest, ReductionKeepsBlackAndMergesNeighbourBandsRoundTheCircle) {
     struct Case {
         const char* name;
-        std::vector<Run> runs;
+        std::vector<LabRun> runs;
         unsigned count;
         size_t hues;
         bool black;
         size_t merged; // entries merged into the first hue
     };
-    const Run darks{10, 128, 128, 300};
+    const LabRun darks{10, 128, 128, 300};
     const Case cases[] = {
         {"0 changes nothing", {kBand0, kBand128, darks}, 0, 2, true, 0},
         {"1 with black leaves black", {kBand0, kBand128, darks}, 1, 0, true, 0},
@@ -179,12 +179,12 @@ TEST_F(MultiColorProcessorTest, ReductionKeepsBlackAndMergesNeighbourBandsRoundT
 TEST_F(MultiColorProcessorTest, PixelsConvertToTintsOfTheirHueOrTheNearestOne) {
     struct Case {
         const char* name;
-        std::vector<Run> collect;
+        std::vector<LabRun> collect;
         unsigned count;
-        std::vector<Run> pixels;
+        std::vector<LabRun> pixels;
         std::vector<int> bytes;
     };
-    const Run darks{10, 128, 128, 300};
+    const LabRun darks{10, 128, 128, 300};
     const Case cases[] = {
         {"own main cell is full tint", {kRed}, 0, {{128, 168, 128, 1}}, {255}},
         // Corner (C 20, L 72): distance 34.41 of the main's 65.61.

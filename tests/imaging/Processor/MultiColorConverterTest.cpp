@@ -4,11 +4,11 @@
 // collecting pass over a rendered page.
 
 #include "ColorProcessorTestSupport.h"
+#include "RasterizerTestSupport.h"
 
 #include "imaging/ColorManagement/ByteColorBlock.h"
 #include "imaging/ColorManagement/ColorSpaces/LabColorSpace.h"
 #include "imaging/ColorManagement/MultiColorProcessor.h"
-#include "imaging/Design/CommonShape.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Processor/MultiColorConverter.h"
 
@@ -175,10 +175,15 @@ TEST_F(MultiColorConverterTest, KeptInksStayInImagesToo) {
     const std::shared_ptr<RasterImage> cmykImage = rasterOf(f.cmyk(), 2, {0, 0, 0, 255, 0, 0, 0, 0});
     for (const auto& image : {goldImage, allImage, pairImage, cmykImage})
         f.add(image);
+    // The copy's images are copies: the same space and samples.
+    auto same = [](const std::shared_ptr<RasterImage>& image, const std::shared_ptr<RasterImage>& source) {
+        return image->GetDescriptor().colorSpace == source->GetDescriptor().colorSpace &&
+               decoded(image->GetData()) == decoded(source->GetData());
+    };
     std::shared_ptr<DesignPage> copy = applied(processor, {"gold", "SILVER"});
-    EXPECT_EQ(f.contentOf<RasterImage>(copy, 0), goldImage);
-    EXPECT_EQ(f.contentOf<RasterImage>(copy, 1), allImage);
-    EXPECT_EQ(f.contentOf<RasterImage>(copy, 2), pairImage);
+    EXPECT_TRUE(same(f.contentOf<RasterImage>(copy, 0), goldImage));
+    EXPECT_TRUE(same(f.contentOf<RasterImage>(copy, 1), allImage));
+    EXPECT_TRUE(same(f.contentOf<RasterImage>(copy, 2), pairImage));
     // Black on paper: the black channel and nothing.
     const std::shared_ptr<RasterImage> converted = f.contentOf<RasterImage>(copy, 3);
     ASSERT_NE(converted, cmykImage);
@@ -190,8 +195,8 @@ TEST_F(MultiColorConverterTest, KeptInksStayInImagesToo) {
 
     // Without the keep list the Gold image is converted as well.
     std::shared_ptr<DesignPage> unkept = applied(processor);
-    EXPECT_NE(f.contentOf<RasterImage>(unkept, 0), goldImage);
-    EXPECT_EQ(f.contentOf<RasterImage>(unkept, 1), allImage);
+    EXPECT_EQ(f.contentOf<RasterImage>(unkept, 0)->GetDescriptor().colorSpace, deviceN);
+    EXPECT_TRUE(same(f.contentOf<RasterImage>(unkept, 1), allImage));
 }
 
 TEST_F(MultiColorConverterTest, SamplesFollowThePresetDepth) {
@@ -213,14 +218,11 @@ TEST_F(MultiColorConverterTest, SamplesFollowThePresetDepth) {
 // The collecting pass renders the page: two flat CMYK inks become two
 // colorants, each fill the full tint of its own.
 TEST_F(MultiColorConverterTest, CollectingRendersThePageAndConvertingSplitsIt) {
+    RasterizerTest::TempFolder temp;
     auto& layout = dynamic_cast<DefaultDesignPageLayout&>(*f.page->GetLayout());
     layout.SetMediaBox(Rect(0, 0, 100, 50));
-    std::shared_ptr<Path> red = CommonShape::CreateRectangle(Rect(0, 0, 50, 50));
-    red->GetPathStyle().fillColor = colorOf(f.cmyk(), {0, 1, 1, 0});
-    f.add(red);
-    std::shared_ptr<Path> blue = CommonShape::CreateRectangle(Rect(50, 0, 100, 50));
-    blue->GetPathStyle().fillColor = colorOf(f.cmyk(), {1, 1, 0, 0});
-    f.add(blue);
+    f.add(RasterizerTest::Rectangle(Rect(0, 0, 50, 50), colorOf(f.cmyk(), {0, 1, 1, 0})));
+    f.add(RasterizerTest::Rectangle(Rect(50, 0, 100, 50), colorOf(f.cmyk(), {1, 1, 0, 0})));
 
     std::shared_ptr<DesignPage> copy = f.page->Clone(f.design.get(), false);
     MultiColorConverter converter(f.design, f.manager);

@@ -2,8 +2,8 @@
 // "SplitColorResult", driven from Lua on designs built in the test.
 
 #include "imaging/Processor/ColorProcessorTestSupport.h"
+#include "imaging/Processor/RasterizerTestSupport.h"
 
-#include "imaging/Design/CommonShape.h"
 #include "scripting/Lua/DocumentPageWrapper.h"
 #include "scripting/Lua/LuaVM.h"
 #include "scripting/Lua/Value.h"
@@ -28,12 +28,8 @@ protected:
     // A page of 100 x 50 with a fill on each half.
     static void paint(Fixture& fixture, const ColorInstance& left, const ColorInstance& right) {
         dynamic_cast<DefaultDesignPageLayout&>(*fixture.page->GetLayout()).SetMediaBox(Rect(0, 0, 100, 50));
-        std::shared_ptr<Path> a = CommonShape::CreateRectangle(Rect(0, 0, 50, 50));
-        a->GetPathStyle().fillColor = left;
-        fixture.add(a);
-        std::shared_ptr<Path> b = CommonShape::CreateRectangle(Rect(50, 0, 100, 50));
-        b->GetPathStyle().fillColor = right;
-        fixture.add(b);
+        fixture.add(RasterizerTest::Rectangle(Rect(0, 0, 50, 50), left));
+        fixture.add(RasterizerTest::Rectangle(Rect(50, 0, 100, 50), right));
     }
 
     void publish(const char* name, const Fixture& fixture) {
@@ -70,6 +66,7 @@ protected:
         return std::static_pointer_cast<SeparationColorSpace>(space)->GetColorantName();
     }
 
+    RasterizerTest::TempFolder temp;
     Fixture first;
     Lua::LuaVM vm;
 };
