@@ -18,6 +18,8 @@ namespace {
 // Lightness steps (0..100 in fours) by chroma steps (0..252 in fours).
 constexpr size_t kCellsPerBand = 26 * 64;
 constexpr size_t kBands = 32;
+// Pixels converted to Lab at a time while collecting.
+constexpr size_t kChunkPixels = 65536;
 constexpr float kPi = 3.14159f;
 constexpr float kTwoPi = 6.28318f;
 const Point kPaper(0.0f, 100.0f);
@@ -186,8 +188,26 @@ void MultiColorProcessor::toLabBytes(const ColorBlock<uint8_t>& block, std::vect
 void MultiColorProcessor::CollectColors(const ColorBlock<uint8_t>& block) {
     VYT_TRY {
         std::vector<uint8_t> lab;
-        toLabBytes(block, lab);
-        buildHistogram(lab);
+        const std::shared_ptr<ColorSpace>& space = block.GetColorSpace();
+        const int bits = block.GetBitsPerComponent();
+        const size_t components = space ? size_t(std::max(space->GetComponentsNumber(), 0)) : 0;
+        const std::vector<uint8_t>& samples = block.GetSamples();
+        if (bits % 8 != 0 || components == 0 || samples.size() <= kChunkPixels * components * size_t(bits / 8)) {
+            toLabBytes(block, lab);
+            buildHistogram(lab);
+        } else {
+            // A page's worth of pixels in slices: the Lab bytes of one slice
+            // at a time stay in the cache.
+            const size_t step = kChunkPixels * components * size_t(bits / 8);
+            ByteColorBlock part(space, bits);
+            part.SetDecode(block.GetDecode());
+            for (size_t at = 0; at < samples.size(); at += step) {
+                const size_t end = std::min(samples.size(), at + step);
+                part.GetSamples().assign(samples.begin() + std::ptrdiff_t(at), samples.begin() + std::ptrdiff_t(end));
+                toLabBytes(part, lab);
+                buildHistogram(lab);
+            }
+        }
         selectHues();
         logHues(true);
     }

@@ -13,6 +13,7 @@
 #include "imaging/Design/DesignPage.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Processor/PageRasterizer.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
 
 #include <algorithm>
 
@@ -150,6 +151,9 @@ bool MultiColorConverter::Enter(DesignPage& object) {
     VYT_TRY {
         if (!collecting)
             return BaseObjectsColorProcessor::Enter(object);
+        // Before the rendering: without a default CMYK space there is
+        // nothing to split into.
+        ensureProcessor();
         std::shared_ptr<RasterImage> raster;
         {
             PageRasterizer rasterizer(&colorManager());
@@ -164,10 +168,18 @@ bool MultiColorConverter::Enter(DesignPage& object) {
         const RasterImageDescriptor& descriptor = raster->GetDescriptor();
         ByteColorBlock block(descriptor.colorSpace, descriptor.bitsPerComponent);
         block.SetDecode(raster->GetDecode());
-        block.LoadSamples(raster->GetData());
-        // The samples are all that is needed: the image goes now.
+        // The samples are all that is needed: unfiltered bytes in memory are
+        // taken over, not copied, and the image goes now.
+        auto memory = std::dynamic_pointer_cast<PDF::MemoryDataSource>(raster->GetData());
+        if (memory && memory->GetFilters().empty() && memory.use_count() == 2) {
+            std::vector<uint8_t> samples;
+            memory->SwapData(samples);
+            block.SwapSamples(samples);
+        } else {
+            block.LoadSamples(raster->GetData());
+        }
+        memory.reset();
         raster.reset();
-        ensureProcessor();
         processor->CollectColors(block);
         return false;
     }
