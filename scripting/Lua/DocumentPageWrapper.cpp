@@ -18,6 +18,7 @@
 #include "imaging/Processor/BleedSidesAnalyzer.h"
 #include "imaging/Processor/BoundingBoxAnalyser.h"
 #include "imaging/Processor/DocumentFileWriter.h"
+#include "imaging/Processor/MultiColorConverter.h"
 #include "imaging/Processor/PagePreflightReport.h"
 #include "imaging/Processor/PageRasterizer.h"
 #include "imaging/Processor/PreflightReport.h"
@@ -102,6 +103,9 @@ void DocumentPageWrapper::Register(LuaVM& vm) {
         .method("changeSpotColor", &DocumentPageWrapper::changeSpotColor)
         .method("mergeSpotColors", &DocumentPageWrapper::mergeSpotColors)
         .method("convertSpotColorToProcess", &DocumentPageWrapper::convertSpotColorToProcess)
+        .method("splitColors", &DocumentPageWrapper::splitColors)
+        .method("prepareSplitColorsResult", &DocumentPageWrapper::prepareSplitColorsResult)
+        .method("applySplitColorsResult", &DocumentPageWrapper::applySplitColorsResult)
         .method("addCropMarks", &DocumentPageWrapper::addCropMarks)
         .method("getMediaBox", &DocumentPageWrapper::getMediaBox)
         .method("getBleedBox", &DocumentPageWrapper::getBleedBox)
@@ -258,6 +262,63 @@ DocumentPageWrapper DocumentPageWrapper::convertSpotColorToProcess(const std::st
     VYT_TRY {
         page();
         VYT_THROW("convertSpotColorToProcess is not supported");
+    }
+    VYT_CATCH
+}
+
+// ---- Colour splitting ----
+
+namespace {
+
+unsigned colorsCount(int count) {
+    if (count < 0)
+        VYT_THROW("Invalid colors count: %i", count);
+    return unsigned(count);
+}
+
+} // namespace
+
+DocumentPageWrapper DocumentPageWrapper::splitColors(int count) {
+    VYT_TRY {
+        page();
+        const unsigned limit = colorsCount(count);
+        std::shared_ptr<ZRN::DesignPage> copy = copyPage();
+        ZRN::MultiColorConverter converter(m_design, m_design->GetColorManager());
+        converter.StartColorsCollection();
+        copy->Apply(converter);
+        converter.ReduceColorsCount(limit);
+        converter.FinishColorsCollection();
+        copy->Apply(converter);
+        return DocumentPageWrapper(m_design, copy);
+    }
+    VYT_CATCH
+}
+
+SplitColorResultWrapper DocumentPageWrapper::prepareSplitColorsResult(int count) {
+    VYT_TRY {
+        ZRN::DesignPage& source = page();
+        const unsigned limit = colorsCount(count);
+        ZRN::MultiColorConverter converter(m_design, m_design->GetColorManager());
+        converter.StartColorsCollection();
+        source.Apply(converter);
+        converter.ReduceColorsCount(limit);
+        return SplitColorResultWrapper(converter.GetResult());
+    }
+    VYT_CATCH
+}
+
+DocumentPageWrapper DocumentPageWrapper::applySplitColorsResult(SplitColorResultWrapper& result, Table names) {
+    VYT_TRY {
+        page();
+        if (!result.getProcessor())
+            VYT_THROW("Null split result");
+        const std::vector<std::string> keep = namesOf(names);
+        std::shared_ptr<ZRN::DesignPage> copy = copyPage();
+        ZRN::MultiColorConverter converter(result.getProcessor(), m_design, m_design->GetColorManager());
+        converter.SetKeepColorants(keep);
+        converter.PopulateCollectedColors();
+        copy->Apply(converter);
+        return DocumentPageWrapper(m_design, copy);
     }
     VYT_CATCH
 }

@@ -2,6 +2,7 @@
 
 #include "scripting/Lua/Object.h"
 #include "scripting/Lua/RasterImageWrapper.h"
+#include "scripting/Lua/SplitColorResultWrapper.h"
 #include "scripting/Lua/Table.h"
 
 #include <memory>
@@ -68,6 +69,19 @@ public:
     // Refused: no conversion into process colours is offered, and a page
     // that came back unchanged would pass for a converted one.
     DocumentPageWrapper convertSpotColorToProcess(const std::string& name);
+
+    // Colour splitting: the page's colours as tints of a few new spot
+    // colorants "Color1", "Color2", ... and a DeviceN space over them. A
+    // count of 0 asks for no limit but that of a DeviceN space (24); a count
+    // below 0 fails "Invalid colors count: N".
+    // A copy of the page split into at most `count` colorants.
+    DocumentPageWrapper splitColors(int count);
+    // The colorants of this page, for applySplitColorsResult; the page
+    // itself is resolved for rendering, its colours stay.
+    SplitColorResultWrapper prepareSplitColorsResult(int count);
+    // A copy of the page split into the result's colorants; the listed spot
+    // colorants (names folded in ASCII) stay as they are.
+    DocumentPageWrapper applySplitColorsResult(SplitColorResultWrapper& result, Table names);
 
     // A copy with crop marks around the trim box, clipped to the bleed box,
     // its media box 16 units beyond the bleed box.

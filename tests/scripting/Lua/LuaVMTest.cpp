@@ -46,7 +46,8 @@ TEST_F(LuaVMTest, WithoutFilesOnlyTheHelperAndTheModuleExist) {
         lua_pop(state, 1);
     }
     lua_pop(state, 1);
-    EXPECT_EQ(classes, (std::set<std::string>{"Document", "DocumentPage", "DocumentReport", "RasterImage"}))
+    EXPECT_EQ(classes, (std::set<std::string>{"Document", "DocumentPage", "DocumentReport", "RasterImage",
+                                             "SplitColorResult"}))
         << "the module holds the script classes";
 }
 
