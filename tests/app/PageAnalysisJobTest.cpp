@@ -2,8 +2,7 @@
 // document report, run through the built program and judged by poppler's,
 // ImageMagick's and libxml2's tools.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -20,12 +19,8 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string corpus(const std::string& name) {
-    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
-}
+using JobFixture::contains;
+using JobFixture::corpus;
 
 // A one-page PDF of 400 x 400 drawing the content.
 std::string onePage(const std::string& content, const std::string& extra = "") {
@@ -38,26 +33,15 @@ std::string onePage(const std::string& content, const std::string& extra = "") {
     return file.Bytes();
 }
 
-class PageAnalysisJobTest : public ::testing::Test {
+class PageAnalysisJobTest : public JobFixture::Test {
 protected:
+    // These jobs need no profiles.
     void SetUp() override {
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
+        JobFixture::Test::SetUp();
         WriteFile(path("config.lua"), "config = { colors = {} }\n");
     }
 
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    bool exists(const std::string& name) const { return fs::exists(path(name)); }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-
-    RunResult runJob(const std::string& script) {
-        WriteFile(path("job.lua"), prelude + script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
-    }
-
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
+    RunResult runJob(const std::string& script) { return JobFixture::Test::runJob(JobFixture::JobPrelude + script); }
 
     // Pixels of two images of the same size more than 10 % apart, or -1
     // when they cannot be compared.
@@ -71,22 +55,6 @@ protected:
     std::string size(const std::string& image) const {
         return tool({"identify", "-format", "%wx%h %[channels] %z", image}).out;
     }
-
-    const std::string prelude = R"(
-        function fails(call, text)
-            local ok, e = pcall(call)
-            assert(not ok, "no error where " .. text .. " was expected")
-            e = tostring(e)
-            assert(e:find(text, 1, true), "expected " .. text .. ", got " .. e)
-        end
-        function check(value, expected, what)
-            if value ~= expected then
-                error((what or "value") .. ": " .. tostring(value) .. " where " .. tostring(expected) .. " was expected", 2)
-            end
-        end
-    )";
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
 };
 
 TEST_F(PageAnalysisJobTest, RasterizeRendersTheCropBoxOrTheChosenBoxLikePoppler) {
