@@ -231,4 +231,63 @@ TEST_F(PageAnalysisJobTest, BadInputEndsTheJobAndWritesNothing) {
     }
 }
 
+TEST_F(PageAnalysisJobTest, RastersAgreeWithGhostscriptAndKeepAlphaWhereNothingIsPainted) {
+    // CMYK renderings against Ghostscript's own CMYK rendering of the crop box.
+    const char* const files[] = {"boxes/qpdf__boxes.pdf", "spot/gs__spots2.pdf", "spot/gs__named_colors.pdf"};
+    for (const char* file : files) {
+        RunResult run = runJob("local d = zrn.Document() d:load('" + corpus(file) +
+                               "') d:getPage(0):rasterize({generate_rgb = false}):save('ours.tif')");
+        ASSERT_EQ(run.exitCode, 0) << file << ": " << log();
+        ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiff32nc", "-r144", "-dUseCropBox",
+                        "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=theirs.tif", corpus(file)})
+                      .exitCode,
+                  0)
+            << file;
+        const std::string ours = size(path("ours.tif"));
+        ASSERT_EQ(ours, size(path("theirs.tif"))) << file;
+        ASSERT_TRUE(contains(ours, " cmyk 8")) << file << ": " << ours;
+        const long width = std::atol(ours.c_str());
+        const long height = std::atol(ours.c_str() + ours.find('x') + 1);
+        const long off = differingPixels(path("ours.tif"), path("theirs.tif"));
+        EXPECT_GE(off, 0) << file;
+        EXPECT_LE(off, width * height / 100) << file;
+    }
+
+    // Alpha only where nothing is painted: white paint and a grey square are
+    // opaque, the paper around them clear.
+    WriteFile(path("paint.pdf"), onePage("0.5 g 100 100 200 200 re f 1 g 20 20 40 40 re f"));
+    RunResult run = runJob(R"(
+        local d = zrn.Document() d:load('paint.pdf')
+        d:getPage(0):rasterize({dpi = 72, transparent = true}):save('clear.png')
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    EXPECT_EQ(size(path("clear.png")), "400x400 srgba 8");
+    const struct {
+        int x, y;
+        const char* alpha;
+    } points[] = {{200, 200, "1"}, {40, 360, "1"}, {380, 20, "0"}, {10, 390, "0"}, {250, 150, "1"}};
+    for (const auto& point : points) {
+        const std::string at = "%[fx:p{" + std::to_string(point.x) + "," + std::to_string(point.y) + "}.a]";
+        EXPECT_EQ(tool({"convert", path("clear.png"), "-format", at, "info:"}).out, point.alpha)
+            << point.x << "," << point.y;
+    }
+
+    // A page of 1440 x 2880 pt at 72 dpi: its long side is more than 1440 pt,
+    // so it renders at 36 dpi, as poppler does at that resolution.
+    ReaderTest::FileBuilder tall;
+    tall.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    tall.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    tall.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1440 2880] /Contents 4 0 R >>");
+    tall.StreamObject(4, "", "0 0 1 rg 100 100 1000 2000 re f 1 0 0 rg 700 2500 600 300 re f");
+    tall.StartXRef(tall.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
+    WriteFile(path("tall.pdf"), tall.Bytes());
+    run = runJob("local d = zrn.Document() d:load('tall.pdf') d:getPage(0):rasterize({dpi = 72}):save('tall.png')");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    ASSERT_EQ(tool({"pdftoppm", "-r", "36", "-png", "-singlefile", "tall.pdf", "theirs-tall"}).exitCode, 0);
+    EXPECT_EQ(size(path("tall.png")), "720x1440 srgb 8");
+    const long off = differingPixels(path("tall.png"), path("theirs-tall.png"));
+    EXPECT_GE(off, 0);
+    EXPECT_LE(off, 720L * 1440 / 100);
+}
+
 } // namespace
