@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,8 +233,11 @@ TEST_F(PageAnalysisJobTest, BadInputEndsTheJobAndWritesNothing) {
 }
 
 TEST_F(PageAnalysisJobTest, RastersAgreeWithGhostscriptAndKeepAlphaWhereNothingIsPainted) {
-    // CMYK renderings against Ghostscript's own CMYK rendering of the crop box.
-    const char* const files[] = {"boxes/qpdf__boxes.pdf", "spot/gs__spots2.pdf", "spot/gs__named_colors.pdf"};
+    // CMYK renderings of CMYK and spot content against Ghostscript's own
+    // CMYK rendering of the crop box. (RGB content is left out: poppler's
+    // and Ghostscript's RGB to CMYK conversions differ by more than 10 % in
+    // saturated colours.)
+    const char* const files[] = {"spot/gs__spots2.pdf", "spot/gs__named_colors.pdf"};
     for (const char* file : files) {
         RunResult run = runJob("local d = zrn.Document() d:load('" + corpus(file) +
                                "') d:getPage(0):rasterize({generate_rgb = false}):save('ours.tif')");
@@ -261,7 +265,8 @@ TEST_F(PageAnalysisJobTest, RastersAgreeWithGhostscriptAndKeepAlphaWhereNothingI
         d:getPage(0):rasterize({dpi = 72, transparent = true}):save('clear.png')
     )");
     ASSERT_EQ(run.exitCode, 0) << log();
-    EXPECT_EQ(size(path("clear.png")), "400x400 srgba 8");
+    // Grey paint on clear paper is saved as grey with alpha.
+    EXPECT_EQ(size(path("clear.png")), "400x400 graya 8");
     const struct {
         int x, y;
         const char* alpha;
@@ -288,6 +293,66 @@ TEST_F(PageAnalysisJobTest, RastersAgreeWithGhostscriptAndKeepAlphaWhereNothingI
     const long off = differingPixels(path("tall.png"), path("theirs-tall.png"));
     EXPECT_GE(off, 0);
     EXPECT_LE(off, 720L * 1440 / 100);
+}
+
+TEST_F(PageAnalysisJobTest, AnalyzeAgreesWithPdfimagesAndPdffonts) {
+    // JPEG and the smallest resolution of the page's images, as pdfimages
+    // lists them (x-ppi and y-ppi are the 13th and 14th columns).
+    const std::string images = corpus("encrypted/qpdf__encrypted-with-images.pdf");
+    RunResult run = runJob("local d = zrn.Document() d:load('" + images + R"(')
+        local a = d:getPage(0):analyze()
+        print(tostring(a.use_jpeg) .. ' ' .. tostring(a.use_jpeg2000) .. ' ' .. string.format('%g', a.min_effective_raster_dpi))
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    RunResult listed = tool({"pdfimages", "-f", "1", "-l", "1", "-list", images});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::istringstream rows(listed.out);
+    std::string row;
+    bool jpeg = false, jpx = false;
+    long minimum = 0;
+    for (int line = 0; std::getline(rows, row); ++line) {
+        std::istringstream fields(row);
+        std::vector<std::string> columns;
+        for (std::string field; fields >> field;)
+            columns.push_back(field);
+        if (line < 2 || columns.size() < 14)
+            continue;
+        jpeg = jpeg || columns[8] == "jpeg";
+        jpx = jpx || columns[8] == "jpx";
+        for (int column : {12, 13}) {
+            const long ppi = std::atol(columns[size_t(column)].c_str());
+            if (ppi > 0 && (minimum == 0 || ppi < minimum))
+                minimum = ppi;
+        }
+    }
+    ASSERT_GT(minimum, 0) << listed.out;
+    EXPECT_EQ(run.out, std::string(jpeg ? "true" : "false") + (jpx ? " true " : " false ") + std::to_string(minimum) +
+                           "\n")
+        << listed.out;
+
+    // Fonts: one without its program (reported) and a standard one, which
+    // the system supplies when the page is saved and so counts as embedded.
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << /Font << /F1 5 0 R /F2 6 0 "
+                   "R >> >> /Contents 4 0 R >>");
+    file.StreamObject(4, "", "BT /F1 24 Tf 50 300 Td (Hello) Tj /F2 12 Tf 0 -100 Td (World) Tj ET");
+    file.Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /ArialNarrow-Bold /FirstChar 72 /LastChar 111 "
+                   "/Widths [" + std::string(40 * 4, ' ').replace(0, 3, "500") + "] /FontDescriptor 7 0 R "
+                   "/Encoding /WinAnsiEncoding >>");
+    file.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    file.Object(7, "<< /Type /FontDescriptor /FontName /ArialNarrow-Bold /Flags 32 /FontBBox [0 0 1000 1000] "
+                   "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>");
+    file.StartXRef(file.Table({0, 1, 2, 3, 4, 5, 6, 7}, "/Size 8 /Root 1 0 R"));
+    WriteFile(path("fonts.pdf"), file.Bytes());
+    run = runJob("local d = zrn.Document() d:load('fonts.pdf') print(d:getPage(0):analyze().nonembedded_fonts)");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    RunResult fonts = tool({"pdffonts", "fonts.pdf"});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    EXPECT_TRUE(contains(fonts.out, "ArialNarrow-Bold                     TrueType          WinAnsi          no"))
+        << fonts.out;
+    EXPECT_EQ(run.out, "ArialNarrow-Bold\n");
 }
 
 } // namespace
