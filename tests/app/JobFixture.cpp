@@ -1,5 +1,7 @@
 #include "JobFixture.h"
 
+#include "pdf/Parsing/ReaderTestSupport.h"
+
 #include <boost/filesystem.hpp>
 
 namespace fs = boost::filesystem;
@@ -10,6 +12,16 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string corpus(const std::string& name) {
     return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
+}
+
+std::string onePage(const std::string& content, const std::string& extra, const std::string& mediaBox) {
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] " + extra + " /Contents 4 0 R >>");
+    file.StreamObject(4, "", content);
+    file.StartXRef(file.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
+    return file.Bytes();
 }
 
 const char* const JobPrelude = R"(

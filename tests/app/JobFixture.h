@@ -19,6 +19,11 @@ bool contains(const std::string& text, const std::string& part);
 // A public sample file by its name in the corpus, as an absolute path.
 std::string corpus(const std::string& name);
 
+// A one-page PDF drawing the content, with more page entries (`extra`) and
+// the media box given.
+std::string onePage(const std::string& content, const std::string& extra = "",
+                    const std::string& mediaBox = "0 0 400 400");
+
 // Lua helpers a job script can start with: fails(call, text),
 // check(value, expected, what) and box(b).
 extern const char* const JobPrelude;

@@ -22,17 +22,7 @@ using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
 using JobFixture::contains;
 using JobFixture::corpus;
-
-// A one-page PDF of 400 x 400 drawing the content.
-std::string onePage(const std::string& content, const std::string& extra = "") {
-    ReaderTest::FileBuilder file;
-    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] " + extra + " /Contents 4 0 R >>");
-    file.StreamObject(4, "", content);
-    file.StartXRef(file.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
-    return file.Bytes();
-}
+using JobFixture::onePage;
 
 class PageAnalysisJobTest : public JobFixture::Test {
 protected:
@@ -279,13 +269,8 @@ TEST_F(PageAnalysisJobTest, RastersAgreeWithGhostscriptAndKeepAlphaWhereNothingI
 
     // A page of 1440 x 2880 pt at 72 dpi: its long side is more than 1440 pt,
     // so it renders at 36 dpi, as poppler does at that resolution.
-    ReaderTest::FileBuilder tall;
-    tall.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    tall.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    tall.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1440 2880] /Contents 4 0 R >>");
-    tall.StreamObject(4, "", "0 0 1 rg 100 100 1000 2000 re f 1 0 0 rg 700 2500 600 300 re f");
-    tall.StartXRef(tall.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
-    WriteFile(path("tall.pdf"), tall.Bytes());
+    WriteFile(path("tall.pdf"),
+              onePage("0 0 1 rg 100 100 1000 2000 re f 1 0 0 rg 700 2500 600 300 re f", "", "0 0 1440 2880"));
     run = runJob("local d = zrn.Document() d:load('tall.pdf') d:getPage(0):rasterize({dpi = 72}):save('tall.png')");
     ASSERT_EQ(run.exitCode, 0) << log();
     ASSERT_EQ(tool({"pdftoppm", "-r", "36", "-png", "-singlefile", "tall.pdf", "theirs-tall"}).exitCode, 0);
