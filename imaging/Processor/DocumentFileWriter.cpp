@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/File/File.h"
 #include "common/File/ReplacingFile.h"
+#include "common/File/TemporaryFile.h"
 #include "common/String/String.h"
 #include "common/System/SystemService.h"
 #include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
@@ -14,7 +15,6 @@
 
 #include <boost/filesystem.hpp>
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -150,21 +150,14 @@ void DocumentFileWriter::writePdf(Design& design, DesignPage* page, const std::s
 
 void DocumentFileWriter::writePostScript(Design& design, DesignPage* page, const std::string& path, bool eps) const {
     VYT_TRY {
-        // The PDF that poppler renders stays in the per-run folder, which
-        // goes when the run ends; without one it is removed at once.
+        // The PDF that poppler turns into PostScript goes once it is read,
+        // also after a failure: saves of a long run would otherwise pile up
+        // in the per-run folder.
         std::string folder = CommonUtils::SystemService::GetTempDirectory();
-        const bool keep = !folder.empty();
-        if (!keep)
+        if (folder.empty())
             folder = boost::filesystem::temp_directory_path().string();
-        const std::string pdfPath = CommonUtils::File::MakeTempFileName(folder, "pdf");
-        struct Remover {
-            const std::string& path;
-            bool active;
-            ~Remover() {
-                if (active)
-                    ::unlink(path.c_str());
-            }
-        } remover{pdfPath, !keep};
+        CommonUtils::TemporaryFile pdf(folder, "pdf");
+        const std::string& pdfPath = pdf.GetPath();
         writePdf(design, page, pdfPath);
 
         std::vector<int> pages;

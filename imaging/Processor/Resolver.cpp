@@ -178,12 +178,21 @@ void Resolver::Process(ImagePlaceholder& object) {
         }
         if (!m_design)
             return;
-        // Content is coloured when its group is built, so once.
+        // Content is coloured when its group is built, so once: content of
+        // the file comes coloured from the cache; content set beforehand is
+        // coloured in its group.
         const bool built = !object.GetContentGroup();
-        std::shared_ptr<DesignGroup> group = object.GetContentGroup(m_design, true);
         const int mode = object.GetColoringMode();
-        if (group && built && (mode == 1 || mode == 2))
+        const bool fromFile = built && !object.GetLoadedContent() && !object.GetImageFile().empty();
+        if (fromFile)
+            object.SetLoadedContent(loadContent(object.GetImageFile(), mode, object.GetPathStyle().GetFillColor()));
+        std::shared_ptr<DesignGroup> group = object.GetContentGroup(m_design, true);
+        if (!group && fromFile) {
+            // Tried again later, from the cache again.
+            object.SetLoadedContent(nullptr);
+        } else if (group && built && !fromFile && (mode == 1 || mode == 2)) {
             colorizeObject(group.get(), object.GetPathStyle().GetFillColor(), mode);
+        }
     }
     VYT_CATCH
 }
@@ -197,9 +206,9 @@ void Resolver::Process(SymbolSpan& object) {
             return;
         if (!m_design)
             VYT_THROW("Null current design");
-        std::shared_ptr<BaseDesignObject> content = ImageLoader(m_design).Load(CommonUtils::String::UTF16ToUTF8(path));
-        if (object.GetFlag() != 0)
-            colorizeObject(content.get(), object.GetStyleParameters().pathStyle.GetFillColor(), 1);
+        std::shared_ptr<BaseDesignObject> content =
+            loadContent(CommonUtils::String::UTF16ToUTF8(path), object.GetFlag() != 0 ? 1 : 0,
+                        object.GetStyleParameters().pathStyle.GetFillColor());
         object.SetName(path);
         object.SetSymbol(content);
     }
@@ -213,6 +222,21 @@ void Resolver::Process(ImageReference& object) {
             return;
         colorizeObject(object.GetContent().get(), object.GetPathStyle().GetFillColor(), mode);
         object.SetContentColored(true);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<BaseDesignObject> Resolver::loadContent(const std::string& file, int mode,
+                                                        const ColorInstance& color) {
+    VYT_TRY {
+        // Colourings that change nothing load the same content.
+        const bool colored = (mode == 1 || mode == 2) && !color.IsEmpty();
+        return m_loaded.Get(file, colored ? mode : 0, colored ? color : ColorInstance(), [&] {
+            std::shared_ptr<BaseDesignObject> content = ImageLoader(m_design).Load(file);
+            if (colored)
+                colorizeObject(content.get(), color, mode);
+            return content;
+        });
     }
     VYT_CATCH
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "imaging/Processor/BaseObjectsProcessor.h"
+#include "imaging/Processor/LoadedContentCache.h"
+
+#include <string>
 
 namespace ZRN {
 
@@ -13,7 +16,9 @@ class ResolveContext;
 // symbol images are loaded, and content that asks for it is coloured (grey
 // first, then the wanted colour). Variables, fonts and colours come from the
 // context. Resolving a design again changes nothing the first pass did:
-// frames stay where they were aligned, and content is coloured once.
+// frames stay where they were aligned, and content is coloured once. Within
+// one resolver a file is loaded and coloured once for each colouring, and
+// the placeholders and symbols naming it share that content.
 class Resolver : public BaseObjectsProcessor {
 public:
     // The context is not owned and must outlive the resolver.
@@ -45,6 +50,11 @@ public:
     void colorizeObject(BaseObject* object, const ColorInstance& color, int mode);
 
 private:
+    // The file's content, coloured when the mode (1 or 2) and the colour ask
+    // for it, as a sharing copy from the cache.
+    std::shared_ptr<BaseDesignObject> loadContent(const std::string& file, int mode, const ColorInstance& color);
+
+    LoadedContentCache m_loaded;
     Design* m_design = nullptr;
     DesignObject* m_designObject = nullptr;
     ResolveContext* m_context;

@@ -6,8 +6,13 @@
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/RasterImageProcessor.h"
 #include "imaging/Objects/RasterImage/RasterImageWriter.h"
+#include "imaging/Objects/RasterImage/SoftMaskImage.h"
+#include "pdf/BaseTypes/DataSource.h"
 #include "scripting/Lua/Class.h"
 #include "scripting/Lua/ConfigurationProvider.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace Lua {
 
@@ -29,6 +34,15 @@ void RasterImageWrapper::Register(LuaVM& vm) {
         .method("save", &RasterImageWrapper::save)
         .method("saveWithParams", &RasterImageWrapper::saveWithParams)
         .method("convertWhiteToTransparent", &RasterImageWrapper::convertWhiteToTransparent);
+}
+
+std::size_t RasterImageWrapper::externalBytes() const {
+    std::size_t bytes = 0;
+    if (m_image && m_image->GetData())
+        bytes += static_cast<std::size_t>(std::max<int64_t>(m_image->GetData()->GetSize(), 0));
+    if (m_image && m_image->GetSoftMask() && m_image->GetSoftMask()->GetData())
+        bytes += static_cast<std::size_t>(std::max<int64_t>(m_image->GetSoftMask()->GetData()->GetSize(), 0));
+    return bytes;
 }
 
 ZRN::RasterImage& RasterImageWrapper::image() const {

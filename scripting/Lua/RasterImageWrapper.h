@@ -2,6 +2,7 @@
 
 #include "scripting/Lua/Table.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     void convertWhiteToTransparent();
 
     const std::shared_ptr<ZRN::RasterImage>& getImage() const { return m_image; }
+    // The samples and the soft mask's, which the script's collector does
+    // not see.
+    std::size_t externalBytes() const;
 
 private:
     // "Null image" without one.

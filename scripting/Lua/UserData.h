@@ -2,9 +2,12 @@
 
 #include <lua.hpp>
 
+#include <climits>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace Lua {
 
@@ -30,6 +33,11 @@ public:
     }
 
     // Pushes a new script object holding `object`; nil for a null pointer.
+    // A class whose objects hold much memory outside the script's heap (a
+    // rendered page) says how much through `externalBytes()`: the collector
+    // takes a step as if the script had allocated it, so that objects a
+    // loop let go of are collected before more pile up. The collector sees
+    // only the small holder otherwise.
     template <class T>
     static void Push(lua_State* state, std::shared_ptr<T> object) {
         if (!object) {
@@ -37,6 +45,11 @@ public:
             return;
         }
         requireRegistered(MetatableName<T>());
+        if constexpr (HasExternalBytes<T>::value) {
+            const std::size_t kilobytes = object->externalBytes() / 1024;
+            if (kilobytes > 0)
+                lua_gc(state, LUA_GCSTEP, kilobytes > INT_MAX ? INT_MAX : static_cast<int>(kilobytes));
+        }
         void* memory = lua_newuserdata(state, sizeof(std::shared_ptr<T>));
         new (memory) std::shared_ptr<T>(std::move(object));
         luaL_setmetatable(state, MetatableName<T>().c_str());
@@ -54,6 +67,11 @@ public:
     }
 
 private:
+    template <class T, class = void>
+    struct HasExternalBytes : std::false_type {};
+    template <class T>
+    struct HasExternalBytes<T, std::void_t<decltype(std::declval<const T&>().externalBytes())>> : std::true_type {};
+
     static void requireRegistered(const std::string& metatableName);
 };
 

@@ -2,8 +2,7 @@
 // fresh working folder; what it writes is checked with qpdf, Ghostscript and
 // poppler's tools, and the plates against Ghostscript's own separations.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -23,12 +22,9 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string corpus(const std::string& name) {
-    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
-}
+using JobFixture::contains;
+using JobFixture::corpus;
+using JobFixture::JobPrelude;
 
 // An 8-bit grey image read from a binary PGM file; empty when unreadable.
 struct Grey {
@@ -99,57 +95,7 @@ std::string differences(const Grey& ours, const Grey& theirs) {
     return text;
 }
 
-class JobTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
-        // The default profiles of the sample configuration, where installed.
-        WriteFile(path("config.lua"), R"(
-            local dir = "/usr/share/color/icc/ghostscript"
-            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
-            if probe then probe:close() else dir = "" end
-            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
-                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
-        )");
-    }
-
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    bool exists(const std::string& name) const { return fs::exists(path(name)); }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-
-    // Runs the job script with the parameters (JSON members after lua_file).
-    RunResult runJob(const std::string& script, const std::string& params = "") {
-        WriteFile(path("job.lua"), script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"" + (params.empty() ? "" : ", " + params) + "}");
-        fs::remove(path("VytUtils.log"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
-    }
-
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
-
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
-};
-
-// Lua helpers every job of these tests starts with.
-const char* const JobPrelude = R"(
-    function fails(call, text)
-        local ok, e = pcall(call)
-        assert(not ok, "no error where " .. text .. " was expected")
-        e = tostring(e)
-        assert(e:find(text, 1, true), "expected " .. text .. ", got " .. e)
-        return e
-    end
-    function check(value, expected, what)
-        if value ~= expected then
-            error((what or "value") .. ": " .. tostring(value) .. " where " .. tostring(expected) .. " was expected", 2)
-        end
-    end
-    function box(b)
-        return string.format("%g %g %g %g", b.x, b.y, b.width, b.height)
-    end
-)";
+class JobTest : public JobFixture::Test {};
 
 TEST_F(JobTest, SpotPlatesOfRealFilesMatchGhostscriptsSeparations) {
     const struct {

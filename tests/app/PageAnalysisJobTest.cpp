@@ -2,8 +2,7 @@
 // document report, run through the built program and judged by poppler's,
 // ImageMagick's and libxml2's tools.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -11,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,44 +20,19 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
+using JobFixture::contains;
+using JobFixture::corpus;
+using JobFixture::onePage;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string corpus(const std::string& name) {
-    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
-}
-
-// A one-page PDF of 400 x 400 drawing the content.
-std::string onePage(const std::string& content, const std::string& extra = "") {
-    ReaderTest::FileBuilder file;
-    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] " + extra + " /Contents 4 0 R >>");
-    file.StreamObject(4, "", content);
-    file.StartXRef(file.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
-    return file.Bytes();
-}
-
-class PageAnalysisJobTest : public ::testing::Test {
+class PageAnalysisJobTest : public JobFixture::Test {
 protected:
+    // These jobs need no profiles.
     void SetUp() override {
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
+        JobFixture::Test::SetUp();
         WriteFile(path("config.lua"), "config = { colors = {} }\n");
     }
 
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    bool exists(const std::string& name) const { return fs::exists(path(name)); }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-
-    RunResult runJob(const std::string& script) {
-        WriteFile(path("job.lua"), prelude + script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
-    }
-
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
+    RunResult runJob(const std::string& script) { return JobFixture::Test::runJob(JobFixture::JobPrelude + script); }
 
     // Pixels of two images of the same size more than 10 % apart, or -1
     // when they cannot be compared.
@@ -71,22 +46,6 @@ protected:
     std::string size(const std::string& image) const {
         return tool({"identify", "-format", "%wx%h %[channels] %z", image}).out;
     }
-
-    const std::string prelude = R"(
-        function fails(call, text)
-            local ok, e = pcall(call)
-            assert(not ok, "no error where " .. text .. " was expected")
-            e = tostring(e)
-            assert(e:find(text, 1, true), "expected " .. text .. ", got " .. e)
-        end
-        function check(value, expected, what)
-            if value ~= expected then
-                error((what or "value") .. ": " .. tostring(value) .. " where " .. tostring(expected) .. " was expected", 2)
-            end
-        end
-    )";
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
 };
 
 TEST_F(PageAnalysisJobTest, RasterizeRendersTheCropBoxOrTheChosenBoxLikePoppler) {
@@ -261,6 +220,124 @@ TEST_F(PageAnalysisJobTest, BadInputEndsTheJobAndWritesNothing) {
             EXPECT_FALSE(exists(c.noFile)) << c.job;
         }
     }
+}
+
+TEST_F(PageAnalysisJobTest, RastersAgreeWithGhostscriptAndKeepAlphaWhereNothingIsPainted) {
+    // CMYK renderings of CMYK and spot content against Ghostscript's own
+    // CMYK rendering of the crop box. (RGB content is left out: poppler's
+    // and Ghostscript's RGB to CMYK conversions differ by more than 10 % in
+    // saturated colours.)
+    const char* const files[] = {"spot/gs__spots2.pdf", "spot/gs__named_colors.pdf"};
+    for (const char* file : files) {
+        RunResult run = runJob("local d = zrn.Document() d:load('" + corpus(file) +
+                               "') d:getPage(0):rasterize({generate_rgb = false}):save('ours.tif')");
+        ASSERT_EQ(run.exitCode, 0) << file << ": " << log();
+        ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiff32nc", "-r144", "-dUseCropBox",
+                        "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=theirs.tif", corpus(file)})
+                      .exitCode,
+                  0)
+            << file;
+        const std::string ours = size(path("ours.tif"));
+        ASSERT_EQ(ours, size(path("theirs.tif"))) << file;
+        ASSERT_TRUE(contains(ours, " cmyk 8")) << file << ": " << ours;
+        const long width = std::atol(ours.c_str());
+        const long height = std::atol(ours.c_str() + ours.find('x') + 1);
+        const long off = differingPixels(path("ours.tif"), path("theirs.tif"));
+        EXPECT_GE(off, 0) << file;
+        EXPECT_LE(off, width * height / 100) << file;
+    }
+
+    // Alpha only where nothing is painted: white paint and a grey square are
+    // opaque, the paper around them clear.
+    WriteFile(path("paint.pdf"), onePage("0.5 g 100 100 200 200 re f 1 g 20 20 40 40 re f"));
+    RunResult run = runJob(R"(
+        local d = zrn.Document() d:load('paint.pdf')
+        d:getPage(0):rasterize({dpi = 72, transparent = true}):save('clear.png')
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    // Grey paint on clear paper is saved as grey with alpha.
+    EXPECT_EQ(size(path("clear.png")), "400x400 graya 8");
+    const struct {
+        int x, y;
+        const char* alpha;
+    } points[] = {{200, 200, "1"}, {40, 360, "1"}, {380, 20, "0"}, {10, 390, "0"}, {250, 150, "1"}};
+    for (const auto& point : points) {
+        const std::string at = "%[fx:p{" + std::to_string(point.x) + "," + std::to_string(point.y) + "}.a]";
+        EXPECT_EQ(tool({"convert", path("clear.png"), "-format", at, "info:"}).out, point.alpha)
+            << point.x << "," << point.y;
+    }
+
+    // A page of 1440 x 2880 pt at 72 dpi: its long side is more than 1440 pt,
+    // so it renders at 36 dpi, as poppler does at that resolution.
+    WriteFile(path("tall.pdf"),
+              onePage("0 0 1 rg 100 100 1000 2000 re f 1 0 0 rg 700 2500 600 300 re f", "", "0 0 1440 2880"));
+    run = runJob("local d = zrn.Document() d:load('tall.pdf') d:getPage(0):rasterize({dpi = 72}):save('tall.png')");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    ASSERT_EQ(tool({"pdftoppm", "-r", "36", "-png", "-singlefile", "tall.pdf", "theirs-tall"}).exitCode, 0);
+    EXPECT_EQ(size(path("tall.png")), "720x1440 srgb 8");
+    const long off = differingPixels(path("tall.png"), path("theirs-tall.png"));
+    EXPECT_GE(off, 0);
+    EXPECT_LE(off, 720L * 1440 / 100);
+}
+
+TEST_F(PageAnalysisJobTest, AnalyzeAgreesWithPdfimagesAndPdffonts) {
+    // JPEG and the smallest resolution of the page's images, as pdfimages
+    // lists them (x-ppi and y-ppi are the 13th and 14th columns).
+    const std::string images = corpus("encrypted/qpdf__encrypted-with-images.pdf");
+    RunResult run = runJob("local d = zrn.Document() d:load('" + images + R"(')
+        local a = d:getPage(0):analyze()
+        print(tostring(a.use_jpeg) .. ' ' .. tostring(a.use_jpeg2000) .. ' ' .. string.format('%g', a.min_effective_raster_dpi))
+    )");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    RunResult listed = tool({"pdfimages", "-f", "1", "-l", "1", "-list", images});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    std::istringstream rows(listed.out);
+    std::string row;
+    bool jpeg = false, jpx = false;
+    long minimum = 0;
+    for (int line = 0; std::getline(rows, row); ++line) {
+        std::istringstream fields(row);
+        std::vector<std::string> columns;
+        for (std::string field; fields >> field;)
+            columns.push_back(field);
+        if (line < 2 || columns.size() < 14)
+            continue;
+        jpeg = jpeg || columns[8] == "jpeg";
+        jpx = jpx || columns[8] == "jpx";
+        for (int column : {12, 13}) {
+            const long ppi = std::atol(columns[size_t(column)].c_str());
+            if (ppi > 0 && (minimum == 0 || ppi < minimum))
+                minimum = ppi;
+        }
+    }
+    ASSERT_GT(minimum, 0) << listed.out;
+    EXPECT_EQ(run.out, std::string(jpeg ? "true" : "false") + (jpx ? " true " : " false ") + std::to_string(minimum) +
+                           "\n")
+        << listed.out;
+
+    // Fonts: one without its program (reported) and a standard one, which
+    // the system supplies when the page is saved and so counts as embedded.
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << /Font << /F1 5 0 R /F2 6 0 "
+                   "R >> >> /Contents 4 0 R >>");
+    file.StreamObject(4, "", "BT /F1 24 Tf 50 300 Td (Hello) Tj /F2 12 Tf 0 -100 Td (World) Tj ET");
+    file.Object(5, "<< /Type /Font /Subtype /TrueType /BaseFont /ArialNarrow-Bold /FirstChar 72 /LastChar 111 "
+                   "/Widths [" + std::string(40 * 4, ' ').replace(0, 3, "500") + "] /FontDescriptor 7 0 R "
+                   "/Encoding /WinAnsiEncoding >>");
+    file.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    file.Object(7, "<< /Type /FontDescriptor /FontName /ArialNarrow-Bold /Flags 32 /FontBBox [0 0 1000 1000] "
+                   "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>");
+    file.StartXRef(file.Table({0, 1, 2, 3, 4, 5, 6, 7}, "/Size 8 /Root 1 0 R"));
+    WriteFile(path("fonts.pdf"), file.Bytes());
+    run = runJob("local d = zrn.Document() d:load('fonts.pdf') print(d:getPage(0):analyze().nonembedded_fonts)");
+    ASSERT_EQ(run.exitCode, 0) << log();
+    RunResult fonts = tool({"pdffonts", "fonts.pdf"});
+    ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+    EXPECT_TRUE(contains(fonts.out, "ArialNarrow-Bold                     TrueType          WinAnsi          no"))
+        << fonts.out;
+    EXPECT_EQ(run.out, "ArialNarrow-Bold\n");
 }
 
 } // namespace

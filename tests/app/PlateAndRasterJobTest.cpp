@@ -3,8 +3,7 @@
 // ImageMagick, and tiny files that claim huge images judged by the peak
 // memory of the run.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -20,40 +19,14 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
+using JobFixture::contains;
+using JobFixture::corpus;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string corpus(const std::string& name) {
-    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
-}
-
-class PlateAndRasterJobTest : public ::testing::Test {
+class PlateAndRasterJobTest : public JobFixture::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
-        WriteFile(path("config.lua"), R"(
-            local dir = "/usr/share/color/icc/ghostscript"
-            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
-            if probe then probe:close() else dir = "" end
-            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
-                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
-        )");
-    }
-
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-
     RunResult runJob(const std::string& script, const std::vector<std::string>& prefix = {}) {
-        WriteFile(path("job.lua"), script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
-        std::vector<std::string> args = prefix;
-        args.insert(args.end(), {VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"});
-        return ProgramRun::Run(args, work, root);
+        return JobFixture::Test::runJob(script, "", prefix);
     }
-
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
 
     // ImageMagick's count of differing pixels ("" when it cannot compare).
     std::string differingPixels(const std::string& a, const std::string& b) const {
@@ -75,9 +48,6 @@ protected:
                                  "-sOutputFile=" + prefix + "%d.tif", pdf});
         ASSERT_EQ(result.exitCode, 0) << result.err;
     }
-
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
 };
 
 // DeviceN fills over process and spot colorants, two of them with None:

@@ -1,8 +1,7 @@
 // Templates loaded by whole jobs: written at test time, loaded through
 // zrn.Document, saved as PDF and judged by poppler, Ghostscript and qpdf.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Filters/Encoder.h"
 #include "pdf/Filters/FlateParameters.h"
 
@@ -21,8 +20,7 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using JobFixture::contains;
 
 // Runs of blanks as one: pdfinfo aligns its columns.
 std::string squeezed(const std::string& text) {
@@ -73,35 +71,7 @@ Image readPnm(const std::string& path) {
     return image;
 }
 
-class TsvgJobTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
-        WriteFile(path("config.lua"), R"(
-            local dir = "/usr/share/color/icc/ghostscript"
-            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
-            if probe then probe:close() else dir = "" end
-            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
-                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
-        )");
-    }
-
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    bool exists(const std::string& name) const { return fs::exists(path(name)); }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-
-    RunResult runJob(const std::string& script) {
-        WriteFile(path("job.lua"), script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
-    }
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
-
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
-};
+class TsvgJobTest : public JobFixture::Test {};
 
 std::string square(int x, int y, int size = 16) {
     char text[128];

@@ -165,12 +165,13 @@ void RasterImageAccessor::ReadRaster(const std::string& format, const uint8_t* d
             const size_t step = formatPixelSize();
             RasterImageDescriptor::CheckBufferSize(uint64_t(pixels) * (channels + 1));
             if (channels) {
-                m_samples.resize(pixels * channels);
-                uint8_t* out = m_samples.data();
                 if (channels == static_cast<int>(step) && m_channelPositions.back() == channels - 1) {
-                    // The buffer is the samples themselves (positions rise by one).
-                    std::memcpy(out, data, m_samples.size());
+                    // The buffer is the samples themselves (positions rise by
+                    // one): copied once, not cleared first (a page's bitmap).
+                    m_samples.assign(data, data + pixels * channels);
                 } else {
+                    m_samples.resize(pixels * channels);
+                    uint8_t* out = m_samples.data();
                     const uint8_t* in = data;
                     for (size_t i = 0; i < pixels; ++i, in += step)
                         for (int c = 0; c < channels; ++c)

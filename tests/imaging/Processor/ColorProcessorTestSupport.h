@@ -29,6 +29,7 @@
 #include "imaging/Objects/Functions/ExponentialFunction.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
 #include "imaging/Objects/Path.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/ShadingFill.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/Filters/DataSourceDecoder.h"
@@ -82,6 +83,21 @@ inline std::shared_ptr<PDF::MemoryDataSource> memoryOf(Bytes bytes) {
     std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
     source->SwapData(bytes);
     return source;
+}
+
+// `height` rows of `width` samples of `bits` each, rows starting on byte
+// boundaries.
+inline std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, int height, int bits,
+                                             Bytes samples, const Floats& decode = {}) {
+    RasterImageDescriptor descriptor;
+    descriptor.width = width;
+    descriptor.height = height;
+    descriptor.bitsPerComponent = bits;
+    descriptor.colorSpace = space;
+    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
+    image->SetData(memoryOf(std::move(samples)));
+    image->SetDecode(decode);
+    return image;
 }
 
 // A design with one page (default layout) and a child colour manager.

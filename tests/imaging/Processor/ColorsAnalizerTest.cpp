@@ -17,19 +17,6 @@ namespace {
 
 using Names = std::set<std::string>;
 
-std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, int height, int bits,
-                                      Bytes samples, const Floats& decode = {}) {
-    RasterImageDescriptor descriptor;
-    descriptor.width = width;
-    descriptor.height = height;
-    descriptor.bitsPerComponent = bits;
-    descriptor.colorSpace = space;
-    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
-    image->SetData(memoryOf(std::move(samples)));
-    image->SetDecode(decode);
-    return image;
-}
-
 struct ColorsAnalizerTest : ::testing::Test {
     Fixture f;
 

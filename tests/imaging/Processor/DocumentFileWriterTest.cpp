@@ -99,8 +99,9 @@ TEST(DocumentFileWriter, PostScriptAndEpsThroughPoppler) {
     EXPECT_EQ(entriesIn(folder), 2u);
 }
 
-// The PDF that poppler renders stays in the run's temporary folder, which
-// goes when the run ends; and overprint preview is on from then on.
+// The PDF that poppler renders is made in the run's temporary folder and
+// removed once read: saves of a long run do not pile up there; and overprint
+// preview is on from then on.
 TEST(DocumentFileWriter, PostScriptRendersAPdfOfTheRunsTemporaryFolder) {
     std::shared_ptr<ZRN::Design> design = boxes(2);
     ASSERT_TRUE(design);
@@ -114,9 +115,7 @@ TEST(DocumentFileWriter, PostScriptRendersAPdfOfTheRunsTemporaryFolder) {
     std::vector<std::string> kept;
     for (boost::filesystem::directory_iterator it(runFolder), end; it != end; ++it)
         kept.push_back(it->path().string());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(boost::filesystem::path(kept[0]).extension(), ".pdf");
-    EXPECT_EQ(pdfPages(kept[0]), "Pages:           2\n");
+    EXPECT_TRUE(kept.empty()) << kept.front();
     EXPECT_NE(fileText(out).find("%%Pages: 2"), std::string::npos);
     EXPECT_TRUE(ZRN::PopplerAdapter::IsOverprintPreviewOn());
 }

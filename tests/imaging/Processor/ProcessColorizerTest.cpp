@@ -1,9 +1,8 @@
 // The process colorizer: grey colours and samples become shades of one
 // process colour, the tint (1 - grey) applied to it.
 
-#include "ColorProcessorTestSupport.h"
+#include "ColorizerTestSupport.h"
 
-#include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Processor/ProcessColorizer.h"
 
 #include <gtest/gtest.h>
@@ -12,37 +11,8 @@ using namespace ProcessorTest;
 
 namespace {
 
-std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, int bits, Bytes samples,
-                                      const Floats& decode = {}) {
-    RasterImageDescriptor descriptor;
-    descriptor.width = width;
-    descriptor.height = 1;
-    descriptor.bitsPerComponent = bits;
-    descriptor.colorSpace = space;
-    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
-    image->SetData(memoryOf(std::move(samples)));
-    image->SetDecode(decode);
-    return image;
-}
-
-struct ProcessColorizerTest : ::testing::Test {
-    Fixture f;
-    std::shared_ptr<ColorSpace> gray;
-
-    void SetUp() override {
-        gray = f.manager->GetColorSpace("DefaultGray");
-        if (!gray || gray->GetType() != ColorSpace::Type::ICCBased)
-            GTEST_SKIP() << "no ICC grey profile installed";
-    }
-
+struct ProcessColorizerTest : ColorizerTest<ProcessColorizer> {
     ColorInstance red() const { return colorOf(f.cmyk(), {0, 1, 1, 0}); }
-
-    std::shared_ptr<RasterImage> colorize(const std::shared_ptr<RasterImage>& raster, const ColorInstance& color) {
-        std::shared_ptr<DesignObject> holder = f.add(raster);
-        ProcessColorizer colorizer(color, f.design, f.manager);
-        holder->Apply(colorizer);
-        return std::dynamic_pointer_cast<RasterImage>(holder->GetObject());
-    }
 };
 
 TEST_F(ProcessColorizerTest, GreyColoursBecomeShadesOfTheColour) {
@@ -70,7 +40,7 @@ TEST_F(ProcessColorizerTest, RasterSamplesAreReadThroughTheirDecode) {
         {1, {0x80}, {}, 2, {0x06}},
     };
     for (const auto& c : cases) {
-        std::shared_ptr<RasterImage> source = rasterOf(gray, c.width, c.bits, c.samples, c.decode);
+        std::shared_ptr<RasterImage> source = rasterOf(gray, c.width, 1, c.bits, c.samples, c.decode);
         std::shared_ptr<RasterImage> result = colorize(source, red());
         ASSERT_NE(result, source);
         EXPECT_EQ(result->GetDescriptor().colorSpace, f.cmyk());
@@ -80,7 +50,7 @@ TEST_F(ProcessColorizerTest, RasterSamplesAreReadThroughTheirDecode) {
 }
 
 TEST_F(ProcessColorizerTest, HalfStrengthColoursWidenNarrowRastersToBytes) {
-    std::shared_ptr<RasterImage> result = colorize(rasterOf(gray, 2, 1, {0x40}), colorOf(f.cmyk(), {0, 0.5f, 0, 0}));
+    std::shared_ptr<RasterImage> result = colorize(rasterOf(gray, 2, 1, 1, {0x40}), colorOf(f.cmyk(), {0, 0.5f, 0, 0}));
     EXPECT_EQ(result->GetDescriptor().bitsPerComponent, 8);
     EXPECT_EQ(decoded(result->GetData()), (Bytes{0, 128, 0, 0, 0, 0, 0, 0}));
 }
@@ -118,7 +88,7 @@ TEST_F(ProcessColorizerTest, ShadingFunctionsAndMeshesAreConverted) {
 
 TEST_F(ProcessColorizerTest, NonGreyRastersAndShadingsAreRefused) {
     ProcessColorizer colorizer(red(), f.design, f.manager);
-    EXPECT_EQ(messageOf([&] { colorizer.processRaster(rasterOf(f.rgb(), 1, 8, {0, 0, 0})); }),
+    EXPECT_EQ(messageOf([&] { colorizer.processRaster(rasterOf(f.rgb(), 1, 1, 8, {0, 0, 0})); }),
               "Invalid color space to process colorize: DeviceRGB");
     EXPECT_EQ(messageOf([&] { colorizer.processShading(f.axial(f.rgb(), Fixture::ramp({0, 0, 0}, {1, 1, 1}))); }),
               "Invalid color space to process colorize: DeviceRGB");

@@ -13,19 +13,6 @@ using namespace ProcessorTest;
 
 namespace {
 
-std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, int height, int bits,
-                                      Bytes samples, const Floats& decode = {}) {
-    RasterImageDescriptor descriptor;
-    descriptor.width = width;
-    descriptor.height = height;
-    descriptor.bitsPerComponent = bits;
-    descriptor.colorSpace = space;
-    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
-    image->SetData(memoryOf(std::move(samples)));
-    image->SetDecode(decode);
-    return image;
-}
-
 // Bits, most significant first, into bytes; rows start on byte boundaries.
 Bytes rowsOf(const std::vector<std::vector<int>>& rows) {
     Bytes bytes;

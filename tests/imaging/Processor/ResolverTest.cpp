@@ -216,4 +216,36 @@ TEST(Resolver, FrameResolvedTwiceStaysPut) {
     EXPECT_FLOAT_EQ(twice.d, once.d);
 }
 
+TEST(Resolver, PlaceholdersOfOneFileShareItsContentPerColouring) {
+    VytTest::FakeSystemService::Install();
+    Fixture f;
+    const ZRN::ColorInstance magenta = colorOf(f.cmyk(), {0, 1, 0, 0});
+    auto small = addPlaceholder(f, greyImage());
+    auto tall = ZRN::ImagePlaceholder::Create(100, 200);
+    tall->SetImageFile(greyImage());
+    f.page->GetGroup()->AddObject(tall);
+    std::vector<std::shared_ptr<ZRN::ImagePlaceholder>> shaded;
+    for (int i = 0; i < 2; ++i) {
+        shaded.push_back(addPlaceholder(f, greyImage()));
+        shaded.back()->SetColoringMode(1);
+        shaded.back()->GetPathStyle().fillColor = magenta;
+    }
+    resolve(f);
+
+    // One raster for the uncoloured ones, each fitted into its own box.
+    ASSERT_TRUE(rasterOf(*small));
+    EXPECT_EQ(rasterOf(*tall), rasterOf(*small));
+    EXPECT_NE(tall->GetContentGroup(), small->GetContentGroup());
+    const auto& smallObject = small->GetContentGroup()->GetChildren().front();
+    const auto& tallObject = tall->GetContentGroup()->GetChildren().front();
+    EXPECT_NE(smallObject, tallObject);
+    EXPECT_NE(smallObject->GetMatrix().a, tallObject->GetMatrix().a);
+    // Another for the coloured ones; colouring left the uncoloured grey.
+    ASSERT_TRUE(rasterOf(*shaded[0]));
+    EXPECT_EQ(rasterOf(*shaded[1]), rasterOf(*shaded[0]));
+    EXPECT_NE(rasterOf(*shaded[0]), rasterOf(*small));
+    EXPECT_EQ(rasterOf(*shaded[0])->GetDescriptor().colorSpace->GetComponentsNumber(), 4);
+    EXPECT_EQ(rasterOf(*small)->GetDescriptor().colorSpace->GetComponentsNumber(), 1);
+}
+
 } // namespace

@@ -1,9 +1,8 @@
 // The spot colorizer: grey colours, rasters, meshes and sampled functions
 // become tints of one spot colour, (1 - grey) times the colour's tint.
 
-#include "ColorProcessorTestSupport.h"
+#include "ColorizerTestSupport.h"
 
-#include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Processor/SpotColorizer.h"
 
 #include <gtest/gtest.h>
@@ -12,36 +11,12 @@ using namespace ProcessorTest;
 
 namespace {
 
-std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, int bits, Bytes samples,
-                                      const Floats& decode = {}) {
-    RasterImageDescriptor descriptor;
-    descriptor.width = width;
-    descriptor.height = 1;
-    descriptor.bitsPerComponent = bits;
-    descriptor.colorSpace = space;
-    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
-    image->SetData(memoryOf(std::move(samples)));
-    image->SetDecode(decode);
-    return image;
-}
-
-struct SpotColorizerTest : ::testing::Test {
-    Fixture f;
-    std::shared_ptr<ColorSpace> gray;
+struct SpotColorizerTest : ColorizerTest<SpotColorizer> {
     std::shared_ptr<ColorSpace> gold;
 
     void SetUp() override {
-        gray = f.manager->GetColorSpace("DefaultGray");
-        if (!gray || gray->GetType() != ColorSpace::Type::ICCBased)
-            GTEST_SKIP() << "no ICC grey profile installed";
+        ColorizerTest::SetUp();
         gold = f.separation("Gold");
-    }
-
-    std::shared_ptr<RasterImage> colorize(const std::shared_ptr<RasterImage>& raster, const ColorInstance& color) {
-        std::shared_ptr<DesignObject> holder = f.add(raster);
-        SpotColorizer colorizer(color, f.design, f.manager);
-        holder->Apply(colorizer);
-        return std::dynamic_pointer_cast<RasterImage>(holder->GetObject());
     }
 };
 
@@ -78,7 +53,7 @@ TEST_F(SpotColorizerTest, RastersKeepSamplesAndMapTheirDecodeOntoTints) {
         {0.5f, {}, {0.5f, 0}},
     };
     for (const auto& c : cases) {
-        std::shared_ptr<RasterImage> source = rasterOf(gray, 3, 8, samples, c.decode);
+        std::shared_ptr<RasterImage> source = rasterOf(gray, 3, 1, 8, samples, c.decode);
         std::shared_ptr<RasterImage> result = colorize(source, colorOf(gold, {c.tint}));
         ASSERT_NE(result, source);
         EXPECT_EQ(result->GetDescriptor().colorSpace, gold);
@@ -133,7 +108,7 @@ TEST_F(SpotColorizerTest, ColoursOfSeveralComponentsScaleEachAndConvertSamples) 
     EXPECT_EQ(result.GetValue().components, (Floats{0.375f, 0.75f}));
 
     // 1-bit samples printed black where 0, through the default decode.
-    std::shared_ptr<RasterImage> raster = colorize(rasterOf(gray, 2, 1, {0x40}), target);
+    std::shared_ptr<RasterImage> raster = colorize(rasterOf(gray, 2, 1, 1, {0x40}), target);
     EXPECT_EQ(raster->GetDescriptor().colorSpace, pair);
     EXPECT_EQ(raster->GetDescriptor().bitsPerComponent, 8);
     EXPECT_EQ(decoded(raster->GetData()), (Bytes{128, 255, 0, 0}));
@@ -142,12 +117,12 @@ TEST_F(SpotColorizerTest, ColoursOfSeveralComponentsScaleEachAndConvertSamples) 
 
 TEST_F(SpotColorizerTest, NonGreyRastersAndShadingsAreRefused) {
     SpotColorizer colorizer(colorOf(gold, {1.0f}), f.design, f.manager);
-    EXPECT_EQ(messageOf([&] { colorizer.processRaster(rasterOf(f.rgb(), 1, 8, {0, 0, 0})); }),
+    EXPECT_EQ(messageOf([&] { colorizer.processRaster(rasterOf(f.rgb(), 1, 1, 8, {0, 0, 0})); }),
               "Invalid color space to spot colorize: DeviceRGB");
     EXPECT_EQ(messageOf([&] { colorizer.processShading(f.axial(f.cmyk(), Fixture::ramp({0, 0, 0, 0}, {1, 1, 1, 1}))); }),
               "Invalid color space to spot colorize: DeviceCMYK");
     // Already in the colour's space: the raster itself.
-    std::shared_ptr<RasterImage> same = rasterOf(gray, 1, 8, {0});
+    std::shared_ptr<RasterImage> same = rasterOf(gray, 1, 1, 8, {0});
     SpotColorizer grayColorizer(colorOf(gray, {1.0f}), f.design, f.manager);
     EXPECT_EQ(grayColorizer.processRaster(same), same);
 }

@@ -1,0 +1,78 @@
+#include "JobFixture.h"
+
+#include "pdf/Parsing/ReaderTestSupport.h"
+
+#include <boost/filesystem.hpp>
+
+namespace fs = boost::filesystem;
+
+namespace JobFixture {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string corpus(const std::string& name) {
+    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
+}
+
+std::string onePage(const std::string& content, const std::string& extra, const std::string& mediaBox) {
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] " + extra + " /Contents 4 0 R >>");
+    file.StreamObject(4, "", content);
+    file.StartXRef(file.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
+    return file.Bytes();
+}
+
+const char* const JobPrelude = R"(
+    function fails(call, text)
+        local ok, e = pcall(call)
+        assert(not ok, "no error where " .. text .. " was expected")
+        e = tostring(e)
+        assert(e:find(text, 1, true), "expected " .. text .. ", got " .. e)
+        return e
+    end
+    function check(value, expected, what)
+        if value ~= expected then
+            error((what or "value") .. ": " .. tostring(value) .. " where " .. tostring(expected) .. " was expected", 2)
+        end
+    end
+    function box(b)
+        return string.format("%g %g %g %g", b.x, b.y, b.width, b.height)
+    end
+)";
+
+void Test::SetUp() {
+    fs::create_directories(work);
+    fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
+    ProgramRun::WriteFile(path("config.lua"), R"(
+        local dir = "/usr/share/color/icc/ghostscript"
+        local probe = io.open(dir .. "/default_cmyk.icc", "rb")
+        if probe then probe:close() else dir = "" end
+        config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
+                              rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
+    )");
+}
+
+std::string Test::path(const std::string& name) const { return work + "/" + name; }
+
+bool Test::exists(const std::string& name) const { return fs::exists(path(name)); }
+
+std::string Test::log() const { return ProgramRun::ReadFile(path("VytUtils.log")); }
+
+ProgramRun::RunResult Test::runJob(const std::string& script, const std::string& params,
+                                   const std::vector<std::string>& prefix) {
+    ProgramRun::WriteFile(path("job.lua"), script);
+    ProgramRun::WriteFile(path("params.json"),
+                          "{\"lua_file\": \"job.lua\"" + (params.empty() ? "" : ", " + params) + "}");
+    fs::remove(path("VytUtils.log"));
+    std::vector<std::string> args = prefix;
+    args.insert(args.end(), {VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"});
+    return ProgramRun::Run(args, work, root);
+}
+
+ProgramRun::RunResult Test::tool(const std::vector<std::string>& args) const {
+    return ProgramRun::Run(args, work, root);
+}
+
+} // namespace JobFixture

@@ -1,0 +1,52 @@
+#pragma once
+
+// What every whole-job test starts from: a fresh working folder with the
+// program's resources and a configuration, a way to run a job script in it
+// through the built program, and the outside tools run in the same folder.
+
+#include "ProgramRun.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace JobFixture {
+
+bool contains(const std::string& text, const std::string& part);
+
+// A public sample file by its name in the corpus, as an absolute path.
+std::string corpus(const std::string& name);
+
+// A one-page PDF drawing the content, with more page entries (`extra`) and
+// the media box given.
+std::string onePage(const std::string& content, const std::string& extra = "",
+                    const std::string& mediaBox = "0 0 400 400");
+
+// Lua helpers a job script can start with: fails(call, text),
+// check(value, expected, what) and box(b).
+extern const char* const JobPrelude;
+
+class Test : public ::testing::Test {
+protected:
+    // Makes the folder, links the resources and writes a configuration with
+    // the default profiles where they are installed.
+    void SetUp() override;
+
+    std::string path(const std::string& name) const;
+    bool exists(const std::string& name) const;
+    std::string log() const;
+
+    // Runs the job script with the parameters (JSON members after lua_file);
+    // `prefix` is a program the run goes through (e.g. /usr/bin/time -v).
+    ProgramRun::RunResult runJob(const std::string& script, const std::string& params = "",
+                                 const std::vector<std::string>& prefix = {});
+
+    ProgramRun::RunResult tool(const std::vector<std::string>& args) const;
+
+    std::string root = VytTest::TempDir();
+    std::string work = root + "/work";
+};
+
+} // namespace JobFixture
