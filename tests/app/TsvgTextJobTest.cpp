@@ -96,7 +96,8 @@ protected:
         fs::create_directories(work + "/fonts");
         fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
         // The font folder holds none of the embedded fonts: its one font is
-        // the default.
+        // the default. The glyph list names the glyphs of Type 1 and CFF
+        // fonts, as in a configured run.
         fs::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", work + "/fonts/DejaVuSerif.ttf");
         writeConfig("fonts");
     }
@@ -107,8 +108,8 @@ protected:
             if probe then probe:close() else dir = "" end
             config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
                                   rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" },
-                       fonts = { )" + (fontsDir.empty() ? std::string() : "fontsDir = \"" + fontsDir + "\"") +
-                                     R"( } }
+                       fonts = { cmapDir = ")" VYT_BINARY_DIR R"(/resources/cmap", )" +
+                                     (fontsDir.empty() ? std::string() : "fontsDir = \"" + fontsDir + "\"") + R"( } }
         )");
     }
 
@@ -137,7 +138,8 @@ const char* const Black = "<tsvg:fill_color tsvg:col_kind=\"1\" tsvg:col_k=\"1\"
 
 std::string run(const std::string& font, const std::string& text, const std::string& extra = "",
                 const std::string& fill = Black) {
-    return "<span " + font + " font-size=\"12\" " + extra + ">" + text + fill + "</span>";
+    const std::string size = extra.find("font-size") == std::string::npos ? " font-size=\"12\" " : " ";
+    return "<span " + font + size + extra + ">" + text + fill + "</span>";
 }
 
 std::string frame(const std::string& attributes, const std::string& content) {

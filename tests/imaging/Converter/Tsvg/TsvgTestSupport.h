@@ -3,6 +3,7 @@
 // Templates written at test time: a document parsed from text, and a
 // converter context over managers as start-up makes them.
 
+#include "app/PosixSystemService.h"
 #include "common/System/SystemService.h"
 #include "common/Xml/XML.h"
 #include "imaging/ColorManagement/ColorManager.h"
@@ -116,7 +117,11 @@ inline std::shared_ptr<ZRN::ColorManager> runColors() {
 // A converter set up as the loader sets it up.
 struct Import {
     Import() {
+        VytTest::EnsureLog();
         // Embedded fonts go to the per-run folder, as in a run.
+        static Tovarn::Services::Posix::PosixSystemService service;
+        if (!CommonUtils::SystemService::GetProvider())
+            CommonUtils::SystemService::SetProvider(&service);
         if (CommonUtils::SystemService::GetTempDirectory().empty())
             CommonUtils::SystemService::SetTempDirectory(VytTest::TempDir());
         converter.SetColorManager(ZRN::ColorManager::Create(runColors()));

@@ -80,6 +80,7 @@ TEST(TsvgFonts, TheThreeKindsAreWrittenLoadedAndRegistered) {
         ASSERT_TRUE(font);
         EXPECT_EQ(font->GetName(), f.psName);
         EXPECT_TRUE(font->HasFixedLineSpacing()) << "no logfont: size-based metrics";
+        font->SetSize(10);
         EXPECT_GT(font->GetCharWidth(u'A'), 0);
     }
     // Type 1 metrics sit beside the program under its name.
@@ -139,7 +140,7 @@ TEST(TsvgFonts, AFailingFontDropsOnlyItself) {
         std::string bad;
         const char* logged;
     } cases[] = {
-        {"no program", "<tsvg:font tsvg:font-family=\"Bad\" font-family=\"Bad\"/>", "Exception: Null font data"},
+        {"no program", "<tsvg:font tsvg:font-family=\"Bad\" font-family=\"Bad\"/>", "Null font data"},
         {"not Base64", "<tsvg:font tsvg:font-family=\"Bad\"><tsvg:fontdata>AB*D</tsvg:fontdata></tsvg:font>",
          "Decode exception"},
         {"not a font", "<tsvg:font tsvg:font-family=\"Bad\"><tsvg:fontdata>" + TsvgTest::base64("no font here") +

@@ -97,15 +97,15 @@ TEST(TsvgStaticText, AFailingSwitchCostsOnlyItself) {
         std::string content;
         const char* logged;
     } cases[] = {
-        {"no foreignObject", "<switch><flowDef/></switch>", "Exception: tag foreignObject is absent"},
-        {"no flowDef", "<switch><foreignObject><flow/></foreignObject></switch>", "Exception: tag flowDef is absent"},
-        {"no region", staticText(flow()), "Exception: tag region is absent"},
-        {"no parentheses", staticText(flow() + "<region textMatrix=\"1,0,0,1,0,0\"/>"), "Exception: Bad transform"},
+        {"no foreignObject", "<switch><flowDef/></switch>", "tag foreignObject is absent"},
+        {"no flowDef", "<switch><foreignObject><flow/></foreignObject></switch>", "tag flowDef is absent"},
+        {"no region", staticText(flow()), "tag region is absent"},
+        {"no parentheses", staticText(flow() + "<region textMatrix=\"1,0,0,1,0,0\"/>"), "Bad transform"},
         {"five numbers", staticText(flow() + "<region textMatrix=\"matrix(1,0,0,1,0)\"/>"),
-         "Exception: Bad vector for matrix"},
-        {"empty matrix", staticText(flow() + "<region textMatrix=\"\"/>"), "Exception: Bad vector for matrix"},
+         "Bad vector for matrix"},
+        {"empty matrix", staticText(flow() + "<region textMatrix=\"\"/>"), "Bad vector for matrix"},
         {"frame without font", staticText("<flow><p><span font-family=\"None\">a</span></p></flow><region/>"),
-         "Exception: "},
+         "Can't find resource font"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
