@@ -150,9 +150,14 @@ void FontManagerConverter::WriteFontData(const DOMElement* element, const std::s
             Utils::DecodeBase64(text, Utils::Bool(element, TsvgName::Compressed), bytes);
         }
         m_hasher.updateAll(bytes.data(), bytes.size());
-        if (path.empty())
-            path = CommonUtils::File::MakeTempFileName(
-                CommonUtils::String::UTF16ToUTF8(m_context->GetFontDirectory()), extension);
+        if (path.empty()) {
+            // Without a per-run folder the program would land in the working
+            // folder.
+            const std::string folder = CommonUtils::String::UTF16ToUTF8(m_context->GetFontDirectory());
+            if (folder.empty())
+                VYT_THROW("No folder for template fonts");
+            path = CommonUtils::File::MakeTempFileName(folder, extension);
+        }
         CommonUtils::OutputFile file(path);
         file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         file.Close();

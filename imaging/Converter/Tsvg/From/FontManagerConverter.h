@@ -31,7 +31,8 @@ public:
     void ConvertFontAlias(const XERCES_CPP_NAMESPACE::DOMElement* element);
     // Decodes the element's content (Base64, inflated when "tsvg:compressed"),
     // feeds it to the hasher and writes it to path; an empty path becomes a
-    // new name with the extension in the font folder.
+    // new name with the extension in the font folder ("No folder for
+    // template fonts" when there is none).
     void WriteFontData(const XERCES_CPP_NAMESPACE::DOMElement* element, const std::string& extension,
                        std::string& path);
 
