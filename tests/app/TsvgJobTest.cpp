@@ -163,7 +163,8 @@ TEST_F(TsvgJobTest, APageOfShapesLandsWhereItsCoordinatesSay) {
     const std::string text = log();
     EXPECT_TRUE(contains(text, "Can't find resource color by index 99")) << text;
     EXPECT_TRUE(contains(text, "Bad vector for matrix")) << text;
-    EXPECT_TRUE(contains(text, "TSVG elements not read yet, skipped: div, image, switch")) << text;
+    EXPECT_TRUE(contains(text, "TSVG elements not read yet, skipped: image")) << text;
+    EXPECT_TRUE(contains(text, "tag foreignObject is absent")) << text;
 
     for (const char* pdf : {"out.pdf", "orange.pdf"}) {
         RunResult check = tool({"qpdf", "--check", pdf});

@@ -194,6 +194,17 @@ std::shared_ptr<TextLine> TextDiv::GetLastLine() const {
     VYT_CATCH
 }
 
+bool TextDiv::IsLaidOut() const {
+    for (const std::shared_ptr<TextParagraph>& paragraph : m_children)
+        for (const std::shared_ptr<TextLine>& line : paragraph->GetChildren())
+            for (const std::shared_ptr<TextUnit>& unit : line->GetChildren()) {
+                const auto* range = dynamic_cast<const TextRange*>(unit.get());
+                if (range && !range->IsEmpty() && range->GetMetrics().empty())
+                    return false;
+            }
+    return true;
+}
+
 std::shared_ptr<TextRange> TextDiv::GetFirstRange() const {
     VYT_TRY {
         std::shared_ptr<TextLine> first = GetFirstLine();

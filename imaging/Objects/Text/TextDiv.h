@@ -93,6 +93,10 @@ public:
     const Matrix& GetAppliedAlignment() const { return m_appliedAlignment; }
     void SetAppliedAlignment(const Matrix& alignment) { m_appliedAlignment = alignment; }
 
+    // False when a range with text was never measured: nothing has laid the
+    // frame out yet.
+    bool IsLaidOut() const;
+
     std::shared_ptr<TextLine> GetFirstLine() const;
     std::shared_ptr<TextLine> GetLastLine() const;
     std::shared_ptr<TextRange> GetFirstRange() const;

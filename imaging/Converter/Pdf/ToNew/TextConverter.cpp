@@ -17,6 +17,7 @@
 #include "imaging/FontManagement/PDFFont.h"
 #include "imaging/Objects/Text.h"
 #include "imaging/Objects/Text/DivToTextConverter.h"
+#include "imaging/Objects/Text/JustificationProcessor.h"
 #include "imaging/Objects/Text/TextDiv.h"
 #include "imaging/Objects/Text/TextToDivConverter.h"
 #include "imaging/Objects/TextSpan.h"
@@ -203,7 +204,16 @@ void TextConverter::Convert(const TextDiv& frame) {
         const bool shadowed = frame.HasDropShadow();
         if (shadowed)
             converter.SetMatrix(m_context->textFrameMatrix);
-        std::shared_ptr<DesignGroup> group = converter.Convert(frame);
+        // Frame output draws ranges where their measurements put them: a
+        // frame saved as it was loaded is laid out first, on a copy, as
+        // justification lays it out (first baseline at the origin), with no
+        // tag or variable resolved. A laid-out frame is drawn as it stands.
+        std::shared_ptr<TextDiv> laidOut;
+        if (!frame.IsLaidOut()) {
+            laidOut = BaseObject::CloneAs<TextDiv>(frame, false);
+            JustificationProcessor().ProcessDiv(*laidOut);
+        }
+        std::shared_ptr<DesignGroup> group = converter.Convert(laidOut ? *laidOut : frame);
         if (!group)
             return;
 

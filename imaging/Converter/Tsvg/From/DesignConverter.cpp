@@ -4,6 +4,7 @@
 #include "common/String/String.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Tsvg/From/ColorManagerConverter.h"
+#include "imaging/Converter/Tsvg/From/FontManagerConverter.h"
 #include "imaging/Converter/Tsvg/From/PageConverter.h"
 #include "imaging/Converter/Tsvg/From/Utils.h"
 #include "imaging/Design/Design.h"
@@ -35,7 +36,7 @@ void DesignConverter::readMetadata(const DOMElement* metadata, bool spotFlag) {
             else if (IsNamed(child, TsvgName::ProfileLibrary))
                 colors.ConvertProfiles(child);
             else if (IsNamed(child, TsvgName::Fonts))
-                NoteSkipped("tsvg:fonts");
+                FontManagerConverter(this).ConvertFonts(child);
         }
     }
     VYT_CATCH

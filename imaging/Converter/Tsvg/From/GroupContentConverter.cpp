@@ -3,8 +3,10 @@
 #include "common/Exception.h"
 #include "common/String/String.h"
 #include "imaging/Converter/Tsvg/From/Context.h"
+#include "imaging/Converter/Tsvg/From/DivConverter.h"
 #include "imaging/Converter/Tsvg/From/GroupConverter.h"
 #include "imaging/Converter/Tsvg/From/PathConverter.h"
+#include "imaging/Converter/Tsvg/From/StaticTextConverter.h"
 #include "imaging/Converter/Tsvg/From/Utils.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
@@ -43,8 +45,11 @@ void GroupContentConverter::convertChild(const DOMElement* child) {
             ConvertClipPath(child);
         } else if (IsNamed(child, TsvgName::Path)) {
             object = PathConverter(m_context).Convert(child, false);
-        } else if (IsNamed(child, TsvgName::Image) || IsNamed(child, TsvgName::Div) ||
-                   IsNamed(child, TsvgName::Switch)) {
+        } else if (IsNamed(child, TsvgName::Div)) {
+            object = DivConverter(m_context).Convert(child, Matrix());
+        } else if (IsNamed(child, TsvgName::Switch)) {
+            object = StaticTextConverter(m_context).Convert(child);
+        } else if (IsNamed(child, TsvgName::Image)) {
             m_context->NoteSkipped(CommonUtils::String::UTF16ToUTF8(child->getTagName()));
         }
         if (!object)

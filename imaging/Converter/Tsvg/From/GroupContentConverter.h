@@ -12,9 +12,9 @@ namespace ConverterFromTSVG {
 class Context;
 
 // The children of a "g" element into the context's current group, each by
-// the reader of its kind: "g", "clipPath" and "path". Names no reader knows
-// are skipped. A child that fails is logged and dropped; its siblings are
-// still read.
+// the reader of its kind: "g", "clipPath", "path", "div" and "switch". Names
+// no reader knows are skipped. A child that fails is logged and dropped; its
+// siblings are still read.
 class GroupContentConverter {
 public:
     explicit GroupContentConverter(Context* context) : m_context(context) {}

@@ -13,6 +13,7 @@ namespace ZRN {
 
 class DesignObject;
 class Path;
+class PathStyle;
 
 namespace ConverterFromTSVG {
 
@@ -32,6 +33,10 @@ public:
     std::shared_ptr<DesignObject> Convert(const XERCES_CPP_NAMESPACE::DOMElement* element, bool asClip);
     // A path of the data with the default style; empty for empty data.
     std::shared_ptr<Path> ConvertDefiniton(const std::string& pathData);
+    // The painting of an element that is not a clip path: fill rule,
+    // overprint, line, dash ("Bad dash array") and the fill and stroke colour
+    // children. Text runs are painted by the same attributes.
+    void ConvertStyle(const XERCES_CPP_NAMESPACE::DOMElement* element, PathStyle& style);
 
 private:
     std::shared_ptr<DesignObject> convert(const XERCES_CPP_NAMESPACE::DOMElement* element, bool asClip);

@@ -55,6 +55,14 @@ namespace ConverterFromTSVG {
     NAME(FontFamily, u"font-family")                                                   \
     NAME(FontStyle, u"font-style")                                                     \
     NAME(FontWeight, u"font-weight")                                                   \
+    NAME(AiFontFormat, u"tsvg:ai-font-format")                                         \
+    NAME(FontDataFileName, u"tsvg:fontdata-filename")                                  \
+    NAME(LogFont, u"tsvg:logfont")                                                     \
+    NAME(LfFaceName, u"tsvg:lf_facename")                                              \
+    NAME(LfWeight, u"tsvg:lf_weight")                                                  \
+    NAME(LfItalic, u"tsvg:lf_italic")                                                  \
+    NAME(FontData, u"tsvg:fontdata")                                                   \
+    NAME(FontMetricsT1, u"tsvg:fontmetricst1")                                         \
     NAME(Color, u"tsvg:color")                                                         \
     NAME(Profile, u"tsvg:profile")                                                     \
     NAME(CieColorSpace, u"tsvg:cie-color-space")                                       \
@@ -188,6 +196,8 @@ namespace ConverterFromTSVG {
     NAME(ShadowOffsetX, u"tsvg:shadow-offset-x")                                       \
     NAME(ShadowOffsetY, u"tsvg:shadow-offset-y")                                       \
     NAME(ShadowOpacity, u"tsvg:shadow-opacity")                                        \
+    NAME(ForeignObject, u"foreignObject")                                              \
+    NAME(FlowDef, u"flowDef")                                                          \
     NAME(Flow, u"flow")                                                                \
     NAME(Region, u"region")                                                            \
     NAME(TextMatrix, u"textMatrix")

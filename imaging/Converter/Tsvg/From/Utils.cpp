@@ -211,6 +211,32 @@ bool ReadTransform(const DOMElement* element, Matrix& matrix) {
     VYT_CATCH
 }
 
+Matrix ReadPlacement(const DOMElement* element) {
+    VYT_TRY {
+        float sx = 1;
+        float sy = 1;
+        if (Has(element, TsvgName::Scale)) {
+            sx = sy = Float(element, TsvgName::Scale);
+        } else {
+            if (Has(element, TsvgName::ScaleHorizontal))
+                sx = Float(element, TsvgName::ScaleHorizontal);
+            if (Has(element, TsvgName::ScaleVertical))
+                sy = Float(element, TsvgName::ScaleVertical);
+        }
+        const float degrees = Has(element, TsvgName::Rotate) ? Float(element, TsvgName::Rotate) : 0.0f;
+        Matrix placement(sx, 0, 0, sy, 0, 0);
+        if (degrees != 0) {
+            const float radians = degrees * 3.141592f / 180.0f;
+            Matrix rotation;
+            rotation.SetRotation(radians);
+            placement.Multiply(rotation);
+        }
+        placement.Multiply(Matrix(1, 0, 0, 1, Float(element, TsvgName::X), Float(element, TsvgName::Y)));
+        return placement;
+    }
+    VYT_CATCH
+}
+
 bool Has(const DOMElement* element, TsvgName name) {
     return CommonUtils::XML::HasAttribute(element, NameOf(name));
 }
@@ -270,6 +296,14 @@ void DecodeContent(const DOMElement* element, bool compressed, std::vector<uint8
             for (const XMLCh* unit = static_cast<DOMCharacterData*>(node)->getData(); unit && *unit; ++unit)
                 text.push_back(static_cast<uint8_t>(*unit & 0xFF));
         }
+        DecodeBase64(text, compressed, bytes);
+    }
+    VYT_CATCH
+}
+
+void DecodeBase64(std::vector<uint8_t>& text, bool compressed, std::vector<uint8_t>& bytes) {
+    VYT_TRY {
+        bytes.clear();
         std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
         source->AddFilter(PDF::Filter::Create(PDF::FilterType::Base64, true));
         if (compressed)

@@ -47,6 +47,11 @@ double LenientNumber(const char* begin, const char* end, const char** stop);
 // without the attribute. "Bad transform", "Bad vector for matrix".
 bool ReadTransform(const XERCES_CPP_NAMESPACE::DOMElement* element, Matrix& matrix);
 
+// The scale ("tsvg:scale", else "tsvg:scale-horizontal" and
+// "tsvg:scale-vertical"), then the rotation by "tsvg:rotate" degrees, then
+// the move to ("x", "y"), each 1, 0 or 0 when absent.
+Matrix ReadPlacement(const XERCES_CPP_NAMESPACE::DOMElement* element);
+
 // Attribute reads by table name (see the XML helpers): text as UTF-8,
 // true only for "true", whole numbers ("Invalid attribute [%s]"), lengths.
 bool Has(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name);
@@ -70,6 +75,9 @@ XERCES_CPP_NAMESPACE::DOMElement* NextSibling(const XERCES_CPP_NAMESPACE::DOMEle
 // unit as its low byte (Base64 text is ASCII), Base64-decoded and, when
 // `compressed`, inflated. Bad text fails with "Decode exception".
 void DecodeContent(const XERCES_CPP_NAMESPACE::DOMElement* element, bool compressed, std::vector<uint8_t>& bytes);
+
+// The same from Base64 text the caller gathered; the text is consumed.
+void DecodeBase64(std::vector<uint8_t>& text, bool compressed, std::vector<uint8_t>& bytes);
 
 // Inside a catch block: logs what was caught at error level as "XML
 // Exception: %s" (the XML library's own), "Exception: %s" or "Unknown

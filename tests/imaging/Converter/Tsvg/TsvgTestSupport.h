@@ -3,11 +3,15 @@
 // Templates written at test time: a document parsed from text, and a
 // converter context over managers as start-up makes them.
 
+#include "app/PosixSystemService.h"
+#include "common/System/SystemService.h"
 #include "common/Xml/XML.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Tsvg/From/DesignConverter.h"
 #include "imaging/Design/Design.h"
 #include "imaging/FontManagement/FontManager.h"
+#include "pdf/Filters/Encoder.h"
+#include "pdf/Filters/FlateParameters.h"
 #include "tests/TestSupport.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -16,12 +20,72 @@
 
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace TsvgTest {
 
 inline void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Base64 of the bytes, Flate-compressed first when asked.
+inline std::string base64(const std::string& plain, bool compressed = false) {
+    std::string data = plain;
+    if (compressed) {
+        std::ostringstream out;
+        PDF::CreateEncoder(PDF::FilterType::FlateDecode)
+            ->Encode(reinterpret_cast<const uint8_t*>(data.data()), data.size(), out, PDF::FlateParameters::Create());
+        data = out.str();
+    }
+    std::ostringstream out;
+    PDF::CreateEncoder(PDF::FilterType::Base64)
+        ->Encode(reinterpret_cast<const uint8_t*>(data.data()), data.size(), out, nullptr);
+    return out.str();
+}
+
+// Debian's fonts that template fixtures embed: a TrueType, an OpenType CFF
+// and a Type 1 program with its AFM metrics.
+const char* const DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const NimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+const char* const NimbusRoman = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
+const char* const NimbusRomanAfm = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm";
+
+inline bool fontsInstalled() {
+    for (const char* path : {DejaVuSans, NimbusSans, NimbusRoman, NimbusRomanAfm})
+        if (!std::ifstream(path).good())
+            return false;
+    return true;
+}
+
+// A "tsvg:font" element embedding the program (and Type 1 metrics).
+inline std::string fontElement(const std::string& attributes, const std::string& program, bool compressed = false,
+                               const std::string& metrics = "", const std::string& inner = "") {
+    std::string element = "<tsvg:font " + attributes + ">" + inner + "<tsvg:fontdata" +
+                          (compressed ? " tsvg:compressed=\"true\"" : "") + ">" + base64(readFile(program), compressed) +
+                          "</tsvg:fontdata>";
+    if (!metrics.empty())
+        element += "<tsvg:fontmetricst1>" + base64(readFile(metrics)) + "</tsvg:fontmetricst1>";
+    return element + "</tsvg:font>";
+}
+
+// The three fonts as "tsvg:font" elements, the Nimbus Sans program
+// compressed: PostScript names "DejaVuSans", "NimbusSans-Regular" and
+// "NimbusRoman-Regular", families "DejaVu Sans", "Nimbus Sans" and "Nimbus
+// Roman".
+inline std::string threeFontElements() {
+    return fontElement("tsvg:font-family=\"DejaVuSans\" font-family=\"DejaVu Sans\" tsvg:ai-font-format=\"1\"",
+                       DejaVuSans) +
+           fontElement("tsvg:font-family=\"NimbusSans-Regular\" font-family=\"Nimbus Sans\"", NimbusSans, true) +
+           fontElement("tsvg:font-family=\"NimbusRoman-Regular\" font-family=\"Nimbus Roman\"", NimbusRoman, false,
+                       NimbusRomanAfm);
 }
 
 // The parsed template; null when it does not parse.
@@ -53,6 +117,13 @@ inline std::shared_ptr<ZRN::ColorManager> runColors() {
 // A converter set up as the loader sets it up.
 struct Import {
     Import() {
+        VytTest::EnsureLog();
+        // Embedded fonts go to the per-run folder, as in a run.
+        static Tovarn::Services::Posix::PosixSystemService service;
+        if (!CommonUtils::SystemService::GetProvider())
+            CommonUtils::SystemService::SetProvider(&service);
+        if (CommonUtils::SystemService::GetTempDirectory().empty())
+            CommonUtils::SystemService::SetTempDirectory(VytTest::TempDir());
         converter.SetColorManager(ZRN::ColorManager::Create(runColors()));
         converter.SetFontManager(ZRN::FontManager::Create());
         converter.SetLoadImageFiles(true);
