@@ -4,6 +4,7 @@
 #include "common/String/String.h"
 #include "imaging/Converter/Tsvg/From/Context.h"
 #include "imaging/Converter/Tsvg/From/GroupConverter.h"
+#include "imaging/Converter/Tsvg/From/ImageConverter.h"
 #include "imaging/Converter/Tsvg/From/PathConverter.h"
 #include "imaging/Converter/Tsvg/From/Utils.h"
 #include "imaging/Design/DesignGroup.h"
@@ -43,8 +44,9 @@ void GroupContentConverter::convertChild(const DOMElement* child) {
             ConvertClipPath(child);
         } else if (IsNamed(child, TsvgName::Path)) {
             object = PathConverter(m_context).Convert(child, false);
-        } else if (IsNamed(child, TsvgName::Image) || IsNamed(child, TsvgName::Div) ||
-                   IsNamed(child, TsvgName::Switch)) {
+        } else if (IsNamed(child, TsvgName::Image)) {
+            object = ImageConverter(m_context).Convert(child);
+        } else if (IsNamed(child, TsvgName::Div) || IsNamed(child, TsvgName::Switch)) {
             m_context->NoteSkipped(CommonUtils::String::UTF16ToUTF8(child->getTagName()));
         }
         if (!object)

@@ -73,24 +73,7 @@ void readStyle(Context* context, const DOMElement* element, PathStyle& style) {
 
 // Scale, then rotation, then the move to the position.
 Matrix onlinePlacement(const DOMElement* element) {
-    float sx = 1;
-    float sy = 1;
-    if (Utils::Has(element, TsvgName::Scale)) {
-        sx = sy = Utils::Float(element, TsvgName::Scale);
-    } else {
-        if (Utils::Has(element, TsvgName::ScaleHorizontal))
-            sx = Utils::Float(element, TsvgName::ScaleHorizontal);
-        if (Utils::Has(element, TsvgName::ScaleVertical))
-            sy = Utils::Float(element, TsvgName::ScaleVertical);
-    }
-    const float degrees = Utils::Has(element, TsvgName::Rotate) ? Utils::Float(element, TsvgName::Rotate) : 0.0f;
-    Matrix placement(sx, 0, 0, sy, 0, 0);
-    if (degrees != 0) {
-        const float radians = degrees * 3.141592f / 180.0f;
-        Matrix rotation;
-        rotation.SetRotation(radians);
-        placement.Multiply(rotation);
-    }
+    Matrix placement = PathConverter::ScaleAndRotation(element);
     placement.Multiply(Matrix(1, 0, 0, 1, Utils::Float(element, TsvgName::X), Utils::Float(element, TsvgName::Y)));
     return placement;
 }
@@ -148,6 +131,31 @@ std::shared_ptr<DesignObject> PathConverter::convert(const DOMElement* element, 
             object->SetMatrix(transform);
         }
         return object;
+    }
+    VYT_CATCH
+}
+
+Matrix PathConverter::ScaleAndRotation(const DOMElement* element) {
+    VYT_TRY {
+        float sx = 1;
+        float sy = 1;
+        if (Utils::Has(element, TsvgName::Scale)) {
+            sx = sy = Utils::Float(element, TsvgName::Scale);
+        } else {
+            if (Utils::Has(element, TsvgName::ScaleHorizontal))
+                sx = Utils::Float(element, TsvgName::ScaleHorizontal);
+            if (Utils::Has(element, TsvgName::ScaleVertical))
+                sy = Utils::Float(element, TsvgName::ScaleVertical);
+        }
+        const float degrees = Utils::Has(element, TsvgName::Rotate) ? Utils::Float(element, TsvgName::Rotate) : 0.0f;
+        Matrix placement(sx, 0, 0, sy, 0, 0);
+        if (degrees != 0) {
+            const float radians = degrees * 3.141592f / 180.0f;
+            Matrix rotation;
+            rotation.SetRotation(radians);
+            placement.Multiply(rotation);
+        }
+        return placement;
     }
     VYT_CATCH
 }

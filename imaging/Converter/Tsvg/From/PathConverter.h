@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Objects/Geom/Matrix.h"
+
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <memory>
@@ -32,6 +34,10 @@ public:
     std::shared_ptr<DesignObject> Convert(const XERCES_CPP_NAMESPACE::DOMElement* element, bool asClip);
     // A path of the data with the default style; empty for empty data.
     std::shared_ptr<Path> ConvertDefiniton(const std::string& pathData);
+    // "tsvg:scale" (else "tsvg:scale-horizontal" and "tsvg:scale-vertical"),
+    // then the rotation "tsvg:rotate" in degrees; the placement of elements
+    // given by position instead of a transform.
+    static Matrix ScaleAndRotation(const XERCES_CPP_NAMESPACE::DOMElement* element);
 
 private:
     std::shared_ptr<DesignObject> convert(const XERCES_CPP_NAMESPACE::DOMElement* element, bool asClip);
