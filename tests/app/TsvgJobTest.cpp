@@ -643,12 +643,15 @@ TEST_F(TsvgJobTest, PicturesLandUprightWhereTheTemplateSays) {
     page += "</g>\n";
     WriteFile(path(in("in.tsvg")), tsvg(page));
 
+    // EPS pages come through Ghostscript.
+    WriteFile(path("config.lua"), "config = { bin = \"/usr/bin/\" }");
     RunResult result = runJob(R"(
         local document = zrn.Document()
         document:load("tpl/in.tsvg")
         document:save("out.pdf")
     )");
     ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    EXPECT_FALSE(contains(log(), "Exception")) << log();
     EXPECT_EQ(tool({"qpdf", "--check", "out.pdf"}).exitCode, 0);
     ASSERT_EQ(tool({"pdftoppm", "-r", "72", "out.pdf", "page"}).exitCode, 0);
     const Image page1 = readPnm(path("page-1.ppm"));
