@@ -194,7 +194,9 @@ TEST_F(TsvgJobTest, APageOfShapesLandsWhereItsCoordinatesSay) {
     const std::string text = log();
     EXPECT_TRUE(contains(text, "Can't find resource color by index 99")) << text;
     EXPECT_TRUE(contains(text, "Bad vector for matrix")) << text;
-    EXPECT_TRUE(contains(text, "TSVG elements not read yet, skipped: div, image, switch")) << text;
+    EXPECT_TRUE(contains(text, "TSVG elements not read yet, skipped: div, switch")) << text;
+    // A picture whose file is missing is logged and left out.
+    EXPECT_TRUE(contains(text, "Can't open the file.")) << text;
 
     for (const char* pdf : {"out.pdf", "orange.pdf"}) {
         RunResult check = tool({"qpdf", "--check", pdf});

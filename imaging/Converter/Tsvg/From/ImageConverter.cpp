@@ -35,7 +35,6 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
 
 #include <boost/filesystem.hpp>
 
@@ -150,11 +149,10 @@ std::shared_ptr<BaseDesignObject> ImageConverter::Convert(const DOMElement* elem
 
 void ImageConverter::convertImageClipPath() {
     VYT_TRY {
-        DOMNodeList* paths = m_element->getElementsByTagName(NameOf(TsvgName::Path));
-        const XMLSize_t count = paths ? paths->getLength() : 0;
-        for (XMLSize_t i = 0; i < count; ++i) {
-            std::shared_ptr<DesignObject> clip =
-                PathConverter(m_context).Convert(static_cast<const DOMElement*>(paths->item(i)), true);
+        std::vector<DOMElement*> paths;
+        Utils::AllBelow(m_element, TsvgName::Path, paths);
+        for (const DOMElement* path : paths) {
+            std::shared_ptr<DesignObject> clip = PathConverter(m_context).Convert(path, true);
             if (!clip)
                 continue;
             const std::shared_ptr<DesignGroup>& group = m_context->GetCurrentGroup();
@@ -319,7 +317,16 @@ std::shared_ptr<BaseDesignObject> ImageConverter::ConvertRasterImageReference(co
         std::shared_ptr<Design> design = m_context->GetDesign();
         if (!design)
             VYT_THROW("Null current design");
-        std::shared_ptr<RasterImage> image = RasterImageReader::ReadFile(utf8(path), design->GetColorManager(), 0, false);
+        // A file placed again is read once; each placement has its own image
+        // object over the same samples.
+        const std::string file = utf8(path);
+        std::shared_ptr<RasterImage> image;
+        if (std::shared_ptr<RasterImage> read = m_context->GetResources().GetRaster(file)) {
+            image = std::static_pointer_cast<RasterImage>(read->Clone(true));
+        } else {
+            image = RasterImageReader::ReadFile(file, design->GetColorManager(), 0, false);
+            m_context->GetResources().AddRaster(file, std::static_pointer_cast<RasterImage>(image->Clone(true)));
+        }
         const RasterImageDescriptor& descriptor = image->GetDescriptor();
         const float xScale = static_cast<float>(descriptor.xResolution > 0 ? descriptor.xResolution : 72) / 72;
         const float yScale = static_cast<float>(descriptor.yResolution > 0 ? descriptor.yResolution : 72) / 72;
@@ -523,15 +530,22 @@ void ImageConverter::ProcessFile(const DOMElement* dataElement, const std::strin
         CommonUtils::MD5 md5;
         md5.updateAll(bytes.data(), bytes.size());
         hash = md5.getHash();
-        if (path.empty())
+        const std::string key = hash + "." + extension;
+        if (path.empty()) {
+            // The same bytes placed again use the file written first.
+            path = m_context->GetResources().GetWrittenFile(key);
+            if (!path.empty())
+                return;
             path = CommonUtils::String::UTF8ToUTF16(
                 CommonUtils::File::MakeTempFileName(utf8(m_context->GetImageDirectory()), extension));
+        }
         const std::string file = utf8(path);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out)
             VYT_THROW("Can't write file [%s]", file.c_str());
+        m_context->GetResources().AddWrittenFile(key, path);
     }
     VYT_CATCH
 }
@@ -617,10 +631,10 @@ std::shared_ptr<BaseDesignObject> ImageConverter::ConvertRasterWithNewDescriptor
             profileName = Utils::Text(m_element, TsvgName::ProfileId);
 
         const DOMElement* chosen = nullptr;
-        DOMNodeList* descriptors = m_element->getElementsByTagName(NameOf(TsvgName::ImageDescr));
-        for (XMLSize_t i = 0; descriptors && i < descriptors->getLength() && !chosen; ++i) {
-            const DOMElement* candidate = static_cast<const DOMElement*>(descriptors->item(i));
-            if (!Utils::Has(candidate, TsvgName::ImgProofCoef))
+        std::vector<DOMElement*> descriptors;
+        Utils::AllBelow(m_element, TsvgName::ImageDescr, descriptors);
+        for (const DOMElement* candidate : descriptors) {
+            if (!chosen && !Utils::Has(candidate, TsvgName::ImgProofCoef))
                 chosen = candidate;
         }
         if (!chosen)
