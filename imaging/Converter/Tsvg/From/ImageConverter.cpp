@@ -216,7 +216,8 @@ std::shared_ptr<BaseDesignObject> ImageConverter::ConvertTSVGImageReference(cons
         if (mode == 3) {
             for (DOMElement* child = Utils::FirstChild(m_element); child; child = Utils::NextSibling(child))
                 if (IsNamed(child, TsvgName::Color))
-                    colorIndexMap.emplace(Utils::Int(child, TsvgName::ColLocIndex), Utils::Int(child, TsvgName::ColIndex));
+                    colorIndexMap.emplace(Utils::Int(child, TsvgName::ColLocIndex),
+                                          Utils::Int(child, TsvgName::ColIndex));
         }
 
         DesignConverter placed(*m_context);
@@ -722,9 +723,10 @@ std::shared_ptr<BaseDesignObject> ImageConverter::ConvertRasterWithOldDescriptor
         if (content.size() < HeaderSize)
             VYT_THROW("Can't read old image descriptor data");
         auto le32 = [&content](size_t at) {
-            return static_cast<int32_t>(static_cast<uint32_t>(content[at]) | static_cast<uint32_t>(content[at + 1]) << 8 |
-                                        static_cast<uint32_t>(content[at + 2]) << 16 |
-                                        static_cast<uint32_t>(content[at + 3]) << 24);
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i)
+                value |= static_cast<uint32_t>(content[at + i]) << (8 * i);
+            return static_cast<int32_t>(value);
         };
         RasterImageDescriptor descriptor;
         descriptor.width = le32(0);

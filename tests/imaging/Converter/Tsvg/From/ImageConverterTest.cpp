@@ -8,6 +8,7 @@
 #include "common/System/SystemService.h"
 #include "common/String/String.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/DeviceNColorSpace.h"
 #include "imaging/Converter/Tsvg/From/ImageConverter.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
@@ -68,7 +69,8 @@ struct Fixtures {
         TsvgTest::writeFile(dir + "/placed.tsvg",
                             document("<g tsvg:page=\"0\" width=\"40\" height=\"20\"><path d=\"M 0 0 L 40 20\"/></g>"));
         TsvgTest::writeFile(dir + "/self.tsvg",
-                            document("<g tsvg:page=\"0\" width=\"40\" height=\"20\"><image xlink:href=\"self.tsvg\"/></g>"));
+                            document("<g tsvg:page=\"0\" width=\"40\" height=\"20\">"
+                                     "<image xlink:href=\"self.tsvg\"/></g>"));
         TsvgTest::writeFile(dir + "/pageone.tsvg", document("<g tsvg:page=\"1\" width=\"40\" height=\"20\"/>"));
         TsvgTest::writeFile(dir + "/broken.tsvg", "<svg><g></svg>");
         TsvgTest::writeFile(dir + "/samples.bin", encode(PDF::FilterType::FlateDecode, std::string(8, '\x0f')));
@@ -95,7 +97,8 @@ struct Loaded {
 std::unique_ptr<Loaded> load(const std::string& content, bool loadImageFiles = true) {
     auto loaded = std::make_unique<Loaded>();
     loaded->import.converter.SetLoadImageFiles(loadImageFiles);
-    loaded->import.dom = TsvgTest::parse(document("<g tsvg:page=\"1\" width=\"200\" height=\"100\">" + content + "</g>"));
+    loaded->import.dom =
+        TsvgTest::parse(document("<g tsvg:page=\"1\" width=\"200\" height=\"100\">" + content + "</g>"));
     if (!loaded->import.dom)
         return loaded;
     loaded->design = loaded->import.converter.Convert(loaded->import.dom->getDocumentElement(),
@@ -264,7 +267,8 @@ TEST(TsvgImages, DescriptorsGiveImagesTheirSpacesDecodeAndSize) {
     auto loaded = load(
         "<image><tsvg:image-descr tsvg:img-proof-coef=\"1\" tsvg:img-width=\"1\" tsvg:img-height=\"1\"/>"
         "<tsvg:image-descr tsvg:img-width=\"1000\" tsvg:img-height=\"500\" tsvg:img-bpc=\"8\" tsvg:img-resx=\"300\" "
-        "tsvg:img-resy=\"300\" tsvg:img-colorspace=\"3\" tsvg:img-content-enc=\"2\" tsvg:img-content-ref=\"samples.bin\" "
+        "tsvg:img-resy=\"300\" tsvg:img-colorspace=\"3\" tsvg:img-content-enc=\"2\" "
+        "tsvg:img-content-ref=\"samples.bin\" "
         "tsvg:img-alpha=\"1\" tsvg:img-alpha-ref=\"samples.bin\"/></image>"
         "<image><tsvg:image-descr tsvg:img-width=\"8\" tsvg:img-height=\"8\" tsvg:img-bpc=\"1\" "
         "tsvg:img-colorspace=\"2\" tsvg:img-content-enc=\"2\" tsvg:img-content-ref=\"samples.bin\"/></image>"
@@ -341,7 +345,8 @@ TEST(TsvgImages, ABadPictureIsLoggedAndLeftOut) {
          "<image tsvg:image-is-embedding-file=\"true\"><tsvg:image-file-data tsvg:image-file-extension=\"abcdefghi\">" +
              base64("x") + "</tsvg:image-file-data></image>",
          "Invalid file extension [abcdefghi]"},
-        {"only proofs", "<image><tsvg:image-descr tsvg:img-proof-coef=\"1\"/></image>", "Invalid TSVG imade descriptor"},
+        {"only proofs", "<image><tsvg:image-descr tsvg:img-proof-coef=\"1\"/></image>",
+         "Invalid TSVG imade descriptor"},
         {"colour space", descr + "tsvg:img-colorspace=\"5\"/></image>", "Unknown TSVG colorspace 5"},
         {"profile", "<image tsvg:profile-id=\"Nowhere\">" + descr.substr(7) + "tsvg:img-colorspace=\"3\"/></image>",
          "Can't resolve colorspace [Nowhere]"},
@@ -404,4 +409,63 @@ TEST(TsvgImages, PatternsAndShadingsAfterThePageAreFound) {
     auto path = std::dynamic_pointer_cast<DesignObject>(loaded->content().at(0));
     ASSERT_TRUE(path);
     EXPECT_FALSE(dynamic_cast<Path*>(path->GetObject().get())->GetPathStyle().fillColor.IsEmpty());
+}
+
+TEST(TsvgImages, APlacedTemplatesDeviceNColorantsTakeThePlacingTemplatesNames) {
+    const std::string library = R"(<metadata><tsvg:color_library>
+        <tsvg:color tsvg:col_name="Inner Orange" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="7"
+                    tsvg:col_c="0" tsvg:col_m="0.5" tsvg:col_y="1" tsvg:col_k="0"/>
+        <tsvg:color tsvg:col_name="Inner Blue" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="8"
+                    tsvg:col_c="1" tsvg:col_m="0.5" tsvg:col_y="0" tsvg:col_k="0"/>
+        </tsvg:color_library></metadata>)";
+    auto placedWith = [&](const std::string& colorants) {
+        return document(library + "<g tsvg:page=\"0\" width=\"40\" height=\"20\"><path d=\"M 0 0 L 40 20\">"
+                                  "<tsvg:fill_color tsvg:col_kind=\"6\" tsvg:col_devicen_colorants=\"" +
+                        colorants + "\" tsvg:col_devicen_components=\"1,0.5\"/></path></g>");
+    };
+    TsvgTest::writeFile(fixtures().dir + "/devicen.tsvg", placedWith("Inner Orange,Inner Blue"));
+    TsvgTest::writeFile(fixtures().dir + "/devicen-unknown.tsvg", placedWith("Nowhere"));
+    TsvgTest::writeFile(fixtures().dir + "/devicen-unmapped.tsvg", placedWith("Inner Orange"));
+    const std::string outer = R"(<metadata><tsvg:color_library>
+        <tsvg:color tsvg:col_name="Outer Orange" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="3"
+                    tsvg:col_c="0" tsvg:col_m="0.5" tsvg:col_y="1" tsvg:col_k="0"/>
+        <tsvg:color tsvg:col_name="Outer Blue" tsvg:col_kind="3" tsvg:col_space="1" tsvg:col_index="4"
+                    tsvg:col_c="1" tsvg:col_m="0.5" tsvg:col_y="0" tsvg:col_k="0"/>
+        </tsvg:color_library></metadata>)";
+    auto placing = [](const std::string& file, const std::string& map) {
+        return "<image xlink:href=\"" + file + "\" tsvg:grayscale_image=\"4\">" + map + "</image>";
+    };
+    const std::string map = "<tsvg:color tsvg:col_locindex=\"7\" tsvg:col_index=\"3\"/>"
+                            "<tsvg:color tsvg:col_locindex=\"8\" tsvg:col_index=\"4\"/>";
+
+    auto fillOfPlacedPath = [](const Loaded& loaded, size_t index) -> ColorInstance {
+        ImageReference* reference = referenceOf(loaded.content().at(index));
+        auto group = reference ? std::dynamic_pointer_cast<DesignGroup>(reference->GetContent()) : nullptr;
+        auto page = group ? std::dynamic_pointer_cast<DesignGroup>(group->GetChildren().at(0)) : nullptr;
+        auto object = page ? std::dynamic_pointer_cast<DesignObject>(page->GetChildren().at(0)) : nullptr;
+        auto path = object ? std::dynamic_pointer_cast<Path>(object->GetObject()) : nullptr;
+        return path ? path->GetPathStyle().fillColor : ColorInstance();
+    };
+
+    const size_t before = VytTest::LogText().size();
+    auto loaded = std::make_unique<Loaded>();
+    loaded->import.dom = TsvgTest::parse(document(
+        outer + "<g tsvg:page=\"1\" width=\"200\" height=\"100\">" + placing("devicen.tsvg", map) +
+        placing("devicen-unknown.tsvg", map) +
+        placing("devicen-unmapped.tsvg", "<tsvg:color tsvg:col_locindex=\"8\" tsvg:col_index=\"4\"/>") + "</g>"));
+    ASSERT_TRUE(loaded->import.dom);
+    loaded->design = loaded->import.converter.Convert(loaded->import.dom->getDocumentElement(),
+                                                      CommonUtils::String::UTF8ToUTF16(fixtures().dir + "/"));
+    ASSERT_EQ(loaded->content().size(), 3u);
+    const ColorInstance mapped = fillOfPlacedPath(*loaded, 0);
+    auto space = std::dynamic_pointer_cast<DeviceNColorSpace>(mapped.GetColorSpace());
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->GetColorantNames(), (std::vector<std::string>{"Outer Orange", "Outer Blue"}));
+    // A colorant the placed library lacks, or whose index is not mapped,
+    // leaves the colour empty with its reason logged.
+    EXPECT_TRUE(fillOfPlacedPath(*loaded, 1).IsEmpty());
+    EXPECT_TRUE(fillOfPlacedPath(*loaded, 2).IsEmpty());
+    const std::string log = VytTest::LogText().substr(before);
+    EXPECT_NE(log.find("Can't find deviceN colorant: Nowhere"), std::string::npos) << log;
+    EXPECT_NE(log.find("Can't find mapped deviceN colorant: 7"), std::string::npos) << log;
 }
