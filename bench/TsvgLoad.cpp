@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -64,9 +65,14 @@ int main(int argc, char** argv) {
     }
     static Tovarn::Services::Posix::PosixSystemService service;
     CommonUtils::SystemService::SetProvider(&service);
+    // Pictures a template carries are written out while it loads: into a
+    // folder of this run, removed at the end, never the working folder.
+    const char* tmp = std::getenv("TMPDIR");
+    CommonUtils::SystemService::SetTempDirectory(tmp && *tmp ? tmp : "/tmp");
     xercesc::XMLPlatformUtils::Initialize();
     const int status = VytBench::RunWithLog("tsvg-load", arguments.has("--keep-log"),
                                             [&](const std::string&) { return loadAndSave(arguments); });
     xercesc::XMLPlatformUtils::Terminate();
+    CommonUtils::SystemService::CleanMyTmpDirectory(true);
     return status;
 }
