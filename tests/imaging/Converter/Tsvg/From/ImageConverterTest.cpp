@@ -82,7 +82,21 @@ const Fixtures& fixtures() {
     return files;
 }
 
+// Pictures written while a template loads go into a folder of the test,
+// removed with it.
+struct RunFolder {
+    RunFolder() {
+        fixtures();
+        CommonUtils::SystemService::SetTempDirectory(VytTest::TempDir());
+    }
+    ~RunFolder() {
+        CommonUtils::SystemService::CleanMyTmpDirectory(true);
+        CommonUtils::SystemService::SetTempDirectory("");
+    }
+};
+
 struct Loaded {
+    RunFolder folder;
     TsvgTest::Import import;
     std::shared_ptr<Design> design;
     // The page element's content in reading order.
