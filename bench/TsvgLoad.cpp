@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     }
     static Tovarn::Services::Posix::PosixSystemService service;
     CommonUtils::SystemService::SetProvider(&service);
-    // Embedded fonts are written to a per-run folder, as in a run.
+    // Embedded fonts and pictures are written out while a template loads:
+    // into a folder of this run, removed at the end, never the working folder.
     const char* tmp = std::getenv("TMPDIR");
     CommonUtils::SystemService::SetTempDirectory(tmp && *tmp ? tmp : "/tmp");
     xercesc::XMLPlatformUtils::Initialize();

@@ -250,7 +250,9 @@ std::shared_ptr<Design> DocumentFileLoader::loadTSVG(const std::string& path, bo
         converter.SetImportFlag(true);
         converter.SetResolveVariables(false);
         converter.SetPrintable(true);
-        std::shared_ptr<Design> design = converter.Convert(root, std::u16string());
+        // Pictures the template names by relative path stand beside it.
+        std::shared_ptr<Design> design =
+            converter.Convert(root, CommonUtils::String::UTF8ToUTF16(CommonUtils::File::GetDirectory(path)));
         if (rejectEmpty && design->IsEmpty())
             throw EmptyFile;
         ToTSVGCoordSpaceConverter flip;

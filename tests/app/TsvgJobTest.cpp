@@ -4,6 +4,7 @@
 #include "JobFixture.h"
 #include "pdf/Filters/Encoder.h"
 #include "pdf/Filters/FlateParameters.h"
+#include "tests/imaging/Converter/Tsvg/TsvgTestSupport.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -163,8 +164,10 @@ TEST_F(TsvgJobTest, APageOfShapesLandsWhereItsCoordinatesSay) {
     const std::string text = log();
     EXPECT_TRUE(contains(text, "Can't find resource color by index 99")) << text;
     EXPECT_TRUE(contains(text, "Bad vector for matrix")) << text;
-    EXPECT_TRUE(contains(text, "TSVG elements not read yet, skipped: image")) << text;
+    EXPECT_FALSE(contains(text, "TSVG elements not read yet")) << text;
     EXPECT_TRUE(contains(text, "tag foreignObject is absent")) << text;
+    // A picture whose file is missing is logged and left out.
+    EXPECT_TRUE(contains(text, "Can't open the file.")) << text;
 
     for (const char* pdf : {"out.pdf", "orange.pdf"}) {
         RunResult check = tool({"qpdf", "--check", pdf});
@@ -524,4 +527,148 @@ TEST_F(TsvgJobTest, DeeplyNestedGroupsEndQuickly) {
     EXPECT_EQ(result.exitCode, 0) << result.err << log().substr(0, 2000);
     EXPECT_TRUE(contains(log(), "TSVG groups nested too deep"));
     EXPECT_TRUE(exists("out.pdf"));
+}
+
+namespace {
+
+// A picture of 40 x 20 pixels: red, with a black square of 10 x 10 in its
+// top-left corner, so that a mirrored or turned picture shows.
+std::string markedPixels(int width, int height, int mark) {
+    std::string pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels += x < mark && y < mark ? std::string(3, '\0') : std::string("\xff\0\0", 3);
+    return pixels;
+}
+
+std::string markedPpm(int width, int height, int mark) {
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" + markedPixels(width, height, mark);
+}
+
+const char* const MarkedEps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n"
+                              "1 0 0 setrgbcolor 0 0 40 20 rectfill 0 setgray 0 10 10 10 rectfill\nshowpage\n";
+
+// The same picture as a template page, y down.
+const char* const MarkedTemplate =
+    "<?xml version=\"1.0\"?>\n<svg xmlns:tsvg=\"x\"><g tsvg:page=\"0\" width=\"40\" height=\"20\">"
+    "<path d=\"M 0 0 L 40 0 L 40 20 L 0 20 Z\"><tsvg:fill_color tsvg:col_kind=\"1\" tsvg:col_m=\"1\" "
+    "tsvg:col_y=\"1\"/></path><path d=\"M 0 0 L 10 0 L 10 10 L 0 10 Z\"><tsvg:fill_color tsvg:col_kind=\"1\" "
+    "tsvg:col_k=\"1\"/></path></g></svg>\n";
+
+std::string placed(int x, int y) {
+    return "transform=\"matrix(1,0,0,1," + std::to_string(x) + "," + std::to_string(y) + ")\"";
+}
+
+} // namespace
+
+TEST_F(TsvgJobTest, PicturesLandUprightWhereTheTemplateSays) {
+    // The template and its pictures stand in a folder of their own; the job
+    // runs elsewhere and names the template by a relative path.
+    fs::create_directories(path("tpl"));
+    auto in = [&](const std::string& name) { return "tpl/" + name; };
+    WriteFile(path("marked.ppm"), markedPpm(40, 20, 10));
+    WriteFile(path("big.ppm"), markedPpm(150, 75, 40));
+    ASSERT_EQ(tool({"convert", "marked.ppm", in("marked.png")}).exitCode, 0);
+    ASSERT_EQ(tool({"convert", "marked.ppm", "-quality", "95", "marked.jpg"}).exitCode, 0);
+    ASSERT_EQ(tool({"convert", "-units", "PixelsPerInch", "-density", "300", "big.ppm", in("big.tif")}).exitCode, 0);
+    WriteFile(path(in("marked.pdf")),
+              TsvgTest::onePagePdf(40, 20, "1 0 0 rg 0 0 40 20 re f 0 0 0 rg 0 10 10 10 re f"));
+    WriteFile(path(in("marked.eps")), MarkedEps);
+    WriteFile(path(in("marked.tsvg")), MarkedTemplate);
+    WriteFile(path(in("samples.bin")), encode(PDF::FilterType::FlateDecode, markedPixels(40, 20, 10)));
+
+    std::string header(30, '\0');
+    header[0] = 40;
+    header[4] = 20;
+    header[8] = 1; // RGB
+    const std::string oldImage = base64(header + markedPixels(40, 20, 10));
+
+    std::string page = "<g tsvg:page=\"1\" width=\"400\" height=\"200\">\n";
+    // Row 1, top at y = 10: files by reference, placed by transform.
+    page += "<image xlink:href=\"marked.png\" " + placed(10, 10) + "/>\n";
+    page += "<image xlink:href=\"big.tif\" transform=\"matrix(0.24,0,0,0.24,60,10)\"/>\n";
+    page += "<image xlink:href=\"marked.pdf\" " + placed(110, 10) + "/>\n";
+    page += "<image xlink:href=\"marked.eps\" " + placed(160, 10) + "/>\n";
+    page += "<image xlink:href=\"marked.tsvg\" " + placed(210, 10) + "/>\n";
+    // Row 2, top at y = 60: pictures the template carries.
+    page += "<image tsvg:image-is-embedding-file=\"true\" " + placed(10, 60) +
+            "><tsvg:image-file-data tsvg:image-file-extension=\"PNG\">" + base64(ReadFile(path(in("marked.png")))) +
+            "</tsvg:image-file-data></image>\n";
+    page += "<image tsvg:is-org-img=\"true\" " + placed(60, 60) + ">" + base64(ReadFile(path("marked.jpg"))) +
+            "</image>\n";
+    page += "<image " + placed(110, 60) +
+            "><tsvg:image-descr tsvg:img-width=\"40\" tsvg:img-height=\"20\" tsvg:img-bpc=\"8\" "
+            "tsvg:img-colorspace=\"3\" tsvg:img-content-enc=\"2\" tsvg:img-content-ref=\"samples.bin\"/></image>\n";
+    page += "<image " + placed(160, 60) + ">" + oldImage + "</image>\n";
+    page += "<image tsvg:image_is_group=\"true\" " + placed(210, 60) + "><g>" +
+            filled("M 0 0 L 40 0 L 40 20 L 0 20 Z", "tsvg:col_kind=\"1\" tsvg:col_m=\"1\" tsvg:col_y=\"1\"") +
+            filled("M 0 0 L 10 0 L 10 10 L 0 10 Z", Black) + "</g></image>\n";
+    // Row 3, top at y = 110: placed by position, centred on it; one clipped
+    // to its left half.
+    page += "<image xlink:href=\"marked.png\" x=\"30\" y=\"120\"/>\n";
+    page += "<image xlink:href=\"big.tif\" x=\"78\" y=\"119\"/>\n";
+    page += "<image xlink:href=\"marked.png\" " + placed(110, 110) +
+            "><path d=\"M 0 0 L 20 0 L 20 20 L 0 20 Z\"/></image>\n";
+    // An image variable stays a placeholder.
+    page += "<image tsvg:image-variable=\"photo\" tsvg:original_image_width=\"40\" "
+            "tsvg:original_image_height=\"20\" tsvg:image-align=\"Center-Bottom\" " +
+            placed(160, 110) + "/>\n";
+    page += "</g>\n";
+    WriteFile(path(in("in.tsvg")), tsvg(page));
+
+    // EPS pages come through Ghostscript.
+    WriteFile(path("config.lua"), "config = { bin = \"/usr/bin/\" }");
+    RunResult result = runJob(R"(
+        local document = zrn.Document()
+        document:load("tpl/in.tsvg")
+        document:save("out.pdf")
+    )");
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    EXPECT_FALSE(contains(log(), "Exception")) << log();
+    EXPECT_EQ(tool({"qpdf", "--check", "out.pdf"}).exitCode, 0);
+    ASSERT_EQ(tool({"pdftoppm", "-r", "72", "out.pdf", "page"}).exitCode, 0);
+    const Image page1 = readPnm(path("page-1.ppm"));
+    ASSERT_EQ(page1.width, 400);
+    ASSERT_EQ(page1.height, 200);
+    auto sum = [&](int x, int y) { return page1.at(x, y, 0) + page1.at(x, y, 1) + page1.at(x, y, 2); };
+    auto dark = [&](int x, int y) { return sum(x, y) < 150; };
+    auto red = [&](int x, int y) { return page1.at(x, y, 0) > 180 && page1.at(x, y, 1) < 90 && page1.at(x, y, 2) < 90; };
+    auto white = [&](int x, int y) { return sum(x, y) > 740; };
+    auto at = [&](int x, int y) {
+        return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(page1.at(x, y, 0)) + " " +
+               std::to_string(page1.at(x, y, 1)) + " " + std::to_string(page1.at(x, y, 2));
+    };
+    // Each picture's box of 40 x 20 (the 300 dpi TIFF's of 36 x 18) from
+    // its top-left corner: the mark there, red elsewhere, white around.
+    const struct {
+        const char* name;
+        int x, y, width, height, mark;
+    } pictures[] = {
+        {"PNG", 10, 10, 40, 20, 10},
+        {"TIFF by transform", 60, 10, 36, 18, 9},
+        {"PDF", 110, 10, 40, 20, 10},
+        {"EPS", 160, 10, 40, 20, 10},
+        {"template", 210, 10, 40, 20, 10},
+        {"embedded PNG", 10, 60, 40, 20, 10},
+        {"original JPEG", 60, 60, 40, 20, 10},
+        {"descriptor", 110, 60, 40, 20, 10},
+        {"old descriptor", 160, 60, 40, 20, 10},
+        {"vector group", 210, 60, 40, 20, 10},
+        {"PNG by position", 10, 110, 40, 20, 10},
+        {"TIFF by position", 60, 110, 36, 18, 9},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
+        EXPECT_TRUE(dark(p.x + 2, p.y + 2)) << at(p.x + 2, p.y + 2);
+        EXPECT_TRUE(dark(p.x + p.mark - 3, p.y + p.mark - 3)) << at(p.x + p.mark - 3, p.y + p.mark - 3);
+        EXPECT_TRUE(red(p.x + p.width - 3, p.y + 2)) << at(p.x + p.width - 3, p.y + 2);
+        EXPECT_TRUE(red(p.x + 2, p.y + p.height - 3)) << at(p.x + 2, p.y + p.height - 3);
+        EXPECT_TRUE(red(p.x + p.width - 3, p.y + p.height - 3)) << at(p.x + p.width - 3, p.y + p.height - 3);
+        EXPECT_TRUE(white(p.x + p.width + 2, p.y + p.height / 2)) << at(p.x + p.width + 2, p.y + p.height / 2);
+        EXPECT_TRUE(white(p.x + p.width / 2, p.y + p.height + 2)) << at(p.x + p.width / 2, p.y + p.height + 2);
+    }
+    // Clipped to its left half.
+    EXPECT_TRUE(dark(112, 112)) << at(112, 112);
+    EXPECT_TRUE(red(117, 127)) << at(117, 127);
+    EXPECT_TRUE(white(140, 120)) << at(140, 120);
 }

@@ -209,9 +209,43 @@ ColorInstance ColorConverter::convertPattern(const DOMElement* element) {
     VYT_CATCH
 }
 
+std::string ColorConverter::placingColorants(const std::string& colorants) {
+    VYT_TRY {
+        std::shared_ptr<ColorManager> manager = managerOf(*m_context);
+        const std::map<int, int>& map = m_context->GetColorIndexMap();
+        std::vector<std::string> names;
+        Utils::Split(colorants.c_str(), ',', names);
+        std::string result;
+        for (const std::string& name : names) {
+            // The placed template's library colour of that name.
+            TsvgResources::ColorResource record;
+            try {
+                record = m_context->GetResources().GetColorResourceByName(name);
+            } catch (const std::exception&) {
+                VYT_THROW("Can't find deviceN colorant: %s", name.c_str());
+            }
+            if (!std::dynamic_pointer_cast<DesignNamedColorSpace>(manager->GetColorSpace(record.resourceId)))
+                VYT_THROW("Mapped deviceN colorant not a design named: %s", name.c_str());
+            auto mapped = map.find(record.index);
+            if (mapped == map.end())
+                VYT_THROW("Can't find mapped deviceN colorant: %i", record.index);
+            std::shared_ptr<DesignNamedColorSpace> placing = manager->GetDesignNamedColorSpace(mapped->second, false);
+            if (!placing)
+                VYT_THROW("Mapped deviceN colorant not a design named: %i", mapped->second);
+            if (!result.empty())
+                result += ",";
+            result += placing->GetName();
+        }
+        return result;
+    }
+    VYT_CATCH
+}
+
 ColorInstance ColorConverter::ConvertDeviceN(const DOMElement* element) {
     VYT_TRY {
-        const std::string colorants = Utils::Text(element, TsvgName::ColDeviceNColorants);
+        std::string colorants = Utils::Text(element, TsvgName::ColDeviceNColorants);
+        if (!m_context->GetColorIndexMap().empty())
+            colorants = placingColorants(colorants);
         std::shared_ptr<ColorSpace> space = ColorManagerConverter(m_context).ConvertDeviceN(colorants);
         if (!space)
             VYT_THROW("Can't resolve DeviceN");

@@ -34,6 +34,10 @@ private:
     ColorInstance convertShading(const XERCES_CPP_NAMESPACE::DOMElement* element);
     ColorInstance convertPattern(const XERCES_CPP_NAMESPACE::DOMElement* element);
     ColorInstance ConvertDeviceN(const XERCES_CPP_NAMESPACE::DOMElement* element);
+    // In a placed template: each colorant's library colour, by its index
+    // through the colour index map, becomes the placing template's named
+    // colour of the mapped index, whose name replaces the colorant.
+    std::string placingColorants(const std::string& colorants);
 
     Context* m_context;
 };

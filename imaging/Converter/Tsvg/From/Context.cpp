@@ -15,7 +15,8 @@ namespace ConverterFromTSVG {
 
 Context::Context() = default;
 
-Context::Context(const Context* parent) : m_resources(parent ? &parent->m_resources : nullptr) {}
+Context::Context(const Context* parent)
+    : m_resources(parent ? &parent->m_resources : nullptr), m_nestingDepth(parent ? parent->m_nestingDepth + 1 : 0) {}
 
 Context::~Context() = default;
 

@@ -89,6 +89,9 @@ public:
     void SetFontManager(const std::shared_ptr<FontManager>& manager);
     void SetColorIndexMap(const std::map<int, int>& map) { m_colorIndexMap = map; }
     const std::map<int, int>& GetColorIndexMap() const { return m_colorIndexMap; }
+    // How many placed templates enclose this one: 0 for a template loaded
+    // itself, one more for each derived context.
+    int GetNestingDepth() const { return m_nestingDepth; }
     TsvgResources& GetResources() { return m_resources; }
     const TsvgResources& GetResources() const { return m_resources; }
 
@@ -123,6 +126,7 @@ private:
     std::map<int, int> m_colorIndexMap;
     TsvgResources m_resources;
     std::set<std::string> m_skipped;
+    int m_nestingDepth = 0;
 };
 
 } // namespace ConverterFromTSVG

@@ -69,14 +69,16 @@ std::shared_ptr<Design> DesignConverter::Convert(const DOMElement* root, const s
             if (IsNamed(child, TsvgName::Metadata))
                 readMetadata(child, spotFlag);
 
+        // Patterns and shadings are the document's, wherever they stand:
+        // a page finds those that follow it too.
+        for (DOMElement* child = Utils::FirstChild(root); child; child = Utils::NextSibling(child))
+            readResource(child);
         for (DOMElement* child = Utils::FirstChild(root); child; child = Utils::NextSibling(child)) {
             if (isPage(child)) {
                 std::shared_ptr<DesignPage> page = PageConverter(this).Convert(child);
                 if (!page)
                     VYT_THROW("Can't convert TSVG page");
                 design->AddPage(page);
-            } else {
-                readResource(child);
             }
         }
         LogSkipped();
@@ -103,16 +105,14 @@ std::shared_ptr<DesignGroup> DesignConverter::ImportPage(const std::shared_ptr<D
             }
         }
 
+        for (DOMElement* child = Utils::FirstChild(root); child; child = Utils::NextSibling(child))
+            readResource(child);
         std::shared_ptr<DesignPage> page;
-        for (DOMElement* child = Utils::FirstChild(root); child; child = Utils::NextSibling(child)) {
-            if (isPage(child)) {
-                if (page || Utils::Int(child, TsvgName::Page) != pageId)
-                    continue;
+        for (DOMElement* child = Utils::FirstChild(root); child && !page; child = Utils::NextSibling(child)) {
+            if (isPage(child) && Utils::Int(child, TsvgName::Page) == pageId) {
                 page = PageConverter(this).Convert(child);
                 if (!page)
                     VYT_THROW("Can't convert TSVG page");
-            } else {
-                readResource(child);
             }
         }
         LogSkipped();

@@ -20,8 +20,8 @@ namespace ConverterFromTSVG {
 
 // The entry of template import, built on its context: set the context's
 // managers and flags, then convert. The libraries of every "metadata" child
-// of the root are read first, wherever they stand; then pages, in document
-// order.
+// of the root are read first, wherever they stand; then patterns and
+// shadings, in document order; then pages, in document order.
 class DesignConverter : public Context {
 public:
     DesignConverter() = default;
@@ -41,7 +41,7 @@ public:
 
 private:
     void readMetadata(const XERCES_CPP_NAMESPACE::DOMElement* metadata, bool spotFlag);
-    // Patterns and shadings, whose readers are still to come.
+    // A pattern or a shading; other elements are passed over.
     void readResource(const XERCES_CPP_NAMESPACE::DOMElement* element);
 };
 

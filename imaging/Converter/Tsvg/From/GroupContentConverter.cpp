@@ -5,6 +5,7 @@
 #include "imaging/Converter/Tsvg/From/Context.h"
 #include "imaging/Converter/Tsvg/From/DivConverter.h"
 #include "imaging/Converter/Tsvg/From/GroupConverter.h"
+#include "imaging/Converter/Tsvg/From/ImageConverter.h"
 #include "imaging/Converter/Tsvg/From/PathConverter.h"
 #include "imaging/Converter/Tsvg/From/StaticTextConverter.h"
 #include "imaging/Converter/Tsvg/From/Utils.h"
@@ -50,7 +51,7 @@ void GroupContentConverter::convertChild(const DOMElement* child) {
         } else if (IsNamed(child, TsvgName::Switch)) {
             object = StaticTextConverter(m_context).Convert(child);
         } else if (IsNamed(child, TsvgName::Image)) {
-            m_context->NoteSkipped(CommonUtils::String::UTF16ToUTF8(child->getTagName()));
+            object = ImageConverter(m_context).Convert(child);
         }
         if (!object)
             return;

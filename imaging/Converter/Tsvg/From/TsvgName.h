@@ -172,6 +172,7 @@ namespace ConverterFromTSVG {
     NAME(ImageAlign, u"tsvg:image-align")                                              \
     NAME(ImageVisibleIfVar, u"tsvg:image-visible-if-var")                              \
     NAME(ImageVarScript, u"tsvg:image-var-script")                                     \
+    NAME(FromEps, u"tsvg:from_eps")                                                    \
     NAME(P, u"p")                                                                      \
     NAME(Span, u"span")                                                                \
     NAME(Break, u"tsvg:break")                                                         \

@@ -164,5 +164,15 @@ void TsvgResources::AddImageFile(const ImageFile& file, bool unique) {
     m_imageFiles.push_back(file);
 }
 
+std::u16string TsvgResources::GetWrittenFile(const std::string& key) const {
+    auto found = m_writtenFiles.find(key);
+    return found == m_writtenFiles.end() ? std::u16string() : found->second;
+}
+
+std::shared_ptr<RasterImage> TsvgResources::GetRaster(const std::string& path) const {
+    auto found = m_rasters.find(path);
+    return found == m_rasters.end() ? nullptr : found->second;
+}
+
 } // namespace ConverterFromTSVG
 } // namespace ZRN

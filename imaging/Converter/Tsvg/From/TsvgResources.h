@@ -10,6 +10,7 @@
 namespace ZRN {
 
 class FontManager;
+class RasterImage;
 
 namespace ConverterFromTSVG {
 
@@ -93,6 +94,15 @@ public:
     void AddImageFile(const ImageFile& file, bool unique);
     const std::vector<ImageFile>& GetImageFiles() const { return m_imageFiles; }
 
+    // Pictures the import wrote or read, so that the same bytes placed many
+    // times are written and read once. Files written from the template's
+    // content, by content hash and extension; empty when none was.
+    void AddWrittenFile(const std::string& key, const std::u16string& path) { m_writtenFiles[key] = path; }
+    std::u16string GetWrittenFile(const std::string& key) const;
+    // Raster images read from files, by UTF-8 path; null when none was.
+    void AddRaster(const std::string& path, const std::shared_ptr<RasterImage>& image) { m_rasters[path] = image; }
+    std::shared_ptr<RasterImage> GetRaster(const std::string& path) const;
+
 private:
     const ColorResource* findColorByIndex(int index) const;
     const ColorResource* findColorByName(const std::string& name) const;
@@ -105,6 +115,8 @@ private:
     std::vector<ColorResource> m_colors;
     std::vector<FontResource> m_fonts;
     std::vector<ImageFile> m_imageFiles;
+    std::map<std::string, std::u16string> m_writtenFiles;
+    std::map<std::string, std::shared_ptr<RasterImage>> m_rasters;
     const TsvgResources* m_parent;
 };
 

@@ -16,6 +16,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <charconv>
 #include <climits>
@@ -270,11 +271,53 @@ const XMLCh* Raw(const DOMElement* element, TsvgName name) {
     return element ? element->getAttribute(NameOf(name)) : empty;
 }
 
-DOMElement* FirstBelow(const DOMElement* element, TsvgName name) {
+namespace {
+
+// Walks the elements below `element` in document order, calling `visit` on
+// each of that name until it returns false. The walk keeps no state in the
+// document: the library's tag-name lists are cached per document and slow
+// down as they accumulate.
+template <class Visit>
+void walkBelow(const DOMElement* element, TsvgName name, Visit visit) {
     if (!element)
-        return nullptr;
-    DOMNodeList* found = const_cast<DOMElement*>(element)->getElementsByTagName(NameOf(name));
-    return found && found->getLength() ? static_cast<DOMElement*>(found->item(0)) : nullptr;
+        return;
+    const XMLCh* wanted = NameOf(name);
+    const DOMElement* current = element->getFirstElementChild();
+    while (current) {
+        if (XMLString::equals(current->getTagName(), wanted) && !visit(const_cast<DOMElement*>(current)))
+            return;
+        if (const DOMElement* child = current->getFirstElementChild()) {
+            current = child;
+            continue;
+        }
+        while (current && current != element && !current->getNextElementSibling()) {
+            const DOMNode* parent = current->getParentNode();
+            current = parent && parent->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<const DOMElement*>(parent)
+                                                                               : nullptr;
+        }
+        if (!current || current == element)
+            return;
+        current = current->getNextElementSibling();
+    }
+}
+
+} // namespace
+
+DOMElement* FirstBelow(const DOMElement* element, TsvgName name) {
+    DOMElement* found = nullptr;
+    walkBelow(element, name, [&found](DOMElement* match) {
+        found = match;
+        return false;
+    });
+    return found;
+}
+
+void AllBelow(const DOMElement* element, TsvgName name, std::vector<DOMElement*>& found) {
+    found.clear();
+    walkBelow(element, name, [&found](DOMElement* match) {
+        found.push_back(match);
+        return true;
+    });
 }
 
 DOMElement* FirstChild(const DOMElement* element) {

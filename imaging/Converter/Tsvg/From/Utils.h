@@ -66,6 +66,9 @@ const XMLCh* Raw(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name)
 // The first element of that name below the element, at any depth, in
 // document order; null when there is none.
 XERCES_CPP_NAMESPACE::DOMElement* FirstBelow(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name);
+// Every element of that name below the element, in document order.
+void AllBelow(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name,
+              std::vector<XERCES_CPP_NAMESPACE::DOMElement*>& found);
 
 // Child elements in document order (text and comments are not elements).
 XERCES_CPP_NAMESPACE::DOMElement* FirstChild(const XERCES_CPP_NAMESPACE::DOMElement* element);
