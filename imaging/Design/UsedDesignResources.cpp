@@ -49,24 +49,9 @@ UsedDesignResources::UsedDesignResources(const UsedDesignResources& other)
 }
 
 UsedDesignResources& UsedDesignResources::operator=(const UsedDesignResources& other) {
-    if (this != &other) {
-        UsedDesignResources copy(other);
-        std::swap(m_hasPages, copy.m_hasPages);
-        m_colorSpaces.swap(copy.m_colorSpaces);
-        m_shadings.swap(copy.m_shadings);
-        m_patterns.swap(copy.m_patterns);
-        m_images.swap(copy.m_images);
-        m_fonts.swap(copy.m_fonts);
-        m_softMasks.swap(copy.m_softMasks);
-        m_forms.swap(copy.m_forms);
-        m_usesGray = copy.m_usesGray;
-        m_usesRGB = copy.m_usesRGB;
-        m_usesCMYK = copy.m_usesCMYK;
-        m_usesCIE = copy.m_usesCIE;
-        m_empty = copy.m_empty;
-        m_usesTransparency = copy.m_usesTransparency;
-        m_pages.swap(copy.m_pages);
-    }
+    // Copied first, so that a failing copy leaves this record as it was.
+    if (this != &other)
+        *this = UsedDesignResources(other);
     return *this;
 }
 
@@ -181,28 +166,27 @@ UsedDesignResources& UsedDesignResources::GetPage(int32_t pageId) {
     VYT_CATCH
 }
 
+template <class Test>
+bool UsedDesignResources::anyRecord(Test test) const {
+    if (!m_hasPages)
+        return test(*this);
+    for (const auto& page : m_pages) {
+        if (test(*page.second))
+            return true;
+    }
+    return false;
+}
+
 bool UsedDesignResources::IsEmpty() const {
     VYT_TRY {
-        if (!m_hasPages)
-            return m_empty;
-        for (const auto& page : m_pages) {
-            if (!page.second->m_empty)
-                return false;
-        }
-        return true;
+        return !anyRecord([](const UsedDesignResources& record) { return !record.m_empty; });
     }
     VYT_CATCH
 }
 
 bool UsedDesignResources::HasFonts() const {
     VYT_TRY {
-        if (!m_hasPages)
-            return !m_fonts.empty();
-        for (const auto& page : m_pages) {
-            if (!page.second->m_fonts.empty())
-                return true;
-        }
-        return false;
+        return anyRecord([](const UsedDesignResources& record) { return !record.m_fonts.empty(); });
     }
     VYT_CATCH
 }
@@ -272,19 +256,17 @@ UsedDesignResources::FormList UsedDesignResources::GetAllForms() const {
 
 std::string UsedDesignResources::GetSoftMaskKey(const DesignSoftMaskGroup* softMask) const {
     VYT_TRY {
-        if (m_hasPages) {
-            for (const auto& page : m_pages) {
-                std::string key = page.second->GetSoftMaskKey(softMask);
-                if (!key.empty())
-                    return key;
+        std::string key;
+        anyRecord([&](const UsedDesignResources& record) {
+            for (const auto& entry : record.m_softMasks) {
+                if (entry.second.get() == softMask) {
+                    key = entry.first;
+                    break;
+                }
             }
-            return std::string();
-        }
-        for (const auto& entry : m_softMasks) {
-            if (entry.second.get() == softMask)
-                return entry.first;
-        }
-        return std::string();
+            return !key.empty();
+        });
+        return key;
     }
     VYT_CATCH
 }

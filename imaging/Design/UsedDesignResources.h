@@ -42,6 +42,8 @@ public:
     // Page records are copied, the resources shared.
     UsedDesignResources(const UsedDesignResources& other);
     UsedDesignResources& operator=(const UsedDesignResources& other);
+    UsedDesignResources(UsedDesignResources&& other) = default;
+    UsedDesignResources& operator=(UsedDesignResources&& other) = default;
 
     // A page record answers itself; a root its record of the page, made
     // empty when there is none yet.
@@ -97,6 +99,11 @@ public:
 private:
     template <class Map, class Member>
     Map collect(Member member) const;
+    // Whether the test holds for a record: a root's page records in
+    // ascending page id, stopping at the first that passes; a page record
+    // itself.
+    template <class Test>
+    bool anyRecord(Test test) const;
 
     int32_t m_hasPages;
     ColorSpaceMap m_colorSpaces;

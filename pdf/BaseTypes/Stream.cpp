@@ -27,20 +27,21 @@ namespace PDF {
 
 namespace {
 
+void setPredictorEntries(Dictionary& dictionary, const PredictorParameters& parameters) {
+    dictionary.Set("Predictor", Integer::Create(parameters.GetPredictor()));
+    dictionary.Set("Colors", Integer::Create(parameters.GetColors()));
+    dictionary.Set("BitsPerComponent", Integer::Create(parameters.GetBitsPerComponent()));
+    dictionary.Set("Columns", Integer::Create(parameters.GetColumns()));
+}
+
 // The DecodeParms entries of one filter entry; empty when it has none.
 std::shared_ptr<Dictionary> decodeParmsOf(const Filter& filter) {
     const std::shared_ptr<FilterParameters>& parameters = filter.GetParameters();
     auto dictionary = Dictionary::Create();
     if (auto flate = ObjectCast<FlateParameters>(parameters)) {
-        dictionary->Set("Predictor", Integer::Create(flate->GetPredictor()));
-        dictionary->Set("Colors", Integer::Create(flate->GetColors()));
-        dictionary->Set("BitsPerComponent", Integer::Create(flate->GetBitsPerComponent()));
-        dictionary->Set("Columns", Integer::Create(flate->GetColumns()));
+        setPredictorEntries(*dictionary, *flate);
     } else if (auto lzw = ObjectCast<LZWParameters>(parameters)) {
-        dictionary->Set("Predictor", Integer::Create(lzw->GetPredictor()));
-        dictionary->Set("Colors", Integer::Create(lzw->GetColors()));
-        dictionary->Set("BitsPerComponent", Integer::Create(lzw->GetBitsPerComponent()));
-        dictionary->Set("Columns", Integer::Create(lzw->GetColumns()));
+        setPredictorEntries(*dictionary, *lzw);
         dictionary->Set("EarlyChange", Integer::Create(lzw->GetEarlyChange()));
     } else if (auto ccitt = ObjectCast<CCITTFaxParameters>(parameters)) {
         dictionary->Set("K", Integer::Create(ccitt->GetK()));

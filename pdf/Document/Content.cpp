@@ -7,6 +7,7 @@
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Operation.h"
+#include "pdf/Filters/DataSourceEncoder.h"
 #include "pdf/Filters/Filter.h"
 #include "pdf/Generating/ContentGenerator.h"
 
@@ -71,14 +72,27 @@ void Content::GenerateStreamTo(const std::shared_ptr<Stream>& stream, bool flate
         if (!stream)
             VYT_THROW("Null stream");
         auto source = MemoryDataSource::Create();
-        // Applied when the document is written.
         if (flate)
             source->AddFilter(Filter::Create(FilterType::FlateDecode, false));
         std::ostream& output = source->GetOutputStream();
         ContentGenerator(output).Generate(std::static_pointer_cast<Content>(Object::shared_from_this()));
         if (!output)
             VYT_THROW("Can't write content stream data");
-        stream->SetDataSource(source);
+        // Compressed at once rather than when the document is written: the
+        // document holds every page's and form's content until then, and the
+        // text is several times the size of its compressed bytes.
+        if (flate)
+            stream->SetDataSource(DataSourceEncoder().Encoded(source));
+        else
+            stream->SetDataSource(source);
+    }
+    VYT_CATCH
+}
+
+void Content::WriteOut(const std::shared_ptr<Stream>& stream, bool flate) {
+    VYT_TRY {
+        GenerateStreamTo(stream, flate);
+        std::vector<std::shared_ptr<Operation>>().swap(m_operations);
     }
     VYT_CATCH
 }

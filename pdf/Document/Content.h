@@ -28,12 +28,15 @@ public:
     std::vector<std::shared_ptr<Operation>>& GetOperations() { return m_operations; }
     const std::vector<std::shared_ptr<Operation>>& GetOperations() const { return m_operations; }
 
-    // A new stream holding the content's text, to be Flate-compressed when
-    // written if `flate` is set.
+    // A new stream holding the content's text, Flate-compressed at once if
+    // `flate` is set.
     std::shared_ptr<Stream> GenerateStream(bool flate);
     // Replaces the stream's data by the content's text. A failure throws and
     // leaves the stream as it was.
     void GenerateStreamTo(const std::shared_ptr<Stream>& stream, bool flate);
+    // GenerateStreamTo, then lets the operations go: content that is complete
+    // once written (a page, form or pattern being exported) is not held twice.
+    void WriteOut(const std::shared_ptr<Stream>& stream, bool flate);
 
     bool IsKindOf(ObjectType type) const override;
     void View() const override;

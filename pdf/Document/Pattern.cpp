@@ -12,7 +12,7 @@
 namespace PDF {
 
 Pattern::Pattern(Document* document, const std::shared_ptr<Object>& object)
-    : DocumentObject(document), m_object(object) {}
+    : GroupResource(document, object, "pattern") {}
 
 Pattern::~Pattern() = default;
 
@@ -57,16 +57,12 @@ void Pattern::dictionaryChanged(const Object* before) {
 }
 
 bool Pattern::IsKindOf(ObjectType type) const {
-    return type == Type || DocumentObject::IsKindOf(type);
+    return type == Type || GroupResource::IsKindOf(type);
 }
 
 std::shared_ptr<Dictionary> Pattern::GetDictionary() {
     VYT_TRY {
-        if (m_group)
-            return ObjectCast<Dictionary>(m_group->GetDictionary());
-        if (!m_dictionary && m_object)
-            m_dictionary = ObjectCast<Dictionary>(TypedResource::Target(m_object));
-        return m_dictionary;
+        return dictionaryOf(m_group.get());
     }
     VYT_CATCH
 }
@@ -93,23 +89,11 @@ void Pattern::BuildContent() {
             if (type && type->GetValue() != 1)
                 return;
         }
-        auto stream = ObjectCast<Stream>(target);
-        if (!stream)
-            VYT_THROW("Bad group content");
-        std::shared_ptr<PatternGroup> group = PatternGroup::CreateFromStream(GetDocument(), stream);
+        std::shared_ptr<PatternGroup> group = PatternGroup::CreateFromStream(GetDocument(), contentStreamOf(target));
         group->Build(nullptr);
         const Object* before = currentDictionary();
         m_group = group;
         dictionaryChanged(before);
-    }
-    VYT_CATCH
-}
-
-void Pattern::SetId(const std::string& id) {
-    VYT_TRY {
-        if (id.empty())
-            VYT_THROW("Null or empty pattern id");
-        m_id = id;
     }
     VYT_CATCH
 }

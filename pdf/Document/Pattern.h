@@ -1,17 +1,15 @@
 #pragma once
 
-#include "pdf/Document/DocumentObject.h"
-
-#include <string>
+#include "pdf/Document/GroupResource.h"
 
 namespace PDF {
 
-class Dictionary;
 class PatternGroup;
 
 // A pattern of the document: a reference to its dictionary, the content of a
-// tiling pattern, and the id under which it is known.
-class Pattern : public DocumentObject {
+// tiling pattern, and the id under which it is known ("pattern" in its
+// error).
+class Pattern : public GroupResource {
     friend class ObjectAccess;
 
 public:
@@ -22,7 +20,6 @@ public:
     static std::shared_ptr<Pattern> CreateFromObject(Document* document, const std::shared_ptr<Object>& object);
     ~Pattern() override;
 
-    const std::shared_ptr<Object>& GetObject() const { return m_object; }
     void SetObject(const std::shared_ptr<Object>& object);
     // A shading pattern's dictionary, given directly.
     void SetDictionary(const std::shared_ptr<Dictionary>& dictionary);
@@ -35,9 +32,6 @@ public:
     // than 1 has none.
     void BuildContent();
     const std::shared_ptr<PatternGroup>& GetPatternGroup() const { return m_group; }
-    const std::string& GetId() const { return m_id; }
-    // Throws "Null or empty pattern id" for an empty text.
-    void SetId(const std::string& id);
 
     bool IsKindOf(ObjectType type) const override;
 
@@ -51,10 +45,7 @@ private:
     // dictionary is no longer `before`.
     void dictionaryChanged(const Object* before);
 
-    std::shared_ptr<Object> m_object;
-    std::shared_ptr<Dictionary> m_dictionary;
     std::shared_ptr<PatternGroup> m_group;
-    std::string m_id;
 };
 
 } // namespace PDF

@@ -2,7 +2,6 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/ObjectAllocator.h"
-#include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Group.h"
 #include "pdf/Document/TypedResource.h"
@@ -10,7 +9,7 @@
 namespace PDF {
 
 SoftMask::SoftMask(Document* document, const std::shared_ptr<Object>& object)
-    : DocumentObject(document), m_object(object) {}
+    : GroupResource(document, object, "soft mask") {}
 
 SoftMask::~SoftMask() = default;
 
@@ -29,37 +28,22 @@ std::shared_ptr<SoftMask> SoftMask::CreateFromObject(Document* document, const s
 }
 
 bool SoftMask::IsKindOf(ObjectType type) const {
-    return type == Type || DocumentObject::IsKindOf(type);
+    return type == Type || GroupResource::IsKindOf(type);
 }
 
 std::shared_ptr<Dictionary> SoftMask::GetDictionary() {
     VYT_TRY {
-        if (m_group)
-            return ObjectCast<Dictionary>(m_group->GetDictionary());
-        if (!m_dictionary && m_object)
-            m_dictionary = ObjectCast<Dictionary>(TypedResource::Target(m_object));
-        return m_dictionary;
+        return dictionaryOf(m_group.get());
     }
     VYT_CATCH
 }
 
 void SoftMask::BuildContent() {
     VYT_TRY {
-        auto stream = ObjectCast<Stream>(TypedResource::Target(m_object));
-        if (!stream)
-            VYT_THROW("Bad group content");
-        std::shared_ptr<Group> group = Group::CreateFromStream(GetDocument(), stream);
+        std::shared_ptr<Group> group =
+            Group::CreateFromStream(GetDocument(), contentStreamOf(TypedResource::Target(m_object)));
         group->Build(nullptr);
         m_group = group;
-    }
-    VYT_CATCH
-}
-
-void SoftMask::SetId(const std::string& id) {
-    VYT_TRY {
-        if (id.empty())
-            VYT_THROW("Null or empty soft mask id");
-        m_id = id;
     }
     VYT_CATCH
 }

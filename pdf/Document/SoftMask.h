@@ -1,18 +1,15 @@
 #pragma once
 
-#include "pdf/Document/DocumentObject.h"
-
-#include <string>
+#include "pdf/Document/GroupResource.h"
 
 namespace PDF {
 
-class Dictionary;
 class Group;
 
 // A soft mask of the document: a reference to the mask's transparency-group
 // form (the soft-mask dictionary's "G"), that form built as a group, and the
-// id under which it is known.
-class SoftMask : public DocumentObject {
+// id under which it is known ("soft mask" in its error).
+class SoftMask : public GroupResource {
     friend class ObjectAccess;
 
 public:
@@ -23,7 +20,6 @@ public:
     static std::shared_ptr<SoftMask> CreateFromObject(Document* document, const std::shared_ptr<Object>& object);
     ~SoftMask() override;
 
-    const std::shared_ptr<Object>& GetObject() const { return m_object; }
     void SetObject(const std::shared_ptr<Object>& object) { m_object = object; }
     // The group's stream when there is a group; else, once looked up, the
     // dictionary the object leads to.
@@ -32,9 +28,6 @@ public:
     // Reading: builds the mask's form as a group.
     void BuildContent();
     const std::shared_ptr<Group>& GetGroup() const { return m_group; }
-    const std::string& GetId() const { return m_id; }
-    // Throws "Null or empty soft mask id" for an empty text.
-    void SetId(const std::string& id);
 
     bool IsKindOf(ObjectType type) const override;
 
@@ -42,10 +35,7 @@ protected:
     SoftMask(Document* document, const std::shared_ptr<Object>& object);
 
 private:
-    std::shared_ptr<Object> m_object;
-    std::shared_ptr<Dictionary> m_dictionary;
     std::shared_ptr<Group> m_group;
-    std::string m_id;
 };
 
 } // namespace PDF

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/DataSource.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/BaseTypes/MemoryStreamBuffer.h"
 #include "pdf/Filters/Encoder.h"
 #include "pdf/Filters/Filter.h"
@@ -48,6 +49,26 @@ void DataSourceEncoder::Encode(const std::shared_ptr<DataSource>& source, std::o
             current.swap(next);
             input = &current;
         }
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<MemoryDataSource> DataSourceEncoder::Encoded(const std::shared_ptr<DataSource>& source) {
+    VYT_TRY {
+        if (!source)
+            VYT_THROW("Null data source");
+        std::shared_ptr<MemoryDataSource> encoded = MemoryDataSource::Create();
+        MemoryStreamBuffer bytes;
+        std::ostream output(&bytes);
+        Encode(source, output);
+        if (!output)
+            VYT_THROW("Can't encode stream data");
+        std::vector<uint8_t> data;
+        bytes.Swap(data);
+        encoded->SwapData(data);
+        for (const auto& filter : source->GetFilters())
+            encoded->AddFilter(Filter::Create(filter->GetType(), true, filter->GetParameters()));
+        return encoded;
     }
     VYT_CATCH
 }

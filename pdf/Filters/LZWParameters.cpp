@@ -15,16 +15,13 @@ std::shared_ptr<LZWParameters> LZWParameters::Create() {
 }
 
 bool LZWParameters::IsKindOf(ObjectType type) const {
-    return type == Type || FilterParameters::IsKindOf(type);
+    return type == Type || PredictorParameters::IsKindOf(type);
 }
 
 std::shared_ptr<Object> LZWParameters::Copy() const {
     VYT_TRY {
         std::shared_ptr<LZWParameters> copy = Create();
-        copy->m_predictor = m_predictor;
-        copy->m_colors = m_colors;
-        copy->m_bitsPerComponent = m_bitsPerComponent;
-        copy->m_columns = m_columns;
+        copyPredictorTo(*copy);
         copy->m_earlyChange = m_earlyChange;
         return copy;
     }

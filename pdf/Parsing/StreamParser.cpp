@@ -59,6 +59,13 @@ void setInteger(const Dictionary& parameters, const char* key, Record& record, v
         (record.*setter)(value->GetValue());
 }
 
+void readPredictorEntries(const Dictionary& parameters, PredictorParameters& record) {
+    setInteger(parameters, "Predictor", record, &PredictorParameters::SetPredictor);
+    setInteger(parameters, "Colors", record, &PredictorParameters::SetColors);
+    setInteger(parameters, "BitsPerComponent", record, &PredictorParameters::SetBitsPerComponent);
+    setInteger(parameters, "Columns", record, &PredictorParameters::SetColumns);
+}
+
 template <class Record>
 void setBoolean(const Dictionary& parameters, const char* key, Record& record, void (Record::*setter)(bool)) {
     if (auto value = ObjectCast<Boolean>(DocumentObject::Resolve(parameters.Get(key, false, false))))
@@ -77,19 +84,13 @@ std::shared_ptr<FilterParameters> StreamParser::ResolveFilterParameters(FilterTy
         switch (type) {
         case FilterType::LZWDecode: {
             auto record = LZWParameters::Create();
-            setInteger(keys, "Predictor", *record, &LZWParameters::SetPredictor);
-            setInteger(keys, "Colors", *record, &LZWParameters::SetColors);
-            setInteger(keys, "BitsPerComponent", *record, &LZWParameters::SetBitsPerComponent);
-            setInteger(keys, "Columns", *record, &LZWParameters::SetColumns);
+            readPredictorEntries(keys, *record);
             setInteger(keys, "EarlyChange", *record, &LZWParameters::SetEarlyChange);
             return record;
         }
         case FilterType::FlateDecode: {
             auto record = FlateParameters::Create();
-            setInteger(keys, "Predictor", *record, &FlateParameters::SetPredictor);
-            setInteger(keys, "Colors", *record, &FlateParameters::SetColors);
-            setInteger(keys, "BitsPerComponent", *record, &FlateParameters::SetBitsPerComponent);
-            setInteger(keys, "Columns", *record, &FlateParameters::SetColumns);
+            readPredictorEntries(keys, *record);
             return record;
         }
         case FilterType::CCITTFaxDecode: {

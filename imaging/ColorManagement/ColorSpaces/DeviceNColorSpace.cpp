@@ -51,7 +51,7 @@ std::string tintProgram(const std::vector<std::vector<float>>& table) {
 
 } // namespace
 
-DeviceNColorSpace::DeviceNColorSpace() : ColorSpace(Family::Special, Type::DeviceN) {}
+DeviceNColorSpace::DeviceNColorSpace() : TintedColorSpace(Type::DeviceN, true) {}
 
 std::shared_ptr<DeviceNColorSpace> DeviceNColorSpace::Create() {
     VYT_TRY {
@@ -113,30 +113,9 @@ void DeviceNColorSpace::SetColorantNames(const std::vector<std::string>& names) 
     ResetGlobalResourceID();
 }
 
-void DeviceNColorSpace::SetAlternateColorSpace(const std::shared_ptr<ColorSpace>& alternate) {
-    m_alternate = alternate;
-    ResetGlobalResourceID();
-}
-
-void DeviceNColorSpace::SetTintTransform(const std::shared_ptr<Function>& tintTransform) {
-    m_tintTransform = tintTransform;
-    ResetGlobalResourceID();
-}
-
 void DeviceNColorSpace::SetAttributes(const std::shared_ptr<DeviceNColorSpaceAttributes>& attributes) {
     m_attributes = attributes;
     ResetGlobalResourceID();
-}
-
-void DeviceNColorSpace::ExecTintTransform(const float* tints, float* output, size_t count) const {
-    VYT_TRY {
-        if (!m_tintTransform)
-            VYT_THROW("Null tint transform function");
-        const size_t width = m_alternate ? size_t(m_alternate->GetComponentsNumber())
-                                         : size_t(std::max(m_tintTransform->GetOutputsCount(), 0));
-        TintTransform::Run(*m_tintTransform, tints, m_colorantNames.size(), output, width, count);
-    }
-    VYT_CATCH
 }
 
 void DeviceNColorSpace::Apply(BaseObjectsProcessor& processor) {
@@ -157,15 +136,11 @@ std::shared_ptr<BaseObject> DeviceNColorSpace::Clone(bool share) const {
 
 void DeviceNColorSpace::copyContentFrom(const BaseObject* source, bool share) {
     VYT_TRY {
-        ColorSpace::copyContentFrom(source, share);
+        TintedColorSpace::copyContentFrom(source, share);
         const auto* deviceN = dynamic_cast<const DeviceNColorSpace*>(source);
         if (!deviceN)
             return;
         m_colorantNames = deviceN->m_colorantNames;
-        // The alternate belongs to the colour manager and stays shared.
-        m_alternate = deviceN->m_alternate;
-        m_tintTransform = deviceN->m_tintTransform ? BaseObject::CloneAs<Function>(*deviceN->m_tintTransform, share)
-                                                   : nullptr;
         m_attributes = deviceN->m_attributes ? deviceN->m_attributes->Clone(share) : nullptr;
         ResetGlobalResourceID();
     }
@@ -180,10 +155,10 @@ void DeviceNColorSpace::CalcGlobalResourceID() {
         // Sized, so that the names "AB" "C" and "A" "BC" stay apart.
         for (const std::string& name : m_colorantNames)
             input.SizedText(name);
-        if (m_alternate)
-            input.Text(m_alternate->GetGlobalResourceID());
-        if (m_tintTransform)
-            input.Text(m_tintTransform->GetGlobalResourceID());
+        if (const std::shared_ptr<ColorSpace>& alternate = GetAlternateColorSpace())
+            input.Text(alternate->GetGlobalResourceID());
+        if (const std::shared_ptr<Function>& tintTransform = GetTintTransform())
+            input.Text(tintTransform->GetGlobalResourceID());
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH
@@ -201,29 +176,6 @@ int DeviceNColorSpace::GetComponentsNumber() const {
     return int(m_colorantNames.size());
 }
 
-bool DeviceNColorSpace::testTints(Test test, const std::vector<float>& tints, size_t count) const {
-    return TintTransform::TestTints(test, m_tintTransform.get(), m_alternate.get(), true, tints, m_colorantNames.size(), count);
-}
-
-bool DeviceNColorSpace::testSamples(Test test, const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    return TintTransform::TestSamples(test, m_tintTransform.get(), m_alternate.get(), true, samples, m_colorantNames.size(), count,
-                                      bitsPerComponent);
-}
-
-bool DeviceNColorSpace::IsBlack(const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        return testSamples(Test::Black, samples, count, bitsPerComponent);
-    }
-    VYT_CATCH
-}
-
-bool DeviceNColorSpace::IsBlack(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        return testTints(Test::Black, values, count);
-    }
-    VYT_CATCH
-}
-
 bool DeviceNColorSpace::IsNearWhite(const SampleReader& sample) const {
     const uint32_t limit = sample.GetLowLimit();
     for (size_t i = 0; i < m_colorantNames.size(); ++i) {
@@ -231,34 +183,6 @@ bool DeviceNColorSpace::IsNearWhite(const SampleReader& sample) const {
             return false;
     }
     return true;
-}
-
-bool DeviceNColorSpace::IsWhite(const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        return testSamples(Test::White, samples, count, bitsPerComponent);
-    }
-    VYT_CATCH
-}
-
-bool DeviceNColorSpace::IsWhite(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        return testTints(Test::White, values, count);
-    }
-    VYT_CATCH
-}
-
-bool DeviceNColorSpace::IsNeutral(const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        return testSamples(Test::Neutral, samples, count, bitsPerComponent);
-    }
-    VYT_CATCH
-}
-
-bool DeviceNColorSpace::IsNeutral(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        return testTints(Test::Neutral, values, count);
-    }
-    VYT_CATCH
 }
 
 // One intermediate tint decides; otherwise any full tint makes the inks solid.

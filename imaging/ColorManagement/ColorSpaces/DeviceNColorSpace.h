@@ -1,7 +1,6 @@
 #pragma once
 
-#include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
-#include "imaging/ColorManagement/TintTransform.h"
+#include "imaging/ColorManagement/ColorSpaces/TintedColorSpace.h"
 
 #include <memory>
 #include <string>
@@ -11,14 +10,13 @@
 namespace ZRN {
 
 class DeviceNColorSpaceAttributes;
-class Function;
 
 // Several named colorants (inks): a colour is one tint per colorant, 0 no
 // ink, 1 full ink. The alternate space and the tint transform stand in for
 // the inks where they cannot be printed; the colour tests answer for the
 // alternate colour that the tint transform gives. The attribute record keeps
 // a PDF attributes dictionary for export.
-class DeviceNColorSpace : public ColorSpace {
+class DeviceNColorSpace : public TintedColorSpace {
 public:
     // Colorant name and its colour in the four-component alternate.
     using Colorant = std::pair<std::string, ColorInstance>;
@@ -38,16 +36,8 @@ public:
 
     const std::vector<std::string>& GetColorantNames() const { return m_colorantNames; }
     void SetColorantNames(const std::vector<std::string>& names);
-    const std::shared_ptr<ColorSpace>& GetAlternateColorSpace() const { return m_alternate; }
-    void SetAlternateColorSpace(const std::shared_ptr<ColorSpace>& alternate);
-    const std::shared_ptr<Function>& GetTintTransform() const { return m_tintTransform; }
-    void SetTintTransform(const std::shared_ptr<Function>& tintTransform);
     const std::shared_ptr<DeviceNColorSpaceAttributes>& GetAttributes() const { return m_attributes; }
     void SetAttributes(const std::shared_ptr<DeviceNColorSpaceAttributes>& attributes);
-
-    // `count` colours of N tints in, count x (components of the alternate)
-    // values out. "Null tint transform function" without a transform.
-    void ExecTintTransform(const float* tints, float* output, size_t count) const;
 
     void Apply(BaseObjectsProcessor& processor) override;
     std::shared_ptr<BaseObject> Clone(bool share) const override;
@@ -58,13 +48,7 @@ public:
     bool IsValidComponents(const std::vector<float>& components) const override;
     int GetComponentsNumber() const override;
 
-    bool IsBlack(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
-    bool IsBlack(const std::vector<float>& values, size_t count) const override;
     bool IsNearWhite(const SampleReader& sample) const override;
-    bool IsWhite(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
-    bool IsWhite(const std::vector<float>& values, size_t count) const override;
-    bool IsNeutral(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
-    bool IsNeutral(const std::vector<float>& values, size_t count) const override;
     ColorMode GetColorMode(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
     ColorMode GetColorMode(const std::vector<float>& values, size_t count) const override;
     void FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const override;
@@ -77,13 +61,7 @@ protected:
     void CalcGlobalResourceID() override;
 
 private:
-    using Test = TintTransform::Test;
-    bool testTints(Test test, const std::vector<float>& tints, size_t count) const;
-    bool testSamples(Test test, const uint8_t* samples, size_t count, int bitsPerComponent) const;
-
     std::vector<std::string> m_colorantNames;
-    std::shared_ptr<ColorSpace> m_alternate;
-    std::shared_ptr<Function> m_tintTransform;
     std::shared_ptr<DeviceNColorSpaceAttributes> m_attributes;
 };
 

@@ -14,7 +14,7 @@
 
 namespace ZRN {
 
-SeparationColorSpace::SeparationColorSpace() : ColorSpace(Family::Special, Type::Separation) {}
+SeparationColorSpace::SeparationColorSpace() : TintedColorSpace(Type::Separation, false) {}
 
 std::shared_ptr<SeparationColorSpace> SeparationColorSpace::Create() {
     VYT_TRY {
@@ -61,27 +61,6 @@ void SeparationColorSpace::SetColorantName(const std::string& name) {
     ResetGlobalResourceID();
 }
 
-void SeparationColorSpace::SetAlternateColorSpace(const std::shared_ptr<ColorSpace>& alternate) {
-    m_alternate = alternate;
-    ResetGlobalResourceID();
-}
-
-void SeparationColorSpace::SetTintTransform(const std::shared_ptr<Function>& tintTransform) {
-    m_tintTransform = tintTransform;
-    ResetGlobalResourceID();
-}
-
-void SeparationColorSpace::ExecTintTransform(const float* tints, float* output, size_t count) const {
-    VYT_TRY {
-        if (!m_tintTransform)
-            VYT_THROW("Null tint transform function");
-        const size_t width = m_alternate ? size_t(m_alternate->GetComponentsNumber())
-                                         : size_t(std::max(m_tintTransform->GetOutputsCount(), 0));
-        TintTransform::Run(*m_tintTransform, tints, 1, output, width, count);
-    }
-    VYT_CATCH
-}
-
 void SeparationColorSpace::Apply(BaseObjectsProcessor& processor) {
     VYT_TRY {
         processor.Process(*this);
@@ -100,16 +79,11 @@ std::shared_ptr<BaseObject> SeparationColorSpace::Clone(bool share) const {
 
 void SeparationColorSpace::copyContentFrom(const BaseObject* source, bool share) {
     VYT_TRY {
-        ColorSpace::copyContentFrom(source, share);
+        TintedColorSpace::copyContentFrom(source, share);
         const auto* separation = dynamic_cast<const SeparationColorSpace*>(source);
         if (!separation)
             return;
         m_colorantName = separation->m_colorantName;
-        // The alternate belongs to the colour manager and stays shared.
-        m_alternate = separation->m_alternate;
-        m_tintTransform = separation->m_tintTransform
-                              ? BaseObject::CloneAs<Function>(*separation->m_tintTransform, share)
-                              : nullptr;
         ResetGlobalResourceID();
     }
     VYT_CATCH
@@ -120,10 +94,10 @@ void SeparationColorSpace::CalcGlobalResourceID() {
         CommonUtils::MD5 md5;
         ResourceHash input(md5);
         input.Text("SEP").Text(m_colorantName);
-        if (m_alternate)
-            input.Text(m_alternate->GetGlobalResourceID());
-        if (m_tintTransform)
-            input.Text(m_tintTransform->GetGlobalResourceID());
+        if (const std::shared_ptr<ColorSpace>& alternate = GetAlternateColorSpace())
+            input.Text(alternate->GetGlobalResourceID());
+        if (const std::shared_ptr<Function>& tintTransform = GetTintTransform())
+            input.Text(tintTransform->GetGlobalResourceID());
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH
@@ -148,59 +122,8 @@ ColorInstance SeparationColorSpace::GetDefaultColor() {
     VYT_CATCH
 }
 
-bool SeparationColorSpace::testTints(Test test, const std::vector<float>& tints, size_t count) const {
-    return TintTransform::TestTints(test, m_tintTransform.get(), m_alternate.get(), false, tints, 1, count);
-}
-
-bool SeparationColorSpace::testSamples(Test test, const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    return TintTransform::TestSamples(test, m_tintTransform.get(), m_alternate.get(), false, samples, 1, count,
-                                      bitsPerComponent);
-}
-
-bool SeparationColorSpace::IsBlack(const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        return testSamples(Test::Black, samples, count, bitsPerComponent);
-    }
-    VYT_CATCH
-}
-
-bool SeparationColorSpace::IsBlack(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        return testTints(Test::Black, values, count);
-    }
-    VYT_CATCH
-}
-
 bool SeparationColorSpace::IsNearWhite(const SampleReader& sample) const {
     return sample.GetComponent0() <= sample.GetLowLimit();
-}
-
-bool SeparationColorSpace::IsWhite(const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        return testSamples(Test::White, samples, count, bitsPerComponent);
-    }
-    VYT_CATCH
-}
-
-bool SeparationColorSpace::IsWhite(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        return testTints(Test::White, values, count);
-    }
-    VYT_CATCH
-}
-
-bool SeparationColorSpace::IsNeutral(const uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        return testSamples(Test::Neutral, samples, count, bitsPerComponent);
-    }
-    VYT_CATCH
-}
-
-bool SeparationColorSpace::IsNeutral(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        return testTints(Test::Neutral, values, count);
-    }
-    VYT_CATCH
 }
 
 // One intermediate tint decides; otherwise any full tint makes the ink solid.

@@ -32,13 +32,11 @@
 #include "imaging/Processor/Thresholder.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/Filters/DataSourceEncoder.h"
-#include "pdf/Filters/Filter.h"
 
 #include <unicode/locid.h>
 
 #include <algorithm>
 #include <initializer_list>
-#include <sstream>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -148,16 +146,7 @@ std::vector<uint8_t> shadowPixel(const ColorInstance& color, std::shared_ptr<Col
 // a frame keeps all its shadow images until export, and their solid colour
 // and mostly empty masks shrink to almost nothing.
 std::shared_ptr<PDF::DataSource> compressedSamples(std::vector<uint8_t>& samples) {
-    std::shared_ptr<PDF::DataSource> raw = RasterImage::CreateSampleData(samples);
-    std::ostringstream encoded;
-    PDF::DataSourceEncoder().Encode(raw, encoded);
-    raw.reset();
-    const std::string bytes = encoded.str();
-    std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    std::shared_ptr<PDF::MemoryDataSource> source = PDF::MemoryDataSource::Create();
-    source->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, true));
-    source->SwapData(data);
-    return source;
+    return PDF::DataSourceEncoder().Encoded(RasterImage::CreateSampleData(samples));
 }
 
 std::vector<uint8_t> grayBytes(RasterImage& image, const ColorManager& manager) {

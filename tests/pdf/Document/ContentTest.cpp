@@ -4,6 +4,7 @@
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Operation.h"
+#include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Filters/Filter.h"
 
 #include "DocumentTestSupport.h"
@@ -18,6 +19,12 @@ namespace {
 std::string dataOf(const Stream& stream) {
     auto memory = ObjectCast<MemoryDataSource>(stream.GetDataSource());
     return memory ? std::string(memory->GetData().begin(), memory->GetData().end()) : "(none)";
+}
+
+std::string decodedOf(const Stream& stream) {
+    auto decoded = MemoryDataSource::Create();
+    DataSourceDecoder().Decode(stream.GetDataSource(), decoded);
+    return std::string(decoded->GetData().begin(), decoded->GetData().end());
 }
 
 std::vector<std::shared_ptr<Object>> identity() {
@@ -77,16 +84,32 @@ TEST(Content, WritesItselfAsStreamData) {
     }
 }
 
-TEST(Content, FlateIsLeftForTheWriter) {
+TEST(Content, FlateIsAppliedAtOnce) {
     auto content = Content::Create(nullptr);
+    for (int i = 0; i < 200; ++i)
+        content->AddOperation("re", {integer(10), integer(20), integer(30), integer(40)});
     content->AddOperation("n");
     auto stream = content->GenerateStream(true);
     EXPECT_EQ(show(stream->Get("Filter", false, false)), "/FlateDecode");
     const auto& filters = stream->GetDataSource()->GetFilters();
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters[0]->GetType(), FilterType::FlateDecode);
-    EXPECT_FALSE(filters[0]->IsEncoded());
-    EXPECT_EQ(dataOf(*stream), "n\r");
+    // Held compressed until the document is written, and its length is the
+    // compressed bytes'.
+    EXPECT_TRUE(filters[0]->IsEncoded());
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "10 20 30 40 re\r";
+    text += "n\r";
+    EXPECT_EQ(decodedOf(*stream), text);
+    EXPECT_LT(dataOf(*stream).size(), text.size() / 10);
+    EXPECT_EQ(show(stream->Get("Length", false, false)), std::to_string(dataOf(*stream).size()));
+
+    // Written out, the operations are let go; the text stays the same.
+    auto written = Stream::Create();
+    content->WriteOut(written, true);
+    EXPECT_TRUE(content->GetOperations().empty());
+    EXPECT_EQ(decodedOf(*written), text);
 
     // Writing into an existing stream replaces its data.
     content->GenerateStreamTo(stream, false);

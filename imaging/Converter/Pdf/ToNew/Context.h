@@ -129,7 +129,9 @@ public:
     Matrix textFrameMatrix;
     int outputType;
     bool outlineFonts = false;
-    bool compressStreams = false;
+    // Page, form and pattern content goes out through Flate: as plain text
+    // it made files several times the size of their input.
+    bool compressStreams = true;
     bool keepEmptyPages = true;
     bool writeOutputIntents = true;
     bool reencodeJpxImages = false;

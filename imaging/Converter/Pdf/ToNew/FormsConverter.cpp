@@ -21,8 +21,6 @@
 #include "pdf/Document/Document.h"
 #include "pdf/Document/Group.h"
 
-#include <vector>
-
 namespace ZRN {
 namespace ConverterToPDFNew {
 
@@ -69,8 +67,7 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group, bool sof
         std::shared_ptr<PDF::Stream> stream = PDF::ObjectCast<PDF::Stream>(form->GetDictionary());
         if (!stream)
             VYT_THROW("Null form stream");
-        form->GetContent()->GenerateStreamTo(stream, m_context->compressStreams);
-        std::vector<std::shared_ptr<PDF::Operation>>().swap(form->GetContent()->GetOperations());
+        form->GetContent()->WriteOut(stream, m_context->compressStreams);
         // A group that writes what an earlier one wrote (the same form
         // placed again) is drawn through that form.
         std::shared_ptr<PDF::Reference> reference = m_context->GetWrittenForms().FindOrAdd(

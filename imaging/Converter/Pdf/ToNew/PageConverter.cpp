@@ -18,6 +18,7 @@
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
+#include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/ColorSpace.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Document.h"
@@ -101,10 +102,9 @@ void PageConverter::Convert(DesignPage& page) {
             pdfPage->SetEntry("Group", group);
         }
 
-        pdfPage->SetContents(pdfPage->GetContent()->GenerateStream(m_context->compressStreams));
-        // Written out: the operations are not needed any more, and a large
-        // document should not hold every page's twice.
-        std::vector<std::shared_ptr<PDF::Operation>>().swap(pdfPage->GetContent()->GetOperations());
+        std::shared_ptr<PDF::Stream> contents = PDF::Stream::Create();
+        pdfPage->GetContent()->WriteOut(contents, m_context->compressStreams);
+        pdfPage->SetContents(contents);
         m_context->document->AddPage(pdfPage);
     }
     VYT_CATCH

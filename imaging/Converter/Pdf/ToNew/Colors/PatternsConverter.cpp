@@ -26,7 +26,6 @@
 #include "pdf/Document/Shading.h"
 
 #include <string>
-#include <vector>
 
 namespace ZRN {
 namespace ConverterToPDFNew {
@@ -117,8 +116,7 @@ std::shared_ptr<PDF::Pattern> PatternsConverter::convertTilingDefinition(const T
             TargetScope scope(*m_context, cell);
             GroupContentConverter(m_context).Convert(*content);
         }
-        cell->GetContent()->GenerateStreamTo(stream, m_context->compressStreams);
-        std::vector<std::shared_ptr<PDF::Operation>>().swap(cell->GetContent()->GetOperations());
+        cell->GetContent()->WriteOut(stream, m_context->compressStreams);
         return written;
     }
     VYT_CATCH

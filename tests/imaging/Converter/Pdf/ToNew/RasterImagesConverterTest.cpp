@@ -3,6 +3,7 @@
 #include "imaging/Converter/Pdf/ToNew/RasterImagesConverter.h"
 #include "pdf/BaseTypes/FileRefDataSource.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Filters/Filter.h"
 #include "pdf/Document/Resources.h"
 #include "pdf/BaseTypes/Name.h"
@@ -33,9 +34,10 @@ std::string contentOf(const std::shared_ptr<PDF::Document>& document, size_t pag
     auto stream = dictionary ? PDF::ObjectCast<PDF::Stream>(dictionary->Get("Contents", true, false)) : nullptr;
     if (!stream)
         return "(no content)";
-    std::vector<uint8_t> scratch;
-    const auto& bytes = stream->GetDataSource()->ReadBytes(scratch);
-    std::string text(bytes.begin(), bytes.end());
+    // Written content is Flate-compressed.
+    auto decoded = PDF::MemoryDataSource::Create();
+    PDF::DataSourceDecoder().Decode(stream->GetDataSource(), decoded);
+    std::string text(decoded->GetData().begin(), decoded->GetData().end());
     for (char& c : text)
         if (c == '\r')
             c = '\n';

@@ -61,7 +61,7 @@ const DefinitionCase definitionCases[] = {
      "<</ExtGState R/Matrix [2 0 0 2 0 100]/PatternType 2/Shading R/Type /Pattern>>"},
     {"a coloured tiling pattern with an empty cell",
      [](PatternFixture& f) -> std::shared_ptr<Pattern> { return f.tiling(1, DesignGroup::Create(0)); },
-     "<</BBox [0 0 10 10]/Matrix [1 0 0 1 0 0]/PaintType 1/PatternType 1/Resources <</ProcSet [/PDF]>>"
+     "<</BBox [0 0 10 10]/Filter /FlateDecode/Matrix [1 0 0 1 0 0]/PaintType 1/PatternType 1/Resources <</ProcSet [/PDF]>>"
      "/TilingType 1/Type /Pattern/XStep 10/YStep 10>>"},
     {"an uncoloured tiling pattern, moved",
      [](PatternFixture& f) -> std::shared_ptr<Pattern> {
@@ -71,7 +71,7 @@ const DefinitionCase definitionCases[] = {
          pattern->matrix = Matrix(1, 0, 0, 1, 3, 4);
          return pattern;
      },
-     "<</BBox [0 0 10 10]/Matrix [1 0 0 1 3 4]/PaintType 2/PatternType 1/Resources <</ProcSet [/PDF]>>"
+     "<</BBox [0 0 10 10]/Filter /FlateDecode/Matrix [1 0 0 1 3 4]/PaintType 2/PatternType 1/Resources <</ProcSet [/PDF]>>"
      "/TilingType 3/Type /Pattern/XStep 12.5/YStep 10>>"},
 };
 
