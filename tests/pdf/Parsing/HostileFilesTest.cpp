@@ -224,7 +224,7 @@ std::string operationsOf(const std::shared_ptr<Content>& content, int depth = 0)
         text += "[" + operation->GetName() + "/" + std::to_string(operation->GetOperands().size());
         for (const auto& operand : operation->GetOperands())
             if (auto form = ObjectCast<Group>(operand))
-                text += depth < 3 ? operationsOf(form->GetContent(), depth + 1) : "{...}";
+                text += "{" + (depth < 3 ? operationsOf(form->GetContent(), depth + 1) : std::string("...")) + "}";
         text += "]";
     }
     return text;
