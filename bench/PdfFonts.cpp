@@ -35,6 +35,7 @@
 #include "pdf/Document/Operation.h"
 #include "pdf/Document/Page.h"
 #include "pdf/Document/PageTreeNode.h"
+#include "pdf/Document/ParsedContents.h"
 #include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
@@ -219,6 +220,8 @@ int run(const std::string& path, bool text) {
         // Written by length: a character below U+0020 (U+0000 too) goes out
         // as it decodes, and the line goes on after it.
         const std::string line = walk.Walk(pages[i]->GetContent());
+        // One page's content (and its forms') at a time, as import reads.
+        PDF::ParsedContents::Release(document.get());
         std::printf("page %zu\t", i + 1);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

@@ -1,12 +1,12 @@
 // pdf-read IN.pdf [--password P] [--keep-log]
 //
 // Reads a file into a typed document the way the application does (every
-// object, the page tree with each page's content parsed, the typed
-// resources), then decodes every other stream the pages reach once through
-// its filters. Prints "pages N objects M operations K" and exits 0; on
-// failure prints one line, its kind ("not a PDF:", "damaged:", "encrypted:",
-// "refused password:", "cannot open:"), the file and the first error the
-// reader logged, and exits 1. The log goes to a temporary folder, removed at
+// object, the page tree, the typed resources), parses each page's content as
+// import reaches it, one page at a time, then decodes every other stream the
+// pages reach once through its filters. Prints "pages N objects M operations
+// K" and exits 0; on failure prints one line, its kind ("not a PDF:",
+// "damaged:", "encrypted:", "refused password:", "cannot open:"), the file
+// and the first error the reader logged, and exits 1. The log goes to a temporary folder, removed at
 // the end unless --keep-log is given (its path then goes to stderr). The
 // harness of bench/run and a quick way to try a file by hand.
 
@@ -28,6 +28,7 @@
 #include "pdf/Document/Document.h"
 #include "pdf/Document/Page.h"
 #include "pdf/Document/PageTreeNode.h"
+#include "pdf/Document/ParsedContents.h"
 #include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Filters/Decoder.h"
 #include "pdf/Filters/Filter.h"
@@ -141,8 +142,8 @@ int read(const std::string& path, const std::string* password) {
     Counts counts;
     StreamWalk walk(counts);
     for (const auto& page : pages) {
-        if (page->GetContent())
-            counts.operations += static_cast<int64_t>(page->GetContent()->GetOperations().size());
+        page->ReadContent([&counts](const std::shared_ptr<PDF::Operation>&) { ++counts.operations; });
+        PDF::ParsedContents::Release(document.get());
         auto dictionary = PDF::ObjectCast<PDF::Dictionary>(page->GetDictionary());
         if (!dictionary)
             continue;

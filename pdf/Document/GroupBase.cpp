@@ -10,6 +10,7 @@
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Document.h"
+#include "pdf/Document/ParsedContents.h"
 #include "pdf/Document/Resources.h"
 #include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Parsing/ContentParser.h"
@@ -43,11 +44,6 @@ private:
     }
     const Object* m_object;
 };
-
-void decodeInto(const std::shared_ptr<Stream>& stream, const std::shared_ptr<MemoryDataSource>& data) {
-    if (stream->GetDataSource())
-        DataSourceDecoder().Decode(stream->GetDataSource(), data);
-}
 
 } // namespace
 
@@ -92,7 +88,6 @@ void GroupBase::InitializeDictionary() {
 
 void GroupBase::Build(IResourceProvider* fallback) {
     VYT_TRY {
-        BuildGuard guard(m_object.get());
         auto resources = ObjectCast<Dictionary>(Resolve(lookUpResources()));
         m_resources = resources ? Resources::Create(GetDocument(), resources) : nullptr;
         BuildContent(fallback);
@@ -102,53 +97,111 @@ void GroupBase::Build(IResourceProvider* fallback) {
 
 void GroupBase::BuildContent(IResourceProvider* fallback) {
     VYT_TRY {
-        auto stream = ObjectCast<Stream>(m_object);
-        if (!stream)
+        if (!ObjectCast<Stream>(m_object))
             VYT_THROW("Bad group content");
-        m_content = ProcessContentStream(stream, fallback);
+        readFromFile(fallback);
+        // Parsed now: the forms it draws are built inside this one, which
+        // is how a form invoking itself is found.
+        m_content = parseWhole();
+        keptContent();
     }
     VYT_CATCH
 }
 
-std::shared_ptr<Content> GroupBase::parse(const std::shared_ptr<MemoryDataSource>& data,
-                                          IResourceProvider* fallback) {
+void GroupBase::readFromFile(IResourceProvider* fallback) {
+    m_fromFile = true;
+    m_fallback = fallback;
+    m_readBefore = false;
+    m_refusedForms.clear();
+    m_content.reset();
+}
+
+void GroupBase::decodeStream(const std::shared_ptr<Stream>& stream, const std::shared_ptr<MemoryDataSource>& data) {
+    if (stream->GetDataSource())
+        DataSourceDecoder().Decode(stream->GetDataSource(), data);
+}
+
+void GroupBase::checkDecodes(const std::shared_ptr<Stream>& stream) {
+    // One stream's bytes at a time, dropped at once.
+    decodeStream(stream, MemoryDataSource::Create());
+}
+
+void GroupBase::keptContent() const {
+    if (m_content)
+        ParsedContents::Kept(GetDocument(), std::static_pointer_cast<GroupBase>(
+                                                std::const_pointer_cast<Object>(Object::shared_from_this())));
+}
+
+bool GroupBase::contentPresent() const {
+    return static_cast<bool>(ObjectCast<Stream>(m_object));
+}
+
+void GroupBase::decodeContent(const std::shared_ptr<MemoryDataSource>& data) const {
+    if (auto stream = ObjectCast<Stream>(m_object))
+        decodeStream(stream, data);
+}
+
+std::shared_ptr<Content> GroupBase::parseWhole() const {
+    auto content = Content::Create(GetDocument());
+    if (!parseContent([&content](const std::shared_ptr<Operation>& operation) { content->AddOperation(operation); }))
+        return nullptr;
+    // A list grown by doubling would hold up to twice the room it needs for
+    // as long as the content is kept.
+    content->GetOperations().shrink_to_fit();
+    return content;
+}
+
+bool GroupBase::parseContent(const std::function<void(const std::shared_ptr<Operation>&)>& sink) const {
+    auto data = MemoryDataSource::Create();
+    decodeContent(data);
+    // A form's guard lasts while its content is read: building a form it
+    // draws finds the form itself under way.
+    BuildGuard guard(m_object.get());
     ParsingContext context(data->GetInputStream());
     context.SetQuiet(true);
     if (GetDocument())
         context.SetDocument(GetDocument()->shared_from_this());
-    context.SetResourceProvider(m_resources ? this : fallback);
-    return ObjectCast<Content>(ContentParser().ParseObject(context));
+    auto* self = const_cast<GroupBase*>(this);
+    context.SetResourceProvider(m_resources ? self : m_fallback);
+    const bool rereading = m_readBefore;
+    m_readBefore = true;
+    return ContentParser(rereading, &m_refusedForms).Parse(context, sink);
 }
 
-std::shared_ptr<Content> GroupBase::ProcessContentStream(const std::shared_ptr<Stream>& stream,
-                                                         IResourceProvider* fallback) {
+const std::shared_ptr<Content>& GroupBase::GetContent() const {
     VYT_TRY {
-        if (!stream)
-            VYT_THROW("Null stream");
-        auto data = MemoryDataSource::Create();
-        decodeInto(stream, data);
-        return parse(data, fallback);
-    }
-    VYT_CATCH
-}
-
-std::shared_ptr<Content> GroupBase::ProcessContentStreamArray(const std::shared_ptr<Array>& array,
-                                                              IResourceProvider* fallback) {
-    VYT_TRY {
-        if (!array)
-            VYT_THROW("Null array");
-        auto data = MemoryDataSource::Create();
-        for (int i = 0; i < array->GetSize(); ++i) {
-            auto stream = ObjectCast<Stream>(Resolve(array->Get(i, true)));
-            if (!stream)
-                continue;
-            decodeInto(stream, data);
-            // Keeps a token from running across the boundary of two parts.
-            data->GetOutputStream().put('\r');
+        if (!m_content && m_fromFile && contentPresent()) {
+            m_content = parseWhole();
+            keptContent();
         }
-        return parse(data, fallback);
+        return m_content;
     }
     VYT_CATCH
+}
+
+bool GroupBase::HasContent() const {
+    VYT_TRY {
+        return m_content || (m_fromFile && contentPresent());
+    }
+    VYT_CATCH
+}
+
+void GroupBase::ReadContent(const std::function<void(const std::shared_ptr<Operation>&)>& sink) {
+    VYT_TRY {
+        if (std::shared_ptr<Content> held = m_content) {
+            for (const auto& operation : held->GetOperations())
+                sink(operation);
+            return;
+        }
+        if (m_fromFile && contentPresent())
+            parseContent(sink);
+    }
+    VYT_CATCH
+}
+
+void GroupBase::ReleaseContent() {
+    if (m_fromFile)
+        m_content.reset();
 }
 
 std::shared_ptr<Object> GroupBase::GetResource(const std::string& name, const std::string& category) {

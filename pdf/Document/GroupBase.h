@@ -3,7 +3,9 @@
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/IResourceProvider.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace PDF {
 
@@ -11,6 +13,7 @@ class Array;
 class Content;
 class MemoryDataSource;
 class Name;
+class Operation;
 class Reference;
 class Resources;
 class Stream;
@@ -33,16 +36,26 @@ public:
     // (may be null) when the group has none. A form that invokes itself,
     // directly or through others, fails instead of recursing.
     virtual void Build(IResourceProvider* fallback);
-    // A form's or pattern's content is its own stream; throws "Bad group
-    // content" when the group object is not a stream. Pages read "Contents".
+    // A form's or pattern's content is its own stream, parsed now; throws
+    // "Bad group content" when the group object is not a stream. Pages
+    // check "Contents" and parse it when it is first looked at.
     virtual void BuildContent(IResourceProvider* fallback);
-    // Decodes and parses one content stream.
-    virtual std::shared_ptr<Content> ProcessContentStream(const std::shared_ptr<Stream>& stream,
-                                                          IResourceProvider* fallback);
-    // Parses the streams of the array as one content, a carriage return
-    // after each part; elements that are not streams are skipped.
-    virtual std::shared_ptr<Content> ProcessContentStreamArray(const std::shared_ptr<Array>& array,
-                                                               IResourceProvider* fallback);
+
+    // The content. A content read from a file that is not held (a page not
+    // yet looked at, or one let go) is parsed here and kept until
+    // ReleaseContent.
+    const std::shared_ptr<Content>& GetContent() const;
+    // Whether there is a content, parsed or still in the file.
+    bool HasContent() const;
+    // Hands each operation of the content to the sink in stream order: the
+    // operations held, or else those parsed from the stream, one at a time
+    // and none kept.
+    void ReadContent(const std::function<void(const std::shared_ptr<Operation>&)>& sink);
+    // Lets the parsed operations of a content read from a file go; the next
+    // look parses the stream again, with the same operations and without
+    // repeating the warnings of the first reading. A new group's content
+    // stays.
+    void ReleaseContent();
 
     std::shared_ptr<Object> GetResource(const std::string& name, const std::string& category) override;
     std::string GetResourceName(const std::shared_ptr<Object>& object, const std::string& category) override;
@@ -51,7 +64,6 @@ public:
                      const std::shared_ptr<Object>& object) override;
     void AddProcSet(const std::string& name) override;
 
-    const std::shared_ptr<Content>& GetContent() const { return m_content; }
     // The page dictionary, or the form's or pattern's stream.
     const std::shared_ptr<Object>& GetDictionary() const { return m_object; }
     const std::shared_ptr<Resources>& GetResourcesObject() const { return m_resources; }
@@ -75,13 +87,39 @@ protected:
     // Shared steps of InitializeDictionary over the group object in place.
     void initializeGroup();
     void viewParts() const;
+    static void decodeStream(const std::shared_ptr<Stream>& stream, const std::shared_ptr<MemoryDataSource>& data);
+    // Decodes the stream and drops the bytes: throws where decodeStream would.
+    static void checkDecodes(const std::shared_ptr<Stream>& stream);
+    // Whether the group object names a content, and its decoded bytes.
+    virtual bool contentPresent() const;
+    virtual void decodeContent(const std::shared_ptr<MemoryDataSource>& data) const;
+    // Reading: the content's operations are to be parsed from the file (now
+    // or when first looked at), their names resolved through `fallback` when
+    // the group has no resources.
+    void readFromFile(IResourceProvider* fallback);
 
     std::shared_ptr<Object> m_object;
-    std::shared_ptr<Content> m_content;
+    // Mutable: a content read from a file is parsed when first looked at.
+    mutable std::shared_ptr<Content> m_content;
     std::shared_ptr<Resources> m_resources;
 
 private:
-    std::shared_ptr<Content> parse(const std::shared_ptr<MemoryDataSource>& data, IResourceProvider* fallback);
+    // Parses the content, each operation to the sink; keeps nothing itself.
+    // False when the reading failed (reported).
+    bool parseContent(const std::function<void(const std::shared_ptr<Operation>&)>& sink) const;
+    // Tells the document that the group holds a parsed content.
+    void keptContent() const;
+    // The whole content, or empty when its reading failed.
+    std::shared_ptr<Content> parseWhole() const;
+
+    bool m_fromFile = false;
+    IResourceProvider* m_fallback = nullptr;
+    // Set once the content has been parsed: later readings are quiet.
+    mutable bool m_readBefore = false;
+    // The resources whose "Do" failed in the first reading (a form that was
+    // being built, nested too deep or broken): later readings drop those
+    // operations again instead of drawing what the first one refused.
+    mutable std::vector<const Object*> m_refusedForms;
 };
 
 } // namespace PDF

@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/ObjectAllocator.h"
+#include "pdf/Document/ParsedContents.h"
 
 namespace PDF {
 
@@ -14,9 +15,12 @@ Operation::Operation(Document* document, const std::string& name) : DocumentObje
         m_longName = std::make_unique<std::string>(name);
         m_inlineNameLength = LongName;
     }
+    ParsedContents::OperationMade();
 }
 
-Operation::~Operation() = default;
+Operation::~Operation() {
+    ParsedContents::OperationGone();
+}
 
 std::shared_ptr<Operation> Operation::Create(Document* document, const std::string& name) {
     VYT_TRY {

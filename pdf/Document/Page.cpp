@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
@@ -12,6 +13,8 @@
 #include "pdf/Document/CrossReferenceTable.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/PageTreeNode.h"
+
+#include <ostream>
 
 namespace PDF {
 
@@ -81,18 +84,49 @@ void Page::BuildContent(IResourceProvider* fallback) {
             VYT_THROW("Null page dictionary");
         if (own->Has("SeparationInfo", false) && GetDocument())
             GetDocument()->SetContainsSeparatedPages(true);
+        readFromFile(fallback);
         std::shared_ptr<Object> contents = Resolve(own->Get("Contents", true, false));
-        m_content.reset();
         if (!contents)
             return;
-        if (auto array = ObjectCast<Array>(contents))
-            m_content = ProcessContentStreamArray(array, fallback);
-        else if (auto stream = ObjectCast<Stream>(contents))
-            m_content = ProcessContentStream(stream, fallback);
-        else
+        // Parsed when the page is looked at; a content that cannot be
+        // decoded fails the reading of the document now, as it always has.
+        if (auto array = ObjectCast<Array>(contents)) {
+            for (int i = 0; i < array->GetSize(); ++i)
+                if (auto stream = ObjectCast<Stream>(Resolve(array->Get(i, true))))
+                    checkDecodes(stream);
+        } else if (auto stream = ObjectCast<Stream>(contents)) {
+            checkDecodes(stream);
+        } else {
             VYT_THROW("Bad page content");
+        }
     }
     VYT_CATCH
+}
+
+std::shared_ptr<Object> Page::contents() const {
+    std::shared_ptr<Dictionary> own = dictionary();
+    return own ? Resolve(own->Get("Contents", true, false)) : nullptr;
+}
+
+bool Page::contentPresent() const {
+    std::shared_ptr<Object> found = contents();
+    return ObjectCast<Array>(found) || ObjectCast<Stream>(found);
+}
+
+void Page::decodeContent(const std::shared_ptr<MemoryDataSource>& data) const {
+    std::shared_ptr<Object> found = contents();
+    if (auto array = ObjectCast<Array>(found)) {
+        for (int i = 0; i < array->GetSize(); ++i) {
+            auto stream = ObjectCast<Stream>(Resolve(array->Get(i, true)));
+            if (!stream)
+                continue;
+            decodeStream(stream, data);
+            // Keeps a token from running across the boundary of two parts.
+            data->GetOutputStream().put('\r');
+        }
+    } else if (auto stream = ObjectCast<Stream>(found)) {
+        decodeStream(stream, data);
+    }
 }
 
 std::shared_ptr<Array> Page::GetMediaBox() const {

@@ -23,9 +23,11 @@ public:
 
     // The base steps, then "Type" /Page.
     void InitializeDictionary() override;
-    // "Contents" absent: no content; a stream or an array of streams: the
-    // parsed content; anything else throws "Bad page content". A
-    // "SeparationInfo" entry marks the document as holding separated pages.
+    // "Contents" absent: no content; a stream or an array of streams (parts
+    // that are not streams skipped): a content parsed when first looked at,
+    // its streams decoded once now so that data that cannot be decoded fails
+    // here; anything else throws "Bad page content". A "SeparationInfo"
+    // entry marks the document as holding separated pages.
     void BuildContent(IResourceProvider* fallback) override;
 
     // Empty when found nowhere or not an array.
@@ -56,10 +58,15 @@ protected:
     Page(Document* document, const std::shared_ptr<PageTreeNode>& parent, const std::shared_ptr<Dictionary>& dictionary);
 
     std::shared_ptr<Object> lookUpResources() const override;
+    bool contentPresent() const override;
+    // The parts in order, a carriage return after each.
+    void decodeContent(const std::shared_ptr<MemoryDataSource>& data) const override;
 
 private:
     // The page's own value, else the inherited one, references followed.
     std::shared_ptr<Object> attribute(const std::string& key) const;
+    // "Contents", resolved.
+    std::shared_ptr<Object> contents() const;
 
     std::weak_ptr<PageTreeNode> m_parent;
 };

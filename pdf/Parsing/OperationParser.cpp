@@ -17,6 +17,7 @@
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -139,6 +140,10 @@ std::shared_ptr<Object> OperationParser::resolveXObject(ParsingContext& context,
     return group;
 }
 
+bool OperationParser::isRefused(const Object* resource) const {
+    return m_refusedForms && std::find(m_refusedForms->begin(), m_refusedForms->end(), resource) != m_refusedForms->end();
+}
+
 std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
     context.BeginRecord();
     try {
@@ -183,12 +188,19 @@ std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
                 if (!resource)
                     continue;
                 if (name == "Do") {
+                    // Read again, a content drops what its first reading
+                    // refused, which warned then.
+                    if (m_rereading && isRefused(resource.get()))
+                        VYT_THROW("Form XObject %s was refused before", operandName->GetValue().c_str());
                     try {
                         if (std::shared_ptr<Object> xobject = resolveXObject(context, resource))
                             resource = xobject;
                     } catch (const std::exception& e) {
-                        LOG_WARNING("Form XObject %s is not drawn: %s", operandName->GetValue().c_str(),
-                                    messageOf(e).c_str());
+                        if (!m_rereading)
+                            LOG_WARNING("Form XObject %s is not drawn: %s", operandName->GetValue().c_str(),
+                                        messageOf(e).c_str());
+                        if (m_refusedForms && !isRefused(resource.get()))
+                            m_refusedForms->push_back(resource.get());
                         throw;
                     }
                 }

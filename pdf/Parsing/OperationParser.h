@@ -24,11 +24,22 @@ namespace PDF {
 // deep, a broken inline image) is
 // dropped: its tokens are not given back, and for "BI" everything up to and
 // including the next "EI" goes with it, so that the content reads on.
+//
+// Reading a content again (see ContentParser), a "Do" of a resource listed
+// as refused fails without a warning; the first reading adds to the list
+// every resource whose "Do" failed.
 class OperationParser : public Parser {
 public:
+    explicit OperationParser(bool rereading = false, std::vector<const Object*>* refusedForms = nullptr)
+        : m_rereading(rereading), m_refusedForms(refusedForms) {}
+
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;
 
 private:
+    bool m_rereading;
+    std::vector<const Object*>* m_refusedForms;
+    bool isRefused(const Object* resource) const;
+
     // Operands are gathered here, so that each operation's own list is
     // allocated once at its size.
     std::vector<std::shared_ptr<Object>> m_operands;

@@ -10,6 +10,7 @@
 #include "pdf/Document/Group.h"
 #include "pdf/Document/Operation.h"
 #include "pdf/Document/Page.h"
+#include "pdf/Document/ParsedContents.h"
 
 #include "ReaderTestSupport.h"
 
@@ -206,7 +207,63 @@ TEST(HostileFiles, PlacementsShareOneGroup) {
 
     Reading bomb(formBomb());
     ASSERT_TRUE(bomb.document);
+    // Forms are built when the page's content is first read.
+    EXPECT_EQ(bomb.document->GetBuiltForms().GetCount(), 0u);
+    ASSERT_TRUE(pagesOf(bomb.document).at(0)->GetContent());
     EXPECT_EQ(bomb.document->GetBuiltForms().GetCount(), 8u);
+}
+
+namespace {
+
+// "[name/operands]" per operation; a form operand as "{its operations}".
+std::string operationsOf(const std::shared_ptr<Content>& content, int depth = 0) {
+    if (!content)
+        return "(none)";
+    std::string text;
+    for (const auto& operation : content->GetOperations()) {
+        text += "[" + operation->GetName() + "/" + std::to_string(operation->GetOperands().size());
+        for (const auto& operand : operation->GetOperands())
+            if (auto form = ObjectCast<Group>(operand))
+                text += "{" + (depth < 3 ? operationsOf(form->GetContent(), depth + 1) : std::string("...")) + "}";
+        text += "]";
+    }
+    return text;
+}
+
+} // namespace
+
+// A content let go and looked at again is parsed again to the same
+// operations, without the first reading's warnings, and a form that drew
+// itself stays refused where the first reading refused it.
+TEST(HostileFiles, ContentsLetGoReadAgainAsBefore) {
+    const std::string bytes = onePage(
+        "<</XObject <</A 6 0 R>>>>", "0 0 m /A Do S 1 2",
+        {"stream:/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources <</XObject <</B 7 0 R>>>>|/B Do 1 1 l",
+         "stream:/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources <</XObject <</A 6 0 R>>>>|/A Do 2 2 l"});
+    Reading read(bytes);
+    ASSERT_TRUE(read.document);
+    const std::shared_ptr<Page> page = pagesOf(read.document).at(0);
+    const int64_t before = ParsedContents::GetLiveOperations();
+    LogWatch first;
+    const std::string once = operationsOf(page->GetContent());
+    EXPECT_EQ(once, "[m/2][Do/1{[Do/1{[l/2]}][l/2]}][S/0]");
+    EXPECT_EQ(first.Count("Form XObject A is not drawn: Form XObject invokes itself"), 1);
+    EXPECT_EQ(first.Count("1 operations of a content stream could not be read and were dropped"), 2);
+    EXPECT_GT(ParsedContents::GetLiveOperations(), before);
+
+    ParsedContents::Release(read.document.get());
+    EXPECT_EQ(ParsedContents::GetLiveOperations(), before);
+    LogWatch second;
+    EXPECT_EQ(operationsOf(page->GetContent()), once);
+    EXPECT_EQ(second.Text(), "");
+    ParsedContents::Release(read.document.get());
+    EXPECT_EQ(ParsedContents::GetLiveOperations(), before);
+
+    // Streamed, the page's operations are not kept.
+    int streamed = 0;
+    page->ReadContent([&streamed](const std::shared_ptr<Operation>&) { ++streamed; });
+    EXPECT_EQ(streamed, 3);
+    EXPECT_EQ(ParsedContents::GetLiveOperations(), before);
 }
 
 TEST(HostileFiles, UntypableResourcesAreLoggedAndLeftOut) {

@@ -12,6 +12,7 @@
 #include "imaging/Objects/Text/TextDiv.h"
 #include "imaging/Objects/Text/TextToDivConverter.h"
 #include "pdf/Document/Content.h"
+#include "pdf/Document/GroupBase.h"
 #include "pdf/Document/Operation.h"
 
 #include <string>
@@ -46,118 +47,138 @@ void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content) {
 
 void ContentConverter::Convert(const std::shared_ptr<PDF::Content>& content, CommandProcessors& processors) {
     VYT_TRY {
-        GraphicsState& state = m_context->GetGraphicsState();
-        Stream stream;
-        stream.target = state.GetTargetGroup();
-        if (!stream.target)
-            VYT_THROW("Null target");
-        stream.savedStates = m_context->GetGraphicsStateDepth();
-        stream.markedContents = m_context->GetMarkedContentDepth();
-        stream.path = m_context->GetCurrentPath();
-        stream.text = m_context->GetCurrentText();
-
-        if (content) {
-            for (const std::shared_ptr<PDF::Operation>& entry : content->GetOperations()) {
-                if (!entry)
-                    continue;
-                const PDF::Operation& operation = *entry;
-                const std::string name = operation.GetName();
-                const CommandCategory category = CategoryOfOperator(name);
-                CommandProcessor* processor = processors.Get(category);
-                if (!processor)
-                    continue;
-                switch (category) {
-                case CommandCategory::GraphicsState:
-                    if (name == "Q" && m_context->GetGraphicsStateDepth() <= stream.savedStates) {
-                        // Restoring would take a state that an enclosing
-                        // page, form or pattern saved.
-                        if (!stream.warnedUnmatchedRestore)
-                            LOG_WARNING("Q without a q of its own content is skipped");
-                        stream.warnedUnmatchedRestore = true;
-                        break;
-                    }
-                    processor->ProcessCommand(operation);
-                    onTargetChange(stream);
-                    break;
-                case CommandCategory::Path:
-                    if (!isVisible())
-                        break;
-                    if (processor->ProcessCommand(operation).begun)
-                        stream.pendingPath = wrap(stream, m_context->GetCurrentPath());
-                    break;
-                case CommandCategory::Text:
-                case CommandCategory::TextState: {
-                    // Text state set in hidden content stays in force for
-                    // what follows; only building and showing are skipped.
-                    const bool visible = isVisible();
-                    if (!visible && category == CommandCategory::Text)
-                        break;
-                    if (processor->ProcessCommand(operation).begun)
-                        stream.pendingText = wrap(stream, m_context->GetCurrentText());
-                    else if (visible && !m_context->GetCurrentText() && stream.pendingText) {
-                        m_context->CountPlacement();
-                        finishText(stream);
-                    }
-                    break;
-                }
-                case CommandCategory::PathPaint:
-                case CommandCategory::ClipPath:
-                    if (!isVisible())
-                        break;
-                    processor->ProcessCommand(operation);
-                    if (stream.pendingPath)
-                        place(stream, stream.pendingPath);
-                    stream.pendingPath.reset();
-                    break;
-                case CommandCategory::Color:
-                    // Colours set in hidden content stay in force too.
-                    processor->ProcessCommand(operation);
-                    break;
-                case CommandCategory::XObject: {
-                    Matrix matrix;
-                    if (!isVisible() || !objectMatrix(stream, matrix))
-                        break;
-                    CommandResult result = processor->ProcessCommand(operation);
-                    if (result.skipped)
-                        break;
-                    std::shared_ptr<BaseDesignObject> object = std::dynamic_pointer_cast<BaseDesignObject>(result.object);
-                    if (!object)
-                        VYT_THROW("Can't process XObject");
-                    object->SetMatrix(matrix);
-                    tag(object);
-                    place(stream, object);
-                    break;
-                }
-                case CommandCategory::Shading: {
-                    if (!isVisible())
-                        break;
-                    Matrix matrix;
-                    if (!objectMatrix(stream, matrix))
-                        break;
-                    std::shared_ptr<Object> fill = processor->ProcessCommand(operation).object;
-                    if (!fill)
-                        break;
-                    std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
-                    object->SetMatrix(matrix);
-                    tag(object);
-                    place(stream, object);
-                    break;
-                }
-                case CommandCategory::MarkedContent:
-                    // An EMC never leaves marked content that the stream did
-                    // not enter itself.
-                    if (name == "EMC" && m_context->GetMarkedContentDepth() <= stream.markedContents)
-                        break;
-                    processor->ProcessCommand(operation);
-                    break;
-                case CommandCategory::None:
-                    break;
-                }
-            }
-        }
-        closeStream(stream);
+        convert(processors, [&content](const OperationStep& step) {
+            if (!content)
+                return;
+            for (const std::shared_ptr<PDF::Operation>& entry : content->GetOperations())
+                if (entry)
+                    step(*entry);
+        });
     }
     VYT_CATCH
+}
+
+void ContentConverter::Convert(PDF::GroupBase& group) {
+    VYT_TRY {
+        CommandProcessors processors = CommandProcessors::CreateAll(m_context);
+        convert(processors, [&group](const OperationStep& step) {
+            group.ReadContent([&step](const std::shared_ptr<PDF::Operation>& entry) {
+                if (entry)
+                    step(*entry);
+            });
+        });
+    }
+    VYT_CATCH
+}
+
+void ContentConverter::convert(CommandProcessors& processors, const std::function<void(const OperationStep&)>& feed) {
+    GraphicsState& state = m_context->GetGraphicsState();
+    Stream stream;
+    stream.target = state.GetTargetGroup();
+    if (!stream.target)
+        VYT_THROW("Null target");
+    stream.savedStates = m_context->GetGraphicsStateDepth();
+    stream.markedContents = m_context->GetMarkedContentDepth();
+    stream.path = m_context->GetCurrentPath();
+    stream.text = m_context->GetCurrentText();
+    feed([&](const PDF::Operation& operation) { convertOperation(stream, processors, operation); });
+    closeStream(stream);
+}
+
+void ContentConverter::convertOperation(Stream& stream, CommandProcessors& processors,
+                                        const PDF::Operation& operation) {
+    const std::string name = operation.GetName();
+    const CommandCategory category = CategoryOfOperator(name);
+    CommandProcessor* processor = processors.Get(category);
+    if (!processor)
+        return;
+    switch (category) {
+    case CommandCategory::GraphicsState:
+        if (name == "Q" && m_context->GetGraphicsStateDepth() <= stream.savedStates) {
+            // Restoring would take a state that an enclosing
+            // page, form or pattern saved.
+            if (!stream.warnedUnmatchedRestore)
+                LOG_WARNING("Q without a q of its own content is skipped");
+            stream.warnedUnmatchedRestore = true;
+            break;
+        }
+        processor->ProcessCommand(operation);
+        onTargetChange(stream);
+        break;
+    case CommandCategory::Path:
+        if (!isVisible())
+            break;
+        if (processor->ProcessCommand(operation).begun)
+            stream.pendingPath = wrap(stream, m_context->GetCurrentPath());
+        break;
+    case CommandCategory::Text:
+    case CommandCategory::TextState: {
+        // Text state set in hidden content stays in force for
+        // what follows; only building and showing are skipped.
+        const bool visible = isVisible();
+        if (!visible && category == CommandCategory::Text)
+            break;
+        if (processor->ProcessCommand(operation).begun)
+            stream.pendingText = wrap(stream, m_context->GetCurrentText());
+        else if (visible && !m_context->GetCurrentText() && stream.pendingText) {
+            m_context->CountPlacement();
+            finishText(stream);
+        }
+        break;
+    }
+    case CommandCategory::PathPaint:
+    case CommandCategory::ClipPath:
+        if (!isVisible())
+            break;
+        processor->ProcessCommand(operation);
+        if (stream.pendingPath)
+            place(stream, stream.pendingPath);
+        stream.pendingPath.reset();
+        break;
+    case CommandCategory::Color:
+        // Colours set in hidden content stay in force too.
+        processor->ProcessCommand(operation);
+        break;
+    case CommandCategory::XObject: {
+        Matrix matrix;
+        if (!isVisible() || !objectMatrix(stream, matrix))
+            break;
+        CommandResult result = processor->ProcessCommand(operation);
+        if (result.skipped)
+            break;
+        std::shared_ptr<BaseDesignObject> object = std::dynamic_pointer_cast<BaseDesignObject>(result.object);
+        if (!object)
+            VYT_THROW("Can't process XObject");
+        object->SetMatrix(matrix);
+        tag(object);
+        place(stream, object);
+        break;
+    }
+    case CommandCategory::Shading: {
+        if (!isVisible())
+            break;
+        Matrix matrix;
+        if (!objectMatrix(stream, matrix))
+            break;
+        std::shared_ptr<Object> fill = processor->ProcessCommand(operation).object;
+        if (!fill)
+            break;
+        std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
+        object->SetMatrix(matrix);
+        tag(object);
+        place(stream, object);
+        break;
+    }
+    case CommandCategory::MarkedContent:
+        // An EMC never leaves marked content that the stream did
+        // not enter itself.
+        if (name == "EMC" && m_context->GetMarkedContentDepth() <= stream.markedContents)
+            break;
+        processor->ProcessCommand(operation);
+        break;
+    case CommandCategory::None:
+        break;
+    }
 }
 
 Matrix ContentConverter::getCurrentMatrixForObject() const {

@@ -2,10 +2,13 @@
 
 #include "imaging/Objects/Geom/Matrix.h"
 
+#include <functional>
 #include <memory>
 
 namespace PDF {
 class Content;
+class GroupBase;
+class Operation;
 } // namespace PDF
 
 namespace ZRN {
@@ -42,6 +45,9 @@ public:
     void Convert(const std::shared_ptr<PDF::Content>& content);
     // With the given processors.
     void Convert(const std::shared_ptr<PDF::Content>& content, CommandProcessors& processors);
+    // The group's content with every processor, each operation converted as
+    // it is read: a content that is not held is never held whole.
+    void Convert(PDF::GroupBase& group);
 
     // The matrix that places a new object inside the target group where the
     // current transformation puts it on the page. Throws "Matrix can't be
@@ -50,6 +56,12 @@ public:
 
 private:
     struct Stream;
+    using OperationStep = std::function<void(const PDF::Operation&)>;
+
+    // Prepares the stream state, has `feed` hand every operation to the
+    // step, and closes the stream.
+    void convert(CommandProcessors& processors, const std::function<void(const OperationStep&)>& feed);
+    void convertOperation(Stream& stream, CommandProcessors& processors, const PDF::Operation& operation);
 
     // The object's matrix, false when the object would be drawn invisibly:
     // the chain or the current transformation is singular. Warns once per

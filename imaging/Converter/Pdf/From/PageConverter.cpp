@@ -17,6 +17,7 @@
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/Page.h"
+#include "pdf/Document/ParsedContents.h"
 
 #include <cmath>
 #include <utility>
@@ -120,7 +121,7 @@ std::shared_ptr<DesignPage> PageConverter::Convert(const std::shared_ptr<PDF::Pa
             layout->SetArtBox(box);
 
         std::shared_ptr<DesignGroup> contentGroup = DesignGroup::Create(0);
-        if (page->GetContent())
+        if (page->HasContent())
             convertContent(page, contentGroup);
         if (!rotationMatrix.IsIdentity())
             contentGroup->SetMatrix(rotationMatrix);
@@ -142,7 +143,20 @@ void PageConverter::convertContent(const std::shared_ptr<PDF::Page>& page, const
     std::shared_ptr<ColorManager> colors = m_context->GetDesign()->GetColorManager();
     state.Reset(colors ? colors->GetColorSpace("DeviceGray") : nullptr);
     m_context->PushGroup(group);
-    ContentConverter(m_context).Convert(page->GetContent());
+    // What the page parsed (its operations as they are read, and the forms
+    // and patterns they draw) goes once it is converted, even when the
+    // conversion fails: a document is imported holding one page at a time.
+    struct Release {
+        const PDF::Document* document;
+        ~Release() {
+            try {
+                if (document)
+                    PDF::ParsedContents::Release(document);
+            } catch (...) {
+            }
+        }
+    } release{m_context->GetDocument().get()};
+    ContentConverter(m_context).Convert(*page);
     m_context->PopGroup();
 }
 

@@ -2,8 +2,12 @@
 #include "imaging/Converter/Pdf/From/PageConverter.h"
 
 #include "ImportTestSupport.h"
+#include "pdf/Document/Page.h"
+#include "pdf/Document/ParsedContents.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using ImportTest::mentions;
 using ImportTest::PageEntry;
@@ -156,4 +160,52 @@ TEST(PdfImportPage, BoxesGivenByOtherCornersAreNormalised) {
     EXPECT_EQ("10.00 10.00 90.00 190.00", ImportTest::RectText(layout->GetTrimBox()));
     EXPECT_EQ("[0.00 -1.00 1.00 0.00 0.00 200.00]",
               ImportTest::MatrixText(contentGroupOf(*design->GetPages()[0])->GetMatrix()));
+}
+
+// A document of many pages is read and imported holding one page's parsed
+// content (and the forms it draws) at a time: counted in live operations,
+// not in time.
+TEST(PdfImportPage, PagesAreParsedOneAtATime) {
+    std::vector<PageEntry> pages;
+    size_t total = 0;
+    size_t largest = 0;
+    for (int i = 0; i < 30; ++i) {
+        std::string content;
+        const int shapes = 20 + 5 * i;
+        for (int k = 0; k < shapes; ++k)
+            content += std::to_string(k % 90) + " 5 m 10 20 l 30 40 l h f\n";
+        content += i % 3 == 0 ? "q 1 0 0 1 5 5 cm /Fm Do Q\n" : "";
+        const size_t operations = static_cast<size_t>(5 * shapes) + (i % 3 == 0 ? 4 : 0);
+        total += operations;
+        largest = std::max(largest, operations);
+        pages.push_back({"/MediaBox [0 0 100 100] /Resources <</XObject <</Fm 100 0 R>>>>", content});
+    }
+    std::string form;
+    for (int k = 0; k < 40; ++k)
+        form += "0 0 m 5 5 l S\n";
+    const std::string formObject = "<</Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length " +
+                                   std::to_string(form.size()) + ">>\nstream\n" + form + "\nendstream";
+    const size_t formOperations = 120;
+
+    const int64_t before = PDF::ParsedContents::GetLiveOperations();
+    auto document = ImportTest::ReadPdf(ImportTest::SmallPdf(pages, {formObject}));
+    ASSERT_TRUE(document);
+    // Reading the document parses no content yet.
+    EXPECT_EQ(PDF::ParsedContents::GetLiveOperations(), before);
+
+    PDF::ParsedContents::ResetPeakLiveOperations();
+    auto design = DesignConverter().Convert(document);
+    ASSERT_EQ(design->GetPages().size(), 30u);
+    const int64_t peak = PDF::ParsedContents::GetPeakLiveOperations() - before;
+    EXPECT_LE(peak, static_cast<int64_t>(largest + formOperations));
+    EXPECT_LT(peak * 4, static_cast<int64_t>(total));
+    // Nothing parsed stays once the import is done.
+    EXPECT_EQ(PDF::ParsedContents::GetLiveOperations(), before);
+
+    // A second look parses again, to the whole content.
+    auto page = ReaderTest::pagesOf(document).at(3);
+    ASSERT_TRUE(page->GetContent());
+    EXPECT_EQ(page->GetContent()->GetOperations().size(), static_cast<size_t>(5 * 35 + 4));
+    PDF::ParsedContents::Release(document.get());
+    EXPECT_EQ(PDF::ParsedContents::GetLiveOperations(), before);
 }
