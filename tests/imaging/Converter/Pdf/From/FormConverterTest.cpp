@@ -301,9 +301,9 @@ TEST(PdfImportForm, AFormDrawnAgainIsCopiedWithObjectsOfItsOwn) {
     ASSERT_TRUE(again);
     EXPECT_NE(first, again);
     EXPECT_EQ(ImportTest::DumpWithForms(*first), ImportTest::DumpWithForms(*again));
-    EXPECT_EQ("form 3 bbox [0.00 0.00 5.00 5.00] matrix [1.00 0.00 0.00 1.00 0.00 0.00]",
+    EXPECT_EQ("form 3 bbox 0.00 0.00 5.00 5.00 matrix [1.00 0.00 0.00 1.00 0.00 0.00]",
               ImportTest::FormText(*first));
-    EXPECT_EQ("form 3 bbox [0.00 0.00 5.00 5.00] matrix [1.00 0.00 0.00 1.00 20.00 0.00]",
+    EXPECT_EQ("form 3 bbox 0.00 0.00 5.00 5.00 matrix [1.00 0.00 0.00 1.00 20.00 0.00]",
               ImportTest::FormText(*again));
 
     std::vector<std::shared_ptr<ZRN::Path>> firstPaths, againPaths, widePaths;
