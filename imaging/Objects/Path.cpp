@@ -83,6 +83,19 @@ std::shared_ptr<Path> Path::Create() {
     VYT_CATCH
 }
 
+const std::vector<PathSegment>& Path::segments() const {
+    static const std::vector<PathSegment> none;
+    return m_segments ? *m_segments : none;
+}
+
+std::vector<PathSegment>& Path::ownSegments() {
+    if (!m_segments)
+        m_segments = std::make_shared<std::vector<PathSegment>>();
+    else if (m_segments.use_count() > 1)
+        m_segments = std::make_shared<std::vector<PathSegment>>(*m_segments);
+    return *m_segments;
+}
+
 std::shared_ptr<Path> Path::Create(const Path& source) {
     VYT_TRY {
         std::shared_ptr<Path> path = Create();
@@ -120,8 +133,9 @@ void Path::CalcGlobalResourceID() {
         CommonUtils::MD5 md5;
         md5.reset();
         ResourceHash input(md5);
-        input.Text("Path").Integer(static_cast<int32_t>(m_segments.size()));
-        for (const PathSegment& segment : m_segments)
+        const std::vector<PathSegment>& all = segments();
+        input.Text("Path").Integer(static_cast<int32_t>(all.size()));
+        for (const PathSegment& segment : all)
             addSegment(input, segment);
         addStyle(input, m_style);
         m_globalResourceID = md5.getHash();
@@ -131,12 +145,13 @@ void Path::CalcGlobalResourceID() {
 
 bool Path::currentPoint(float& x, float& y) const {
     VYT_TRY {
-        if (m_segments.empty())
+        const std::vector<PathSegment>& all = segments();
+        if (all.empty())
             return false;
-        const PathSegment& last = m_segments.back();
+        const PathSegment& last = all.back();
         if (last.type == PathSegmentClosePath) {
             // Closing returns to the start of the subpath.
-            for (auto it = m_segments.rbegin(); it != m_segments.rend(); ++it) {
+            for (auto it = all.rbegin(); it != all.rend(); ++it) {
                 if (it->type == PathSegmentMoveTo) {
                     x = it->x1;
                     y = it->y1;
@@ -158,14 +173,15 @@ bool Path::currentPoint(float& x, float& y) const {
 
 void Path::AddSegment(const PathSegment& segment) {
     VYT_TRY {
+        std::vector<PathSegment>& target = ownSegments();
         switch (segment.type) {
         case PathSegmentRect: {
             const float x = segment.x1, y = segment.y1, w = segment.x2, h = segment.y2;
-            m_segments.push_back(PathSegment(PathSegmentMoveTo, x, y));
-            m_segments.push_back(PathSegment(PathSegmentLineTo, x + w, y));
-            m_segments.push_back(PathSegment(PathSegmentLineTo, x + w, y + h));
-            m_segments.push_back(PathSegment(PathSegmentLineTo, x, y + h));
-            m_segments.push_back(PathSegment(PathSegmentClosePath));
+            target.push_back(PathSegment(PathSegmentMoveTo, x, y));
+            target.push_back(PathSegment(PathSegmentLineTo, x + w, y));
+            target.push_back(PathSegment(PathSegmentLineTo, x + w, y + h));
+            target.push_back(PathSegment(PathSegmentLineTo, x, y + h));
+            target.push_back(PathSegment(PathSegmentClosePath));
             break;
         }
         case PathSegmentLCurveTo: {
@@ -176,7 +192,7 @@ void Path::AddSegment(const PathSegment& segment) {
             curve.type = PathSegmentCurveTo;
             curve.x1 = px;
             curve.y1 = py;
-            m_segments.push_back(curve);
+            target.push_back(curve);
             break;
         }
         case PathSegmentQuadTo: {
@@ -184,14 +200,14 @@ void Path::AddSegment(const PathSegment& segment) {
             if (!currentPoint(px, py))
                 VYT_THROW("Bad segment type to add");
             const float cx = segment.x1, cy = segment.y1, ex = segment.x2, ey = segment.y2;
-            m_segments.push_back(PathSegment(PathSegmentCurveTo,
-                                             (cx - px) * 2 / 3 + px, (cy - py) * 2 / 3 + py,
-                                             (ex - cx) / 3 + cx, (ey - cy) / 3 + cy,
-                                             ex, ey));
+            target.push_back(PathSegment(PathSegmentCurveTo,
+                                         (cx - px) * 2 / 3 + px, (cy - py) * 2 / 3 + py,
+                                         (ex - cx) / 3 + cx, (ey - cy) / 3 + cy,
+                                         ex, ey));
             break;
         }
         default:
-            m_segments.push_back(segment);
+            target.push_back(segment);
             break;
         }
     }
@@ -200,15 +216,17 @@ void Path::AddSegment(const PathSegment& segment) {
 
 void Path::SetSegments(const std::vector<PathSegment>& segments) {
     VYT_TRY {
-        if (&segments != &m_segments)
-            m_segments = segments;
+        if (!m_segments || &segments != m_segments.get())
+            m_segments = std::make_shared<std::vector<PathSegment>>(segments);
     }
     VYT_CATCH
 }
 
 void Path::Transform(const Matrix& matrix) {
     VYT_TRY {
-        for (PathSegment& s : m_segments) {
+        if (!m_segments)
+            return;
+        for (PathSegment& s : ownSegments()) {
             switch (s.type) {
             case PathSegmentCurveTo:
                 matrix.Transform(s.x3, s.y3, s.x3, s.y3);
@@ -231,11 +249,12 @@ void Path::Transform(const Matrix& matrix) {
 
 Rect Path::CalcBoundingBox() {
     VYT_TRY {
-        if (m_segments.empty())
+        const std::vector<PathSegment>& all = segments();
+        if (all.empty())
             return Rect();
-        const PathSegment& first = m_segments.front();
+        const PathSegment& first = all.front();
         Rect box(first.x1, first.y1, first.x1, first.y1);
-        for (const PathSegment& s : m_segments) {
+        for (const PathSegment& s : all) {
             switch (s.type) {
             case PathSegmentCurveTo:
                 widen(box, s.x3, s.y3);
@@ -265,7 +284,7 @@ Rect Path::CalcBoundingBox() {
 
 void Path::RebuildOutline() {
     VYT_TRY {
-        if (m_segments.empty())
+        if (segments().empty())
             return;
         std::vector<PathSegment> outline;
         // Whether the current subpath has been written, and where it starts.
@@ -289,7 +308,7 @@ void Path::RebuildOutline() {
             }
             return false;
         };
-        for (const PathSegment& s : m_segments) {
+        for (const PathSegment& s : segments()) {
             switch (s.type) {
             case PathSegmentMoveTo:
                 started = false;
@@ -321,7 +340,7 @@ void Path::RebuildOutline() {
                 break;
             }
         }
-        m_segments.swap(outline);
+        m_segments = std::make_shared<std::vector<PathSegment>>(std::move(outline));
     }
     VYT_CATCH
 }

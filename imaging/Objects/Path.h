@@ -20,11 +20,13 @@ class Path : public Object {
 public:
     Path() = default;
     static std::shared_ptr<Path> Create();
-    // A copy of the segments and the style.
+    // A copy of the style, sharing the segments until either path changes
+    // them.
     static std::shared_ptr<Path> Create(const Path& source);
 
     void Apply(BaseObjectsProcessor& processor) override;
-    // The share flag does not matter: a path has no shareable members.
+    // The share flag does not matter: a copy has a style of its own and
+    // shares the segments until either side changes them.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
 
     // Segments and style change in place, so the identifier is computed
@@ -39,8 +41,10 @@ public:
     // point: "Bad segment type to add" when there is none.
     void AddSegment(const PathSegment& segment);
     void SetSegments(const std::vector<PathSegment>& segments);
-    std::vector<PathSegment>& GetSegments() { return m_segments; }
-    const std::vector<PathSegment>& GetSegments() const { return m_segments; }
+    // For changing them: segments shared with a copy are copied first.
+    // Readers take the const form, which shares.
+    std::vector<PathSegment>& GetSegments() { return ownSegments(); }
+    const std::vector<PathSegment>& GetSegments() const { return segments(); }
     PathStyle& GetPathStyle() { return m_style; }
     const PathStyle& GetPathStyle() const { return m_style; }
 
@@ -61,8 +65,13 @@ protected:
 private:
     // The end point of the last segment, when it has one.
     bool currentPoint(float& x, float& y) const;
+    const std::vector<PathSegment>& segments() const;
+    // The segments, copied first when a copy of the path still shares them.
+    std::vector<PathSegment>& ownSegments();
 
-    std::vector<PathSegment> m_segments;
+    // A path placed many times (a form drawn again) shares one list: the
+    // segments of a copy are the source's until one of them changes.
+    std::shared_ptr<std::vector<PathSegment>> m_segments;
     PathStyle m_style;
 };
 

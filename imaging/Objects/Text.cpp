@@ -26,6 +26,9 @@ std::shared_ptr<TextSpan> Text::GetCurrentSpan(bool newIfUsed) {
 }
 
 std::shared_ptr<TextSpan> Text::AddSpan() {
+    // The span before is complete.
+    if (!m_spans.empty())
+        m_spans.back()->trim();
     m_spans.push_back(TextSpan::Create());
     return m_spans.back();
 }

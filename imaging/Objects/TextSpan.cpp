@@ -4,17 +4,30 @@
 #include "imaging/FontManagement/Font.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
+#include <cmath>
+#include <utility>
+
 namespace ZRN {
 
 namespace {
 
-// The offset lands on the first of the appended entries, the rest are 0; an
-// empty append keeps none.
-void appendOffset(std::vector<float>& offsets, size_t appended, float offset) {
-    if (appended == 0)
+// Every entry but the -0 of a TJ number written "-0" is kept as it came.
+bool isZero(float offset) {
+    return offset == 0.0f && !std::signbit(offset);
+}
+
+// A string appended to text that has one already: with room to grow, as a
+// TJ array appends piece by piece.
+void appendTo(icu::UnicodeString& target, const icu::UnicodeString& text) {
+    if (target.isEmpty() && text.length() > 0) {
+        // The first string of a span is usually its only one: exactly the
+        // room it needs, and one unit for the end mark GetText writes.
+        icu::UnicodeString exact(text.length() + 1, 0, 0);
+        exact.append(text);
+        target = std::move(exact);
         return;
-    offsets.push_back(offset);
-    offsets.resize(offsets.size() + appended - 1, 0.0f);
+    }
+    target.append(text);
 }
 
 } // namespace
@@ -52,26 +65,63 @@ void TextSpan::copyContentFrom(const BaseObject* source, bool share) {
         m_style = other->m_style;
         m_pathStyle = other->m_pathStyle;
         m_codes = other->m_codes;
-        m_charOffsets = other->m_charOffsets;
-        m_codeOffsets = other->m_codeOffsets;
+        m_adjustments = other->m_adjustments;
     }
     VYT_CATCH
 }
 
+void TextSpan::appendAdjustment(uint32_t unit, uint32_t code, float offset) {
+    if (isZero(offset) || (unit == Adjustment::None && code == Adjustment::None))
+        return;
+    m_adjustments.push_back(Adjustment{unit, code, offset});
+}
+
+// The offset lands on the first unit and the first byte appended; the rest
+// are 0.
 void TextSpan::AppendText(const icu::UnicodeString* text, const std::vector<uint8_t>& codes, float offset) {
     if (!text)
         VYT_THROW("Null text");
-    m_text.append(*text);
+    const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_text.length()) : Adjustment::None;
+    const uint32_t code = codes.empty() ? Adjustment::None : static_cast<uint32_t>(m_codes.size());
+    appendTo(m_text, *text);
     m_codes.insert(m_codes.end(), codes.begin(), codes.end());
-    appendOffset(m_charOffsets, static_cast<size_t>(text->length()), offset);
-    appendOffset(m_codeOffsets, codes.size(), offset);
+    appendAdjustment(unit, code, offset);
 }
 
 void TextSpan::AppendText(const icu::UnicodeString* text, float offset) {
     if (!text)
         VYT_THROW("Null text");
-    m_text.append(*text);
-    appendOffset(m_charOffsets, static_cast<size_t>(text->length()), offset);
+    const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_text.length()) : Adjustment::None;
+    appendTo(m_text, *text);
+    appendAdjustment(unit, Adjustment::None, offset);
+}
+
+std::vector<float> TextSpan::GetCharOffsets() const {
+    std::vector<float> offsets(static_cast<size_t>(m_text.length()), 0.0f);
+    for (const Adjustment& adjustment : m_adjustments)
+        if (adjustment.unit < offsets.size())
+            offsets[adjustment.unit] = adjustment.value;
+    return offsets;
+}
+
+std::vector<float> TextSpan::GetCodeOffsets() const {
+    std::vector<float> offsets(m_codes.size(), 0.0f);
+    for (const Adjustment& adjustment : m_adjustments)
+        if (adjustment.code < offsets.size())
+            offsets[adjustment.code] = adjustment.value;
+    return offsets;
+}
+
+void TextSpan::trim() {
+    // A string without spare room is left alone: a copy would only share
+    // its buffer.
+    if (m_text.getCapacity() > m_text.length() + 8) {
+        icu::UnicodeString exact(m_text.length() + 1, 0, 0);
+        exact.append(m_text);
+        m_text = std::move(exact);
+    }
+    m_codes.shrink_to_fit();
+    m_adjustments.shrink_to_fit();
 }
 
 const UChar* TextSpan::GetText() {
@@ -111,8 +161,11 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
             if (run > 0)
                 span->m_style.continuesPrevious = true;
             span->m_text = icu::UnicodeString(m_text, start, end - start);
-            if (!m_charOffsets.empty())
-                span->m_charOffsets.assign(m_charOffsets.begin() + start, m_charOffsets.begin() + end);
+            for (const Adjustment& adjustment : m_adjustments)
+                if (adjustment.unit != Adjustment::None && adjustment.unit >= static_cast<uint32_t>(start) &&
+                    adjustment.unit < static_cast<uint32_t>(end))
+                    span->m_adjustments.push_back(
+                        Adjustment{adjustment.unit - static_cast<uint32_t>(start), Adjustment::None, adjustment.value});
             runs.push_back(span);
         }
         return runs;

@@ -15,7 +15,10 @@ namespace ZRN {
 // A run of flat text in one text state and one painting. Offsets are TJ
 // adjustments as fractions of the size (the TJ number divided by 1000), with
 // the TJ sign, standing before the unit (or code byte) they belong to: one per
-// UTF-16 unit of the text and one per byte of the codes.
+// UTF-16 unit of the text and one per byte of the codes. A span holds only
+// the adjustments that are not 0, each once for the unit and the byte it
+// stands before, and its text and codes without room to spare: most
+// characters have none, and a page holds many thousands of them.
 class TextSpan : public Object {
 public:
     static std::shared_ptr<TextSpan> Create();
@@ -41,8 +44,9 @@ public:
     const PathStyle& GetPathStyle() const { return m_pathStyle; }
     // Empty unless the span was imported.
     const std::vector<uint8_t>& GetCodes() const { return m_codes; }
-    const std::vector<float>& GetCharOffsets() const { return m_charOffsets; }
-    const std::vector<float>& GetCodeOffsets() const { return m_codeOffsets; }
+    // One entry per unit of the text, and one per byte of the codes.
+    std::vector<float> GetCharOffsets() const;
+    std::vector<float> GetCodeOffsets() const;
 
     // Runs that each need one font: this span itself when it has codes or
     // one run in its own font, else new spans with the run's font (an
@@ -53,10 +57,24 @@ public:
 private:
     friend class Text;
 
+    // An adjustment that is not 0 (nor -0): before the unit and the code
+    // byte at the positions, where either is None when the append that
+    // brought it had no text, or no codes.
+    struct Adjustment {
+        static constexpr uint32_t None = 0xFFFFFFFFu;
+        uint32_t unit;
+        uint32_t code;
+        float value;
+    };
+    void appendAdjustment(uint32_t unit, uint32_t code, float offset);
+    // Gives back the room that appending left over, once the span is
+    // complete.
+    void trim();
+
     icu::UnicodeString m_text;
     std::vector<uint8_t> m_codes;
-    std::vector<float> m_charOffsets;
-    std::vector<float> m_codeOffsets;
+    // In the order appended, so by unit and by byte.
+    std::vector<Adjustment> m_adjustments;
     TextStyle m_style;
     PathStyle m_pathStyle;
 };

@@ -222,9 +222,10 @@ Context::Placements Context::BeginPlacements(const std::string& owner) {
     return previous;
 }
 
-void Context::CountPlacement() {
+void Context::CountPlacements(size_t count) {
     VYT_TRY {
-        if (++m_placements.count <= MaxPlacedObjects)
+        m_placements.count += count;
+        if (m_placements.count <= MaxPlacedObjects)
             return;
         if (m_placements.owner.empty())
             VYT_THROW("Content places more than %zu objects", MaxPlacedObjects);

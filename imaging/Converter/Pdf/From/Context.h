@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Converter/Pdf/From/FormPlacements.h"
 #include "imaging/Converter/Pdf/From/GraphicsState.h"
 #include "imaging/Converter/Pdf/From/MarkedContent.h"
 
@@ -159,10 +160,10 @@ public:
     ContentState TakeContentState();
     void RestoreContentState(ContentState state);
 
-    // Forms are converted anew wherever they are drawn, so forms that draw
-    // the next one several times grow exponentially with their depth. What
-    // one page, pattern or soft mask places, the forms it draws included,
-    // is therefore limited.
+    // Forms that draw the next one several times grow exponentially with
+    // their depth, whether a placement is converted or copied. What one
+    // page, pattern or soft mask places, the forms it draws included, is
+    // therefore limited.
     static constexpr size_t MaxPlacedObjects = 2000000;
     struct Placements {
         std::string owner;
@@ -174,7 +175,13 @@ public:
     void EndPlacements(const Placements& previous) { m_placements = previous; }
     // One more object placed; throws "Content of <owner> places more than
     // 2000000 objects" past the limit.
-    void CountPlacement();
+    void CountPlacement() { CountPlacements(1); }
+    // As many more at once (a copied form), with the same limit.
+    void CountPlacements(size_t count);
+    size_t GetPlacementCount() const { return m_placements.count; }
+
+    // The forms converted for Do so far, for copying when drawn again.
+    FormPlacements& GetFormPlacements() { return m_formPlacements; }
 
     // The design's group of one of the document's soft masks, found by the
     // id its conversion gave the mask. Empty, after a warning, while that
@@ -190,6 +197,9 @@ public:
     bool BeginConverting(const PDF::Object* object) { return m_converting.insert(object).second; }
     void EndConverting(const PDF::Object* object) { m_converting.erase(object); }
     bool IsConverting(const PDF::Object* object) const { return m_converting.count(object) != 0; }
+    // Whether some resource's conversion is under way: content met inside
+    // it may come out otherwise (uses of that resource are dropped).
+    bool IsConvertingResources() const { return !m_converting.empty(); }
 
     // True the first time it is asked about the object: a fault of a shared
     // resource is warned about once per import, not at every use.
@@ -216,6 +226,7 @@ private:
     int m_alternatesMode = 1;
     bool m_convertTextToDivs = false;
     Placements m_placements;
+    FormPlacements m_formPlacements;
 };
 
 } // namespace ConverterFromPDF

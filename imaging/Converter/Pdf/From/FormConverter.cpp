@@ -60,6 +60,66 @@ std::shared_ptr<DesignGroup> FormConverter::Convert(const std::shared_ptr<PDF::G
     VYT_TRY {
         if (!form)
             VYT_THROW("Null form");
+        // A soft mask's group: forms drawn inside are not kept for copying,
+        // as uses of the mask itself are dropped in there.
+        const bool begun = m_context->BeginConverting(form.get());
+        std::shared_ptr<DesignGroup> group;
+        try {
+            group = convert(form);
+        } catch (...) {
+            if (begun)
+                m_context->EndConverting(form.get());
+            throw;
+        }
+        if (begun)
+            m_context->EndConverting(form.get());
+        return group;
+    }
+    VYT_CATCH
+}
+
+bool FormConverter::mayCopy() {
+    Context& context = *m_context;
+    if (context.IsInText() || context.GetCurrentPath() || context.IsConvertingResources())
+        return false;
+    // Content placed inside tagged marked content takes its tag, and its
+    // groups count against it.
+    return !context.HasMarkedContent() || context.GetMarkedContent().tag.empty();
+}
+
+std::shared_ptr<DesignGroup> FormConverter::ConvertPlaced(const std::shared_ptr<PDF::Group>& form) {
+    VYT_TRY {
+        if (!form)
+            VYT_THROW("Null form");
+        if (!mayCopy())
+            return convert(form);
+        // The state the form's content starts from.
+        GraphicsState start = m_context->GetGraphicsState();
+        std::shared_ptr<Design> design = m_context->GetDesign();
+        std::shared_ptr<ColorManager> colors = design ? design->GetColorManager() : nullptr;
+        start.Reset(colors ? colors->GetColorSpace("DeviceGray") : nullptr);
+
+        FormPlacements& forms = m_context->GetFormPlacements();
+        if (const FormPlacements::Converted* converted = forms.Find(form, start)) {
+            m_context->CountPlacements(converted->placements);
+            std::shared_ptr<DesignGroup> copy = FormPlacements::Copy(*converted->group);
+            copy->GetPathStyle() = m_context->GetGraphicsState().GetPathStyle();
+            return copy;
+        }
+        const size_t before = m_context->GetPlacementCount();
+        FormPlacements::Converted converted;
+        converted.group = convert(form);
+        converted.placements = m_context->GetPlacementCount() - before;
+        forms.Keep(form, start, converted);
+        return converted.group;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<DesignGroup> FormConverter::convert(const std::shared_ptr<PDF::Group>& form) {
+    VYT_TRY {
+        if (!form)
+            VYT_THROW("Null form");
         auto dictionary = PDF::ObjectCast<PDF::Dictionary>(form->GetDictionary());
         Matrix matrix;
         const auto values = PDF::ObjectCast<PDF::Array>(entry(dictionary, "Matrix"));

@@ -30,13 +30,23 @@ public:
 
     // Empty for a form whose Matrix can't be inverted (singular, or numbers
     // too large for a finite inverse): readers draw nothing of it. "BBox is
-    // absent", "Bad rect array" and whatever the content throws.
+    // absent", "Bad rect array" and whatever the content throws. Content
+    // met meanwhile is converted afresh, forms included.
     std::shared_ptr<DesignGroup> Convert(const std::shared_ptr<PDF::Group>& form);
+    // The same for a form drawn by Do: a form drawn again from an equal
+    // state is a copy of its first conversion (counted against the limit
+    // of placements as that conversion was) where nothing outside the form
+    // can make its content come out otherwise: no text object or path
+    // open, no tag to take from enclosing marked content, no resource's
+    // conversion under way.
+    std::shared_ptr<DesignGroup> ConvertPlaced(const std::shared_ptr<PDF::Group>& form);
 
     // Exactly four numbers, else "Bad rect array".
     static Rect convertRect(const std::shared_ptr<PDF::Object>& object);
 
 private:
+    std::shared_ptr<DesignGroup> convert(const std::shared_ptr<PDF::Group>& form);
+    bool mayCopy();
     // A transparency group with the flags and colour space the attributes
     // give; empty for forms without the Transparency subtype.
     std::shared_ptr<DesignGroup> transparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes);

@@ -17,7 +17,7 @@ namespace ConverterFromPDF {
 std::shared_ptr<BaseDesignObject> XObjectConverter::Convert(const std::shared_ptr<PDF::Object>& object) {
     VYT_TRY {
         if (auto form = PDF::ObjectCast<PDF::Group>(object))
-            return FormConverter(m_context).Convert(form);
+            return FormConverter(m_context).ConvertPlaced(form);
         if (IsImage(object))
             return RasterConverter(m_context).Convert(object, false);
         VYT_THROW("Unknown XObject");

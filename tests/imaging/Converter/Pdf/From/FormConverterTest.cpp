@@ -1,12 +1,15 @@
 // Form XObjects: the group each becomes, its box and matrix, content read
 // in form space wherever the form is drawn, the resources in force
-// afterwards, and the limit on what forms drawn over and over may place.
+// afterwards, forms drawn again, and the limit on what forms drawn over and
+// over may place.
 
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Pdf/From/Context.h"
 #include "imaging/Converter/Pdf/From/DesignConverter.h"
 #include "imaging/Converter/Pdf/From/FormConverter.h"
+#include "imaging/Design/DesignObject.h"
 #include "imaging/FontManagement/FontManager.h"
+#include "imaging/Objects/Path.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/Document/Group.h"
 #include "pdf/Document/Operation.h"
@@ -259,4 +262,93 @@ TEST(PdfImportForm, PlacementsAreCountedPerContentAndNamed) {
     EXPECT_TRUE(mentions(thrown([&] { context.CountPlacement(); }), "Content of page 1 places more than"));
     context.EndPlacements(none);
     EXPECT_TRUE(none.owner.empty());
+}
+
+namespace {
+
+// The paths of a group and the groups below it, in drawing order.
+void collectPaths(const ZRN::DesignGroup& group, std::vector<std::shared_ptr<ZRN::Path>>& paths) {
+    for (const auto& child : group.GetChildren()) {
+        if (auto inner = std::dynamic_pointer_cast<ZRN::DesignGroup>(child))
+            collectPaths(*inner, paths);
+        else if (auto object = std::dynamic_pointer_cast<ZRN::DesignObject>(child))
+            if (auto path = std::dynamic_pointer_cast<ZRN::Path>(object->GetObject()))
+                paths.push_back(path);
+    }
+}
+
+} // namespace
+
+// A form drawn again from the same state comes out as its first conversion
+// did, with groups, objects and paths of its own (colour operations change
+// path styles in place), sharing only the segments until one side changes
+// them. Drawn from another state (a line width the form's strokes take) it
+// is converted afresh.
+TEST(PdfImportForm, AFormDrawnAgainIsCopiedWithObjectsOfItsOwn) {
+    auto design = importPage("/Fm Do q 1 0 0 1 20 0 cm /Fm Do Q 4 w /Fm Do",
+                             {formObject("/BBox [0 0 5 5]", "0 0 m 5 5 l S q 1 0 0 rg 0 0 2 2 re f Q q Q")});
+    const auto& children = design->GetPages().at(0)->GetGroup()->GetChildren();
+    auto contentGroup = std::dynamic_pointer_cast<ZRN::DesignGroup>(children.at(0));
+    ASSERT_TRUE(contentGroup);
+    const auto& placed = contentGroup->GetChildren();
+    ASSERT_EQ(3u, placed.size()) << pageContent(*design);
+    auto first = std::dynamic_pointer_cast<ZRN::DesignGroup>(placed[0]);
+    auto moved = std::dynamic_pointer_cast<ZRN::DesignGroup>(placed[1]);
+    auto wide = std::dynamic_pointer_cast<ZRN::DesignGroup>(placed[2]);
+    ASSERT_TRUE(first && moved && wide);
+    ASSERT_EQ(1u, moved->GetChildren().size());
+    auto again = std::dynamic_pointer_cast<ZRN::DesignGroup>(moved->GetChildren()[0]);
+    ASSERT_TRUE(again);
+    EXPECT_NE(first, again);
+    EXPECT_EQ(ImportTest::DumpWithForms(*first), ImportTest::DumpWithForms(*again));
+    EXPECT_EQ("form 3 bbox 0.00 0.00 5.00 5.00 matrix [1.00 0.00 0.00 1.00 0.00 0.00]",
+              ImportTest::FormText(*first));
+    EXPECT_EQ("form 3 bbox 0.00 0.00 5.00 5.00 matrix [1.00 0.00 0.00 1.00 20.00 0.00]",
+              ImportTest::FormText(*again));
+
+    std::vector<std::shared_ptr<ZRN::Path>> firstPaths, againPaths, widePaths;
+    collectPaths(*first, firstPaths);
+    collectPaths(*again, againPaths);
+    collectPaths(*wide, widePaths);
+    ASSERT_EQ(2u, firstPaths.size());
+    ASSERT_EQ(2u, againPaths.size());
+    ASSERT_EQ(2u, widePaths.size());
+    for (size_t i = 0; i < firstPaths.size(); ++i) {
+        EXPECT_NE(firstPaths[i], againPaths[i]);
+        EXPECT_EQ(firstPaths[i]->GetGlobalResourceID(), againPaths[i]->GetGlobalResourceID());
+        const ZRN::Path& original = *firstPaths[i];
+        const ZRN::Path& copy = *againPaths[i];
+        EXPECT_EQ(original.GetSegments().data(), copy.GetSegments().data());
+    }
+    EXPECT_FLOAT_EQ(1.0f, firstPaths[0]->GetPathStyle().lineWidth);
+    EXPECT_FLOAT_EQ(4.0f, widePaths[0]->GetPathStyle().lineWidth);
+
+    // Changing one placement leaves the other as it was.
+    const std::string before = firstPaths[1]->GetGlobalResourceID();
+    againPaths[1]->GetPathStyle().fillAlpha = 0.5f;
+    againPaths[1]->Transform(ZRN::Matrix(2, 0, 0, 2, 0, 0));
+    EXPECT_EQ(before, firstPaths[1]->GetGlobalResourceID());
+    EXPECT_NE(before, againPaths[1]->GetGlobalResourceID());
+    EXPECT_FLOAT_EQ(2.0f, static_cast<const ZRN::Path&>(*firstPaths[1]).GetSegments().at(1).x1);
+}
+
+// Forms drawn again are copies, and a copy counts against the page's limit
+// as the conversion it copies did.
+TEST(PdfImportForm, CopiesCountAsTheirConversionDid) {
+    std::vector<std::string> forms = {formObject("/BBox [0 0 1 1]", "q Q q Q 0 0 m 1 1 l S")};
+    auto document = ImportTest::ReadPdf(ImportTest::SmallPdf({{page, "/Fm Do /Fm Do /Fm Do"}}, forms));
+    Context context;
+    context.SetDesign(newDesign());
+    auto pdfPage = ReaderTest::pagesOf(document).at(0);
+    context.SetResourceProvider(pdfPage.get());
+    context.GetGraphicsState().SetTargetGroup(ZRN::DesignGroup::Create(0));
+    auto form = firstForm(document);
+    context.BeginPlacements("page 1");
+    auto converted = FormConverter(&context).ConvertPlaced(form);
+    const size_t once = context.GetPlacementCount();
+    EXPECT_EQ(3u, once);
+    auto copied = FormConverter(&context).ConvertPlaced(form);
+    EXPECT_EQ(2 * once, context.GetPlacementCount());
+    EXPECT_NE(converted, copied);
+    EXPECT_EQ(ImportTest::DumpWithForms(*converted), ImportTest::DumpWithForms(*copied));
 }

@@ -221,11 +221,13 @@ TEST(PdfExportTextFlat, CodesLongerThanTheirOffsetsAreWrittenWhole) {
     TextFixture f;
     f.span(f.font("A"), 10);
     f.show(u"A");
-    // A damaged span: three bytes, offsets for the first only.
+    // Three bytes for one character: a span hands out an offset for every
+    // byte of its codes (it keeps only those that are not 0), so no offset
+    // list can fall short of the codes any more; the bytes are written whole.
     auto span = f.text->GetSpans().back();
     const icu::UnicodeString text(u"B");
     span->AppendText(&text, {0x42, 0x43, 0x44}, 0);
-    const_cast<std::vector<float>&>(span->GetCodeOffsets()).resize(1);
+    EXPECT_EQ(span->GetCodes().size(), span->GetCodeOffsets().size());
     f.written();
     EXPECT_EQ("Tj <424344>\n", f.shown());
 }
