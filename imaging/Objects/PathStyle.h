@@ -33,6 +33,20 @@ public:
     // An empty name stands for the default of each.
     void SetBlendMode(const std::string& mode);
     void SetRenderingIntent(const std::string& intent);
+    // Every field equal, the two colours as `sameColor` compares them (callers
+    // differ on whether equal-looking colour spaces are the same).
+    template <class SameColor>
+    bool Equals(const PathStyle& other, SameColor sameColor) const {
+        return clipRule == other.clipRule && fillRule == other.fillRule && sameColor(fillColor, other.fillColor) &&
+               sameColor(strokeColor, other.strokeColor) && clip == other.clip && lineWidth == other.lineWidth &&
+               miterLimit == other.miterLimit && dashPhase == other.dashPhase && lineCap == other.lineCap &&
+               lineJoin == other.lineJoin && dashArray == other.dashArray && overprintMode == other.overprintMode &&
+               fillOverprint == other.fillOverprint && strokeOverprint == other.strokeOverprint &&
+               strokeAlpha == other.strokeAlpha && fillAlpha == other.fillAlpha &&
+               alphaIsShape == other.alphaIsShape && blendMode == other.blendMode && flatness == other.flatness &&
+               renderingIntent == other.renderingIntent && transferFunction == other.transferFunction &&
+               halftone == other.halftone && softMaskKind == other.softMaskKind && softMask == other.softMask;
+    }
 
     // 0 nonzero winding, 1 even-odd.
     int clipRule = 0;

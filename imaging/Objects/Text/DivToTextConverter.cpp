@@ -472,15 +472,7 @@ bool DivToTextConverter::GlyphKey::operator<(const GlyphKey& other) const {
 namespace {
 
 bool samePainting(const PathStyle& a, const PathStyle& b) {
-    return a.clipRule == b.clipRule && a.fillRule == b.fillRule && a.fillColor == b.fillColor &&
-           a.strokeColor == b.strokeColor && a.clip == b.clip && a.lineWidth == b.lineWidth &&
-           a.miterLimit == b.miterLimit && a.dashPhase == b.dashPhase && a.lineCap == b.lineCap &&
-           a.lineJoin == b.lineJoin && a.dashArray == b.dashArray && a.overprintMode == b.overprintMode &&
-           a.fillOverprint == b.fillOverprint && a.strokeOverprint == b.strokeOverprint &&
-           a.strokeAlpha == b.strokeAlpha && a.fillAlpha == b.fillAlpha && a.alphaIsShape == b.alphaIsShape &&
-           a.blendMode == b.blendMode && a.flatness == b.flatness && a.renderingIntent == b.renderingIntent &&
-           a.transferFunction == b.transferFunction && a.halftone == b.halftone &&
-           a.softMaskKind == b.softMaskKind && a.softMask == b.softMask;
+    return a.Equals(b, [](const ColorInstance& x, const ColorInstance& y) { return x == y; });
 }
 
 } // namespace

@@ -19,17 +19,7 @@ bool sameColor(const ColorInstance& a, const ColorInstance& b) {
            a.GetValue().components == b.GetValue().components;
 }
 
-bool samePathStyle(const PathStyle& a, const PathStyle& b) {
-    return a.clipRule == b.clipRule && a.fillRule == b.fillRule && sameColor(a.fillColor, b.fillColor) &&
-           sameColor(a.strokeColor, b.strokeColor) && a.clip == b.clip && a.lineWidth == b.lineWidth &&
-           a.miterLimit == b.miterLimit && a.dashPhase == b.dashPhase && a.lineCap == b.lineCap &&
-           a.lineJoin == b.lineJoin && a.dashArray == b.dashArray && a.overprintMode == b.overprintMode &&
-           a.fillOverprint == b.fillOverprint && a.strokeOverprint == b.strokeOverprint &&
-           a.strokeAlpha == b.strokeAlpha && a.fillAlpha == b.fillAlpha && a.alphaIsShape == b.alphaIsShape &&
-           a.blendMode == b.blendMode && a.flatness == b.flatness && a.renderingIntent == b.renderingIntent &&
-           a.transferFunction == b.transferFunction && a.halftone == b.halftone &&
-           a.softMaskKind == b.softMaskKind && a.softMask == b.softMask;
-}
+bool samePathStyle(const PathStyle& a, const PathStyle& b) { return a.Equals(b, sameColor); }
 
 bool sameTextStyle(const TextStyle& a, const TextStyle& b) {
     return a.font == b.font && a.matrix == b.matrix && a.fontSize == b.fontSize && a.charSpacing == b.charSpacing &&
