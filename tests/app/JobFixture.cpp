@@ -4,6 +4,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <sstream>
+
 namespace fs = boost::filesystem;
 
 namespace JobFixture {
@@ -22,6 +24,22 @@ std::string onePage(const std::string& content, const std::string& extra, const 
     file.StreamObject(4, "", content);
     file.StartXRef(file.Table({0, 1, 2, 3, 4}, "/Size 5 /Root 1 0 R"));
     return file.Bytes();
+}
+
+Image readPnm(const std::string& path) {
+    Image image;
+    const std::string bytes = ProgramRun::ReadFile(path);
+    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
+        return image;
+    image.channels = bytes[1] == '6' ? 3 : 1;
+    std::istringstream header(bytes.substr(2, 64));
+    int maximum = 0;
+    header >> image.width >> image.height >> maximum;
+    const size_t size = size_t(image.width) * size_t(image.height) * size_t(image.channels);
+    if (maximum != 255 || bytes.size() < size)
+        return Image();
+    image.pixels.assign(bytes.end() - long(size), bytes.end());
+    return image;
 }
 
 const char* const JobPrelude = R"(
@@ -45,12 +63,17 @@ const char* const JobPrelude = R"(
 void Test::SetUp() {
     fs::create_directories(work);
     fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
+    writeConfig();
+}
+
+void Test::writeConfig(const std::string& extra) {
     ProgramRun::WriteFile(path("config.lua"), R"(
         local dir = "/usr/share/color/icc/ghostscript"
         local probe = io.open(dir .. "/default_cmyk.icc", "rb")
         if probe then probe:close() else dir = "" end
         config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
-                              rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
+                              rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" })" +
+                                              (extra.empty() ? std::string() : ", " + extra) + R"( }
     )");
 }
 

@@ -24,6 +24,32 @@ std::string corpus(const std::string& name);
 std::string onePage(const std::string& content, const std::string& extra = "",
                     const std::string& mediaBox = "0 0 400 400");
 
+// An 8-bit image of 1 (grey) or 3 (RGB) channels from a binary PNM file.
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<unsigned char> pixels;
+    // Channel 0 for grey; -1 outside.
+    int at(int x, int y, int channel = 0) const {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return -1;
+        return pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels) + size_t(channel)];
+    }
+    // Pixels in [x0, x1) x [y0, y1) that pass the test.
+    template <class Pass>
+    int count(int x0, int y0, int x1, int y1, Pass pass) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += at(x, y, 0) >= 0 && pass(*this, x, y);
+        return n;
+    }
+};
+
+// Empty where the file is no 8-bit binary PGM or PPM.
+Image readPnm(const std::string& path);
+
 // Lua helpers a job script can start with: fails(call, text),
 // check(value, expected, what) and box(b).
 extern const char* const JobPrelude;
@@ -33,6 +59,10 @@ protected:
     // Makes the folder, links the resources and writes a configuration with
     // the default profiles where they are installed.
     void SetUp() override;
+
+    // (Re)writes the configuration: the default profiles and `extra`, more
+    // members of the config table (e.g. a fonts entry).
+    void writeConfig(const std::string& extra = "");
 
     std::string path(const std::string& name) const;
     bool exists(const std::string& name) const;

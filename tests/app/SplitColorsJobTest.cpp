@@ -3,8 +3,7 @@
 // after (colour differences through transicc, sRGB to Lab), and a split
 // result applied to another document after its own is gone.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -26,8 +25,7 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using JobFixture::contains;
 
 using Rgb = std::array<int, 3>;
 
@@ -117,30 +115,15 @@ std::string goldPage(const std::string& cmyk, const std::string& goldTint) {
     return file.Bytes();
 }
 
-class SplitColorsJobTest : public ::testing::Test {
+class SplitColorsJobTest : public JobFixture::Test {
 protected:
+    // The shared configuration finds Ghostscript's profiles; these tests
+    // need them.
     void SetUp() override {
         if (!fs::exists("/usr/share/color/icc/ghostscript/default_cmyk.icc"))
             GTEST_SKIP() << "Ghostscript's profiles are not installed";
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
-        WriteFile(path("config.lua"), R"(
-            config = { colors = { profilesDir = "/usr/share/color/icc/ghostscript", cmykProfile = "default_cmyk.icc",
-                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
-        )");
+        JobFixture::Test::SetUp();
     }
-
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-
-    RunResult runJob(const std::string& script) {
-        WriteFile(path("job.lua"), script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
-    }
-
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
 
     void separate(const std::string& pdf, const std::string& prefix) const {
         RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
@@ -209,8 +192,6 @@ protected:
         return labs;
     }
 
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
 };
 
 double deltaE(const std::array<double, 3>& a, const std::array<double, 3>& b) {

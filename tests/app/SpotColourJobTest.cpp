@@ -2,8 +2,7 @@
 // analyser, judged by Ghostscript: tiffsep's separations of the saved pages,
 // tiff32nc's composite and inkcov's coverage.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -21,10 +20,7 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
-
-std::string corpus(const std::string& name) {
-    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
-}
+using JobFixture::corpus;
 
 // Gold in every form a page can hold it, beside Silver: a fill, a DeviceN
 // of both, an image in Gold, an Indexed image over Gold and an axial shading
@@ -62,31 +58,8 @@ std::string goldEverywhere() {
     return file.Bytes();
 }
 
-class SpotColourJobTest : public ::testing::Test {
+class SpotColourJobTest : public JobFixture::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
-        WriteFile(path("config.lua"), R"(
-            local dir = "/usr/share/color/icc/ghostscript"
-            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
-            if probe then probe:close() else dir = "" end
-            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
-                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
-        )");
-    }
-
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
-
-    RunResult runJob(const std::string& script) {
-        WriteFile(path("job.lua"), script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
-    }
-
     void separate(const std::string& pdf, const std::string& prefix, const std::string& resolution = "72") const {
         RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep",
                                  "-r" + resolution, "-sOutputFile=" + prefix + "%d.tif", pdf});
@@ -106,9 +79,6 @@ protected:
         RunResult compared = tool({"compare", "-metric", "AE", "-fuzz", fuzz, a, b, "null:"});
         return compared.exitCode <= 1 ? compared.err : "compare failed: " + compared.err;
     }
-
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
 };
 
 // Merging Gold into Silver leaves no Gold ink in any form: the Silver plate

@@ -22,6 +22,10 @@ using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
 using JobFixture::contains;
+using JobFixture::Image;
+using JobFixture::readPnm;
+using TsvgTest::base64;
+using TsvgTest::encode;
 
 // Runs of blanks as one: pdfinfo aligns its columns.
 std::string squeezed(const std::string& text) {
@@ -32,45 +36,7 @@ std::string squeezed(const std::string& text) {
     return result;
 }
 
-std::string encode(PDF::FilterType type, const std::string& plain) {
-    std::ostringstream out;
-    PDF::CreateEncoder(type)->Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), out,
-                                     type == PDF::FilterType::FlateDecode ? PDF::FlateParameters::Create() : nullptr);
-    return out.str();
-}
-
-std::string base64(const std::string& plain) { return encode(PDF::FilterType::Base64, plain); }
-std::string packed(const std::string& plain) { return base64(encode(PDF::FilterType::FlateDecode, plain)); }
-
-// An 8-bit image of 1 (grey) or 3 (RGB) channels from a binary PNM file.
-struct Image {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::vector<unsigned char> pixels;
-    // Channel 0 for grey; -1 outside.
-    int at(int x, int y, int channel = 0) const {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return -1;
-        return pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels) + size_t(channel)];
-    }
-};
-
-Image readPnm(const std::string& path) {
-    Image image;
-    const std::string bytes = ReadFile(path);
-    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
-        return image;
-    image.channels = bytes[1] == '6' ? 3 : 1;
-    std::istringstream header(bytes.substr(2, 64));
-    int maximum = 0;
-    header >> image.width >> image.height >> maximum;
-    const size_t size = size_t(image.width) * size_t(image.height) * size_t(image.channels);
-    if (maximum != 255 || bytes.size() < size)
-        return Image();
-    image.pixels.assign(bytes.end() - long(size), bytes.end());
-    return image;
-}
+std::string packed(const std::string& plain) { return TsvgTest::base64(plain, true); }
 
 class TsvgJobTest : public JobFixture::Test {};
 

@@ -2,8 +2,7 @@
 // loaded by zrn.Document, saved as PDF without resolving and judged by
 // poppler and Ghostscript.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "tests/imaging/Converter/Tsvg/TsvgTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -24,8 +23,9 @@ namespace fs = boost::filesystem;
 using ProgramRun::ReadFile;
 using ProgramRun::RunResult;
 using ProgramRun::WriteFile;
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using JobFixture::contains;
+using JobFixture::Image;
+using JobFixture::readPnm;
 
 struct Box {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -45,42 +45,6 @@ std::map<std::string, Box> wordBoxes(const std::string& html) {
     return words;
 }
 
-// A grey or RGB image from a binary PNM file, values summed over channels.
-struct Image {
-    int width = 0, height = 0, channels = 0;
-    std::vector<unsigned char> pixels;
-    int at(int x, int y, int channel) const {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return -1;
-        return pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels) + size_t(channel)];
-    }
-    // Pixels in [x0, x1) x [y0, y1) that pass the test.
-    template <class Test>
-    int count(int x0, int y0, int x1, int y1, Test test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += at(x, y, 0) >= 0 && test(*this, x, y);
-        return n;
-    }
-};
-
-Image readPnm(const std::string& path) {
-    Image image;
-    const std::string bytes = ReadFile(path);
-    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6'))
-        return image;
-    image.channels = bytes[1] == '6' ? 3 : 1;
-    std::istringstream header(bytes.substr(2, 64));
-    int maximum = 0;
-    header >> image.width >> image.height >> maximum;
-    const size_t size = size_t(image.width) * size_t(image.height) * size_t(image.channels);
-    if (maximum != 255 || bytes.size() < size)
-        return Image();
-    image.pixels.assign(bytes.end() - long(size), bytes.end());
-    return image;
-}
-
 bool dark(const Image& image, int x, int y) {
     int sum = 0;
     for (int c = 0; c < image.channels; ++c)
@@ -88,45 +52,31 @@ bool dark(const Image& image, int x, int y) {
     return sum < 100 * image.channels;
 }
 
-class TsvgTextJobTest : public ::testing::Test {
+class TsvgTextJobTest : public JobFixture::Test {
 protected:
     void SetUp() override {
         if (!TsvgTest::fontsInstalled())
             GTEST_SKIP() << "Debian's DejaVu and URW fonts are not installed";
+        JobFixture::Test::SetUp();
         fs::create_directories(work + "/fonts");
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
         // The font folder holds none of the embedded fonts: its one font is
         // the default. The glyph list names the glyphs of Type 1 and CFF
         // fonts, as in a configured run.
         fs::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", work + "/fonts/DejaVuSerif.ttf");
-        writeConfig("fonts");
+        configureFonts("fonts");
     }
-    void writeConfig(const std::string& fontsDir) {
-        WriteFile(path("config.lua"), R"(
-            local dir = "/usr/share/color/icc/ghostscript"
-            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
-            if probe then probe:close() else dir = "" end
-            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
-                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" },
-                       fonts = { cmapDir = ")" VYT_BINARY_DIR R"(/resources/cmap", )" +
-                                     (fontsDir.empty() ? std::string() : "fontsDir = \"" + fontsDir + "\"") + R"( } }
-        )");
+    // The configuration with the built character maps and the font folder
+    // (none where `fontsDir` is empty).
+    void configureFonts(const std::string& fontsDir) {
+        writeConfig(std::string("fonts = { cmapDir = \"") + VYT_BINARY_DIR + "/resources/cmap\", " +
+                    (fontsDir.empty() ? std::string() : "fontsDir = \"" + fontsDir + "\"") + " }");
     }
 
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
     RunResult save() {
-        WriteFile(path("job.lua"), "local document = zrn.Document()\ndocument:load(\"in.tsvg\")\n"
-                                   "document:save(\"out.pdf\")\n");
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
         fs::remove(path("out.pdf"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
+        return runJob("local document = zrn.Document()\ndocument:load(\"in.tsvg\")\n"
+                      "document:save(\"out.pdf\")\n");
     }
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
-
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
 };
 
 std::string tsvg(const std::string& page, const std::string& metadata) {
@@ -322,7 +272,7 @@ TEST_F(TsvgTextJobTest, BadElementsDropThemselvesAndTheRestIsSaved) {
 }
 
 TEST_F(TsvgTextJobTest, WithoutAnyFontAFrameIsDroppedAndLogged) {
-    writeConfig("");
+    configureFonts("");
     std::string page = "<g tsvg:page=\"1\" width=\"100\" height=\"100\">" + frame("x=\"10\" y=\"20\"", run(Sans, "x")) +
                        "<path d=\"M 0 0 L 10 0 L 10 10 Z\">" + Black + "</path></g>";
     WriteFile(path("in.tsvg"), tsvg(page, ""));

@@ -5,8 +5,7 @@
 // then a disc of radius 7, never across the page's edge). "rgbhex" is judged
 // by transicc.
 
-#include "ProgramRun.h"
-#include "TestSupport.h"
+#include "JobFixture.h"
 #include "pdf/Parsing/ReaderTestSupport.h"
 
 #include <boost/filesystem.hpp>
@@ -30,9 +29,7 @@ using ProgramRun::WriteFile;
 
 const char* const ProfileDir = "/usr/share/color/icc/ghostscript";
 
-std::string corpus(const std::string& name) {
-    return fs::canonical(fs::path(VYT_SOURCE_DIR) / ".." / "shared" / "corpus" / name).string();
-}
+using JobFixture::corpus;
 
 bool isProcessInk(const std::string& name) {
     return name == "Cyan" || name == "Magenta" || name == "Yellow" || name == "Black";
@@ -133,30 +130,9 @@ struct Case {
     const char* keys;
 };
 
-class UsedColorsJobTest : public ::testing::Test {
+class UsedColorsJobTest : public JobFixture::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(work);
-        fs::create_symlink(fs::path(VYT_SOURCE_DIR) / "resources", fs::path(work) / "resources");
-        WriteFile(path("config.lua"), std::string(R"(
-            local dir = ")") + ProfileDir + R"("
-            local probe = io.open(dir .. "/default_cmyk.icc", "rb")
-            if probe then probe:close() else dir = "" end
-            config = { colors = { profilesDir = dir, cmykProfile = "default_cmyk.icc",
-                                  rgbProfile = "default_rgb.icc", greyProfile = "default_gray.icc" } }
-        )");
-    }
-
-    std::string path(const std::string& name) const { return work + "/" + name; }
-    std::string log() const { return ReadFile(path("VytUtils.log")); }
-    RunResult tool(const std::vector<std::string>& args) const { return ProgramRun::Run(args, work, root); }
-
-    RunResult runJob(const std::string& script) {
-        WriteFile(path("job.lua"), prelude + script);
-        WriteFile(path("params.json"), "{\"lua_file\": \"job.lua\"}");
-        fs::remove(path("VytUtils.log"));
-        return ProgramRun::Run({VYT_BINARY_DIR "/app/VytUtils", "--input", "params.json"}, work, root);
-    }
+    RunResult runJob(const std::string& script) { return JobFixture::Test::runJob(prelude + script); }
 
     // Ghostscript's plates of the first page at 300 dpi, by ink name, read
     // by one ImageMagick run.
@@ -441,8 +417,6 @@ protected:
             print(label .. "\tkeys\t" .. keys)
         end
     )";
-    std::string root = VytTest::TempDir();
-    std::string work = root + "/work";
 };
 
 TEST_F(UsedColorsJobTest, PairsOfFixturesAgreeWithGhostscriptsPlates) {

@@ -100,6 +100,24 @@ inline std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& 
     return image;
 }
 
+// One row of `width` samples.
+inline std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, Bytes samples,
+                                             int bits = 8) {
+    return rasterOf(space, width, 1, bits, std::move(samples));
+}
+
+inline const std::vector<std::string>& namesOf(const std::shared_ptr<ColorSpace>& space) {
+    return std::static_pointer_cast<DeviceNColorSpace>(space)->GetColorantNames();
+}
+
+// The colorant of a Separation colour; "" for any other.
+inline std::string colorantOf(const ColorInstance& color) {
+    std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+    if (!space || space->GetType() != ColorSpace::Type::Separation)
+        return "";
+    return std::static_pointer_cast<SeparationColorSpace>(space)->GetColorantName();
+}
+
 // A design with one page (default layout) and a child colour manager.
 struct Fixture {
     std::shared_ptr<Design> design = Design::Create();

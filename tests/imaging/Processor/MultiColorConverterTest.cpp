@@ -21,29 +21,6 @@ using namespace ProcessorTest;
 
 namespace {
 
-std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, Bytes samples,
-                                      int bits = 8) {
-    RasterImageDescriptor descriptor;
-    descriptor.width = width;
-    descriptor.height = 1;
-    descriptor.bitsPerComponent = bits;
-    descriptor.colorSpace = space;
-    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
-    image->SetData(memoryOf(std::move(samples)));
-    return image;
-}
-
-const std::vector<std::string>& namesOf(const std::shared_ptr<ColorSpace>& space) {
-    return std::static_pointer_cast<DeviceNColorSpace>(space)->GetColorantNames();
-}
-
-std::string colorantOf(const ColorInstance& color) {
-    std::shared_ptr<ColorSpace> space = color.GetColorSpace();
-    if (!space || space->GetType() != ColorSpace::Type::Separation)
-        return "";
-    return std::static_pointer_cast<SeparationColorSpace>(space)->GetColorantName();
-}
-
 // A processor that has seen these hues (Lab bytes at L byte 128, chroma 40)
 // in equal numbers, colorants created.
 std::shared_ptr<MultiColorProcessor> processorOf(const std::shared_ptr<ColorManager>& manager,

@@ -13,21 +13,6 @@ using namespace ProcessorTest;
 
 namespace {
 
-std::shared_ptr<RasterImage> rasterOf(const std::shared_ptr<ColorSpace>& space, int width, Bytes samples) {
-    RasterImageDescriptor descriptor;
-    descriptor.width = width;
-    descriptor.height = 1;
-    descriptor.bitsPerComponent = 8;
-    descriptor.colorSpace = space;
-    std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
-    image->SetData(memoryOf(std::move(samples)));
-    return image;
-}
-
-const std::vector<std::string>& namesOf(const std::shared_ptr<ColorSpace>& space) {
-    return std::static_pointer_cast<DeviceNColorSpace>(space)->GetColorantNames();
-}
-
 struct SpotColorsMapperTest : ::testing::Test {
     Fixture f;
     std::shared_ptr<ColorSpace> gold = f.separation("Gold", {0, 0.2f, 0.8f, 0});

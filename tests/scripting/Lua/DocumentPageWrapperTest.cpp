@@ -7,9 +7,7 @@
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
 #include "imaging/Objects/Path.h"
-#include "scripting/Lua/DocumentPageWrapper.h"
-#include "scripting/Lua/LuaVM.h"
-#include "scripting/Lua/Value.h"
+#include "PageScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -21,7 +19,7 @@ using namespace ProcessorTest;
 
 namespace {
 
-class DocumentPageWrapperTest : public ::testing::Test {
+class DocumentPageWrapperTest : public LuaTest::PageScriptTest {
 protected:
     void SetUp() override {
         vm.initialize("", "");
@@ -31,37 +29,6 @@ protected:
 
     DefaultDesignPageLayout& layout(const std::shared_ptr<DesignPage>& page = nullptr) {
         return dynamic_cast<DefaultDesignPageLayout&>(*(page ? page : f.page)->GetLayout());
-    }
-
-    void publish(const char* name, const Lua::DocumentPageWrapper& wrapper) {
-        Lua::Value<Lua::DocumentPageWrapper>::push(vm.getState(), wrapper);
-        lua_setglobal(vm.getState(), name);
-    }
-
-    // The page object held by a global of the script.
-    Lua::DocumentPageWrapper global(const char* name) {
-        lua_State* state = vm.getState();
-        lua_getglobal(state, name);
-        Lua::DocumentPageWrapper wrapper = Lua::Value<Lua::DocumentPageWrapper>::get(state, -1);
-        lua_pop(state, 1);
-        return wrapper;
-    }
-
-    // Runs a chunk; returns "" or its error text.
-    std::string run(const std::string& chunk) {
-        lua_State* state = vm.getState();
-        if (luaL_dostring(state, chunk.c_str()) == LUA_OK)
-            return std::string();
-        std::string text = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return text;
-    }
-
-    // The error text of a call that must fail.
-    std::string failure(const std::string& call) {
-        std::string chunk = "local ok, e = pcall(function() " + call + " end) assert(not ok) err = tostring(e)";
-        std::string error = run(chunk);
-        return error.empty() ? vm.get("err") : "chunk failed: " + error;
     }
 
     // A box table of the script as "x y width height".
@@ -79,10 +46,9 @@ protected:
     }
 
     Fixture f;
-    Lua::LuaVM vm;
 };
 
-bool mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using LuaTest::mentions;
 
 TEST_F(DocumentPageWrapperTest, BoxGettersAnswerWithTheLayoutsFallbacks) {
     // Only a media box, as a page loaded from a raster image has.

@@ -4,9 +4,7 @@
 #include "imaging/Processor/ColorProcessorTestSupport.h"
 #include "imaging/Processor/RasterizerTestSupport.h"
 
-#include "scripting/Lua/DocumentPageWrapper.h"
-#include "scripting/Lua/LuaVM.h"
-#include "scripting/Lua/Value.h"
+#include "PageScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -15,9 +13,9 @@ using namespace ProcessorTest;
 
 namespace {
 
-bool mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using LuaTest::mentions;
 
-class SplitColorsScriptTest : public ::testing::Test {
+class SplitColorsScriptTest : public LuaTest::PageScriptTest {
 protected:
     void SetUp() override {
         ICC_REQUIRE_FILE(ICCTest::ghostscriptProfile("default_cmyk.icc"));
@@ -32,43 +30,13 @@ protected:
         fixture.add(RasterizerTest::Rectangle(Rect(50, 0, 100, 50), right));
     }
 
+    using PageScriptTest::publish;
     void publish(const char* name, const Fixture& fixture) {
-        Lua::Value<Lua::DocumentPageWrapper>::push(vm.getState(), Lua::DocumentPageWrapper(fixture.design, fixture.page));
-        lua_setglobal(vm.getState(), name);
-    }
-
-    Lua::DocumentPageWrapper global(const char* name) {
-        lua_State* state = vm.getState();
-        lua_getglobal(state, name);
-        Lua::DocumentPageWrapper wrapper = Lua::Value<Lua::DocumentPageWrapper>::get(state, -1);
-        lua_pop(state, 1);
-        return wrapper;
-    }
-
-    std::string run(const std::string& chunk) {
-        lua_State* state = vm.getState();
-        if (luaL_dostring(state, chunk.c_str()) == LUA_OK)
-            return std::string();
-        std::string text = lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return text;
-    }
-
-    std::string failure(const std::string& call) {
-        std::string error = run("local ok, e = pcall(function() " + call + " end) assert(not ok) err = tostring(e)");
-        return error.empty() ? vm.get("err") : "chunk failed: " + error;
-    }
-
-    static std::string colorantOf(const ColorInstance& color) {
-        std::shared_ptr<ColorSpace> space = color.GetColorSpace();
-        if (!space || space->GetType() != ColorSpace::Type::Separation)
-            return "";
-        return std::static_pointer_cast<SeparationColorSpace>(space)->GetColorantName();
+        publish(name, Lua::DocumentPageWrapper(fixture.design, fixture.page));
     }
 
     RasterizerTest::TempFolder temp;
     Fixture first;
-    Lua::LuaVM vm;
 };
 
 TEST_F(SplitColorsScriptTest, BadInputFailsWithItsMessage) {

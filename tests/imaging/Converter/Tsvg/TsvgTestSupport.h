@@ -38,19 +38,17 @@ inline std::string readFile(const std::string& path) {
     return bytes.str();
 }
 
+// The bytes through one encoder (Flate with its default parameters).
+inline std::string encode(PDF::FilterType type, const std::string& plain) {
+    std::ostringstream out;
+    PDF::CreateEncoder(type)->Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), out,
+                                     type == PDF::FilterType::FlateDecode ? PDF::FlateParameters::Create() : nullptr);
+    return out.str();
+}
+
 // Base64 of the bytes, Flate-compressed first when asked.
 inline std::string base64(const std::string& plain, bool compressed = false) {
-    std::string data = plain;
-    if (compressed) {
-        std::ostringstream out;
-        PDF::CreateEncoder(PDF::FilterType::FlateDecode)
-            ->Encode(reinterpret_cast<const uint8_t*>(data.data()), data.size(), out, PDF::FlateParameters::Create());
-        data = out.str();
-    }
-    std::ostringstream out;
-    PDF::CreateEncoder(PDF::FilterType::Base64)
-        ->Encode(reinterpret_cast<const uint8_t*>(data.data()), data.size(), out, nullptr);
-    return out.str();
+    return encode(PDF::FilterType::Base64, compressed ? encode(PDF::FilterType::FlateDecode, plain) : plain);
 }
 
 // Debian's fonts that template fixtures embed: a TrueType, an OpenType CFF

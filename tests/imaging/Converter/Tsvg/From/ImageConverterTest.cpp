@@ -30,25 +30,12 @@
 
 using namespace ZRN;
 using namespace ZRN::ConverterFromTSVG;
+using TsvgTest::base64;
 using TsvgTest::document;
+using TsvgTest::encode;
+using TsvgTest::readFile;
 
 namespace {
-
-std::string encode(PDF::FilterType type, const std::string& plain) {
-    std::ostringstream out;
-    PDF::CreateEncoder(type)->Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), out,
-                                     type == PDF::FilterType::FlateDecode ? PDF::FlateParameters::Create() : nullptr);
-    return out.str();
-}
-
-std::string base64(const std::string& plain) { return encode(PDF::FilterType::Base64, plain); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Files beside the template, made once per process.
 struct Fixtures {

@@ -26,15 +26,9 @@
 using namespace ZRN;
 using namespace ZRN::ConverterFromTSVG;
 using TsvgTest::document;
+using TsvgTest::encode;
 
 namespace {
-
-std::string encode(PDF::FilterType type, const std::string& plain) {
-    std::ostringstream out;
-    PDF::CreateEncoder(type)->Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), out,
-                                     type == PDF::FilterType::FlateDecode ? PDF::FlateParameters::Create() : nullptr);
-    return out.str();
-}
 
 const char* const Page = "<g tsvg:page=\"1\" width=\"10\" height=\"10\"/>";
 
