@@ -47,6 +47,15 @@ std::vector<std::uint8_t> profileBytes(ICCColorProfile& profile) {
     return bytes;
 }
 
+// The bytes of the named default space's profile; empty when that space is
+// not ICC-based.
+std::vector<std::uint8_t> defaultProfileBytes(ColorManager& manager, const char* name) {
+    auto icc = std::dynamic_pointer_cast<ICCBasedColorSpace>(manager.GetColorSpace(name, true));
+    if (!icc || !icc->GetProfile())
+        return {};
+    return profileBytes(*icc->GetProfile());
+}
+
 // The manager of a new design falls back to the rasterizer's, which it holds
 // weakly: the rasterizer's manager must be held by a shared pointer.
 std::shared_ptr<ColorManager> sharedManager(ColorManager* manager) {
@@ -70,16 +79,18 @@ void PageRasterizer::SetGenerateRGB(bool value) {
         transparent = false;
 }
 
-void PageRasterizer::setUpDisplayProfile() {
+bool PageRasterizer::setUpDisplayProfile() {
     VYT_TRY {
-        auto icc = std::dynamic_pointer_cast<ICCBasedColorSpace>(
-            colorManager->GetColorSpace(generateRGB ? "DefaultRGB" : "DefaultCMYK", true));
-        if (!icc || !icc->GetProfile())
-            return;
+        const std::vector<std::uint8_t> bytes =
+            defaultProfileBytes(*colorManager, generateRGB ? "DefaultRGB" : "DefaultCMYK");
+        if (bytes.empty())
+            return false;
         LOG_TRACE("SETUP POPPLER DISPLAY PROFILE");
         // Poppler closes the handle it is given: it gets its own copy.
-        if (!PopplerAdapter::SetDisplayProfile(profileBytes(*icc->GetProfile())))
-            LOG_WARNING("Poppler keeps its display profile: the default profile cannot be reopened");
+        if (PopplerAdapter::SetDisplayProfile(bytes))
+            return true;
+        LOG_WARNING("Poppler keeps its display profile: the default profile cannot be reopened");
+        return false;
     }
     VYT_CATCH
 }
@@ -121,7 +132,7 @@ std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPag
             VYT_THROW("Can't write temp file for rasterization");
 
         PopplerAdapter::EnsureGlobalParams();
-        setUpDisplayProfile();
+        const bool managed = setUpDisplayProfile();
         LOG_TRACE("Do rasterize page file='%s' LCMS ver %i", fileName.c_str(), 2070);
 
         Rect rect = layout->GetCropBox();
@@ -141,6 +152,11 @@ std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPag
             options.rowPad = 4;
             options.reverseVideo = true;
             options.paperByte = 0;
+            // DeviceRGB goes to CMYK as the colour manager and Ghostscript
+            // take it, through the default RGB profile; poppler's plain
+            // formulas land saturated colours on other hues.
+            if (managed)
+                options.deviceRGBProfile = defaultProfileBytes(*colorManager, "DefaultRGB");
         } else if (transparent) {
             options.rowPad = 4;
             options.hasPaper = false;

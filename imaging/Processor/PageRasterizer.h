@@ -59,7 +59,9 @@ public:
     float maxSide = 1440.0f;
 
 private:
-    void setUpDisplayProfile();
+    // True when the page's default space's profile became the display
+    // profile.
+    bool setUpDisplayProfile();
 };
 
 } // namespace ZRN

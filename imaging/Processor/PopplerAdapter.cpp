@@ -94,8 +94,17 @@ SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOpti
                                                         splashThinLineDefault, IsOverprintPreviewOn());
         if (!device)
             VYT_THROW("Can't create Poppler SplashOut");
-        if (displayProfile())
+        if (displayProfile()) {
             device->setDisplayProfile(displayProfile());
+            if (!options.deviceRGBProfile.empty()) {
+                // Poppler closes the handle: a fresh one for each device.
+                cmsHPROFILE handle = cmsOpenProfileFromMem(
+                    options.deviceRGBProfile.data(), static_cast<cmsUInt32Number>(options.deviceRGBProfile.size()));
+                if (!handle)
+                    VYT_THROW("Can't open the DeviceRGB profile");
+                device->setDefaultRGBProfile(make_GfxLCMSProfilePtr(handle));
+            }
+        }
         device->setVectorAntialias(options.antialias);
         // Before startDoc, which builds the font engine with this setting.
         device->setFontAntialias(options.antialias);

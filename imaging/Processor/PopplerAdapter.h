@@ -52,6 +52,11 @@ struct SplashRenderOptions {
     int sliceY = 0;
     int sliceWidth = 0;
     int sliceHeight = 0;
+    // ICC profile bytes through which DeviceRGB content (of pages without a
+    // /DefaultRGB of their own) goes to the display profile; empty: poppler
+    // converts DeviceRGB by its plain formulas. Used only with a display
+    // profile.
+    std::vector<std::uint8_t> deviceRGBProfile;
 };
 
 // A rendered bitmap: rows top first, `rowSize` bytes apart (padding
@@ -68,8 +73,9 @@ struct SplashPageBitmap {
 
 // Draws page 1 of the PDF file at the UTF-8 path with the current overprint
 // preview and display profile. Throws "Can't open PDF document with Poppler"
-// (after logging the file), "Can't create Poppler SplashOut" and "Can't
-// build Splash bitmap".
+// (after logging the file), "Can't create Poppler SplashOut", "Can't
+// build Splash bitmap" and "Can't open the DeviceRGB profile" (lcms cannot
+// read `deviceRGBProfile`).
 SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOptions& options);
 
 // ---- PostScript output ----

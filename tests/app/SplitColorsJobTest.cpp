@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -235,11 +236,40 @@ TEST_F(SplitColorsJobTest, SplitPagesPrintOnlyTheNewInks) {
     EXPECT_LE(inkedPlates("two").size(), size_t(2));
 }
 
-// Disabled: the collecting pass renders through poppler, which turns DeviceRGB
-// content into CMYK without colour management, while the image's samples are
-// converted through the ICC profiles; the image's colours then go to hues
-// found for other colours (purple 42, average 13.9), and the saturated blue
-// comes out at 12.3 through Ghostscript's sRGB rendering.
+// The collecting pass renders CMYK: DeviceRGB content (the image of four
+// saturated colours) must reach CMYK through the default RGB profile, as
+// Ghostscript takes it, not by poppler's plain formulas (purple came out as
+// C 0 M .5 Y 0 K .5 instead of C .6 M 1 Y .14 K .04).
+TEST_F(SplitColorsJobTest, CmykRenderingTakesDeviceRgbThroughTheDefaultProfile) {
+    WriteFile(path("source.pdf"), flatColoursPage());
+    RunResult result = runJob(R"(
+        local document = zrn.Document()
+        document:load("source.pdf")
+        document:getPage(0):rasterize({generate_rgb = false, dpi = 72}):save("ours.tif")
+    )");
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiff32nc", "-r72",
+                    "-sOutputFile=theirs.tif", "source.pdf"})
+                  .exitCode,
+              0);
+    for (int x : {25, 75, 125, 175})
+        for (int y : {25, 75}) {
+            const std::string at = "%[fx:255*u.p{" + std::to_string(x) + "," + std::to_string(y) + "}.";
+            for (const char* channel : {"c", "m", "y", "k"}) {
+                const std::string format = at + channel + "]";
+                const double ours = std::atof(tool({"convert", "ours.tif", "-format", format, "info:"}).out.c_str());
+                const double theirs =
+                    std::atof(tool({"convert", "theirs.tif", "-format", format, "info:"}).out.c_str());
+                EXPECT_NEAR(ours, theirs, 3.0) << "at " << x << "," << y << " channel " << channel;
+            }
+        }
+}
+
+// Disabled: the collecting pass now renders the image's colours as
+// Ghostscript does (average within 8), but the colorants chosen for the
+// image's orange and purple are 14.8 and 15.0 away, and the saturated blue
+// comes out at 12.3 through Ghostscript's sRGB rendering (the colorant at
+// the hue band's middle lies at the CMYK gamut's edge).
 TEST_F(SplitColorsJobTest, DISABLED_SplitPagesLookLikeTheSource) {
     if (!fs::exists("/usr/bin/transicc"))
         GTEST_SKIP() << "transicc is not installed";
