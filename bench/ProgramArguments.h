@@ -62,33 +62,30 @@ struct ProgramArguments {
     // a page between 1 and 1,000,000.
     bool Parse(int argc, char** argv, size_t fileCount, const std::set<std::string>& options,
                const std::set<std::string>& flags) {
-        for (int i = 1; i < argc; ++i) {
-            const std::string argument = argv[i];
-            if (options.count(argument) && i + 1 < argc) {
-                const char* value = argv[++i];
-                if (argument == "--password") {
-                    password = value;
-                    hasPassword = true;
-                } else if (argument == "--config") {
-                    config = value;
-                } else if (argument == "--page") {
-                    char* end = nullptr;
-                    const long number = std::strtol(value, &end, 10);
-                    if (!end || *end || number < 1 || number > 1000000)
-                        return false;
-                    page = static_cast<int>(number);
-                } else {
-                    values[argument] = {value};
-                }
-            } else if (flags.count(argument)) {
-                switches.insert(argument);
-            } else if (files.size() < fileCount) {
-                files.push_back(argument);
-            } else {
-                return false;
-            }
+        std::map<std::string, size_t> counts;
+        for (const std::string& option : options)
+            counts[option] = 1;
+        if (!ParseWithValues(argc, argv, fileCount, counts, flags))
+            return false;
+        // The three common options live in their own fields, not in `values`.
+        values.erase("--config");
+        auto given = values.find("--password");
+        if (given != values.end()) {
+            password = given->second.front();
+            hasPassword = true;
+            values.erase(given);
         }
-        return files.size() == fileCount;
+        given = values.find("--page");
+        if (given != values.end()) {
+            const std::string number = given->second.front();
+            values.erase(given);
+            char* end = nullptr;
+            const long value = std::strtol(number.c_str(), &end, 10);
+            if (number.empty() || !end || *end || value < 1 || value > 1000000)
+                return false;
+            page = static_cast<int>(value);
+        }
+        return true;
     }
 };
 
