@@ -187,26 +187,16 @@ void MultiColorProcessor::toLabBytes(const ColorBlock<uint8_t>& block, std::vect
 
 void MultiColorProcessor::CollectColors(const ColorBlock<uint8_t>& block) {
     VYT_TRY {
-        std::vector<uint8_t> lab;
         const std::shared_ptr<ColorSpace>& space = block.GetColorSpace();
         const int bits = block.GetBitsPerComponent();
         const size_t components = space ? size_t(std::max(space->GetComponentsNumber(), 0)) : 0;
-        const std::vector<uint8_t>& samples = block.GetSamples();
-        if (bits % 8 != 0 || components == 0 || samples.size() <= kChunkPixels * components * size_t(bits / 8)) {
+        if (bits % 8 != 0 || components == 0) {
+            std::vector<uint8_t> lab;
             toLabBytes(block, lab);
-            buildHistogram(lab);
+            buildHistogram(lab, {});
         } else {
-            // A page's worth of pixels in slices: the Lab bytes of one slice
-            // at a time stay in the cache.
-            const size_t step = kChunkPixels * components * size_t(bits / 8);
-            ByteColorBlock part(space, bits);
-            part.SetDecode(block.GetDecode());
-            for (size_t at = 0; at < samples.size(); at += step) {
-                const size_t end = std::min(samples.size(), at + step);
-                part.GetSamples().assign(samples.begin() + std::ptrdiff_t(at), samples.begin() + std::ptrdiff_t(end));
-                toLabBytes(part, lab);
-                buildHistogram(lab);
-            }
+            const std::vector<uint8_t>& samples = block.GetSamples();
+            collectRuns(space, bits, block.GetDecode(), samples.data(), samples.size());
         }
         selectHues();
         logHues(true);
@@ -214,12 +204,63 @@ void MultiColorProcessor::CollectColors(const ColorBlock<uint8_t>& block) {
     VYT_CATCH
 }
 
-void MultiColorProcessor::buildHistogram(const std::vector<uint8_t>& lab) {
+void MultiColorProcessor::CollectColors(const std::shared_ptr<ColorSpace>& space, const uint8_t* samples,
+                                        size_t size) {
+    VYT_TRY {
+        if (!space || space->GetComponentsNumber() <= 0)
+            VYT_THROW("Null color space");
+        collectRuns(space, 8, {}, samples, size);
+        selectHues();
+        logHues(true);
+    }
+    VYT_CATCH
+}
+
+void MultiColorProcessor::collectRuns(const std::shared_ptr<ColorSpace>& space, int bits,
+                                      const std::vector<float>& decode, const uint8_t* samples, size_t size) {
+    VYT_TRY {
+        // A rendered page is mostly runs of one colour (paper above all):
+        // only the first pixel of each run is converted to Lab, and the
+        // histogram counts it as many times as the run is long. A slice of
+        // run heads at a time keeps its Lab bytes in the cache.
+        const size_t pixelBytes = size_t(space->GetComponentsNumber()) * size_t(bits / 8);
+        const size_t pixels = size / pixelBytes;
+        ByteColorBlock part(space, bits);
+        part.SetDecode(decode);
+        std::vector<uint8_t>& heads = part.GetSamples();
+        heads.reserve(std::min(pixels, kChunkPixels) * pixelBytes);
+        std::vector<uint32_t> runs;
+        runs.reserve(std::min(pixels, kChunkPixels));
+        std::vector<uint8_t> lab;
+        auto flush = [&]() {
+            toLabBytes(part, lab);
+            buildHistogram(lab, runs);
+            heads.clear();
+            runs.clear();
+        };
+        const uint8_t* p = samples;
+        for (size_t i = 0; i < pixels; ++i, p += pixelBytes) {
+            if (!runs.empty() && runs.back() < UINT32_MAX && std::memcmp(p, p - pixelBytes, pixelBytes) == 0) {
+                ++runs.back();
+                continue;
+            }
+            if (runs.size() == kChunkPixels)
+                flush();
+            heads.insert(heads.end(), p, p + pixelBytes);
+            runs.push_back(1);
+        }
+        if (!runs.empty())
+            flush();
+    }
+    VYT_CATCH
+}
+
+void MultiColorProcessor::buildHistogram(const std::vector<uint8_t>& lab, const std::vector<uint32_t>& runs) {
     if (m_chromaHue.empty()) {
         m_chromaHue.assign(65536, 0);
         m_chromaHueKnown.assign(65536, false);
     }
-    const size_t pixels = lab.size() / 3;
+    const size_t pixels = runs.empty() ? lab.size() / 3 : std::min(lab.size() / 3, runs.size());
     const uint8_t* p = lab.data();
     bool haveLast = false;
     uint8_t last[3] = {0, 0, 0};
@@ -227,9 +268,10 @@ void MultiColorProcessor::buildHistogram(const std::vector<uint8_t>& lab) {
     uint16_t lastTone = 0;
     Band* lastBand = nullptr;
     for (size_t i = 0; i < pixels; ++i, p += 3) {
+        const uint32_t n = runs.empty() ? 1u : runs[i];
         if (p[0] < 20) {
-            ++neutralCount;
-            ++pixelCount;
+            neutralCount += n;
+            pixelCount += n;
             maxDarkness = 100;
             continue;
         }
@@ -240,8 +282,8 @@ void MultiColorProcessor::buildHistogram(const std::vector<uint8_t>& lab) {
             if (!(s > 25.0f)) {
                 if (p[0] >= 250 && s <= 9.0f)
                     continue; // paper white
-                ++neutralCount;
-                ++pixelCount;
+                neutralCount += n;
+                pixelCount += n;
                 const uint8_t darkness = clampByte(100.0f - float(p[0]) / 2.55f, 100.0f);
                 maxDarkness = std::max(maxDarkness, darkness);
                 continue;
@@ -265,13 +307,13 @@ void MultiColorProcessor::buildHistogram(const std::vector<uint8_t>& lab) {
         }
         // Every pixel that is not paper white counts towards the cell
         // minimum, chromatic ones too.
-        ++pixelCount;
+        pixelCount += n;
         int32_t& at = lastBand->position[cellIndex(lastTone)];
         if (at < 0) {
             at = int32_t(lastBand->cells.size());
             lastBand->cells.push_back(Cell{0, lastTone});
         }
-        ++lastBand->cells[size_t(at)].count;
+        lastBand->cells[size_t(at)].count += n;
     }
 }
 

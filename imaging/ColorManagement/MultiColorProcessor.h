@@ -97,6 +97,9 @@ public:
     // Adds the block's pixels (any space the ICC convertor takes) to the
     // histogram and selects the hues again from the whole histogram.
     void CollectColors(const ColorBlock<uint8_t>& block);
+    // The same for 8-bit samples of the space that lie elsewhere (a
+    // rendered page), `size` bytes of them, with the space's default decode.
+    void CollectColors(const std::shared_ptr<ColorSpace>& space, const uint8_t* samples, size_t size);
     // At most `count` colorants; 0 means no limit.
     void ReduceColorsCount(unsigned count);
     // Creates the colorants when asked, then logs the result.
@@ -135,7 +138,12 @@ private:
     };
 
     void toLabBytes(const ColorBlock<uint8_t>& block, std::vector<uint8_t>& lab);
-    void buildHistogram(const std::vector<uint8_t>& lab);
+    // Adds the samples' pixels to the histogram; the space has components
+    // and `bits` is a multiple of 8.
+    void collectRuns(const std::shared_ptr<ColorSpace>& space, int bits, const std::vector<float>& decode,
+                     const uint8_t* samples, size_t size);
+    // Pixel i of the Lab bytes counts runs[i] times, once when runs is empty.
+    void buildHistogram(const std::vector<uint8_t>& lab, const std::vector<uint32_t>& runs);
     void selectHues();
     void addHue(Hue hue);
     void mergeCloseHues(size_t count);

@@ -154,33 +154,23 @@ bool MultiColorConverter::Enter(DesignPage& object) {
         // Before the rendering: without a default CMYK space there is
         // nothing to split into.
         ensureProcessor();
-        std::shared_ptr<RasterImage> raster;
-        {
-            PageRasterizer rasterizer(&colorManager());
-            rasterizer.dpi = 288.0f;
-            rasterizer.SetGenerateRGB(false);
-            rasterizer.antialias = false;
-            rasterizer.box = 2;
-            raster = rasterizer.Rasterize(currentDesign(), object, true);
-        }
-        if (!raster)
-            VYT_THROW("Null raster image");
-        const RasterImageDescriptor& descriptor = raster->GetDescriptor();
-        ByteColorBlock block(descriptor.colorSpace, descriptor.bitsPerComponent);
-        block.SetDecode(raster->GetDecode());
-        // The samples are all that is needed: unfiltered bytes in memory are
-        // taken over, not copied, and the image goes now.
-        auto memory = std::dynamic_pointer_cast<PDF::MemoryDataSource>(raster->GetData());
-        if (memory && memory->GetFilters().empty() && memory.use_count() == 2) {
-            std::vector<uint8_t> samples;
-            memory->SwapData(samples);
-            block.SwapSamples(samples);
+        // The rendered samples are read where poppler drew them.
+        PageRasterizer rasterizer(&colorManager());
+        rasterizer.dpi = 288.0f;
+        rasterizer.SetGenerateRGB(false);
+        rasterizer.antialias = false;
+        rasterizer.box = 2;
+        const PageRasterizer::Rendering page = rasterizer.Render(currentDesign(), object, true);
+        std::shared_ptr<ColorSpace> cmyk = colorManager().GetColorSpace("DeviceCMYK", true);
+        const size_t packedRow = size_t(page.components) * size_t(page.width);
+        if (page.rowSize == packedRow) {
+            processor->CollectColors(cmyk, page.samples, packedRow * size_t(page.height));
         } else {
-            block.LoadSamples(raster->GetData());
+            std::vector<uint8_t> packed(packedRow * size_t(page.height));
+            for (size_t y = 0; y < size_t(page.height); ++y)
+                std::copy_n(page.samples + page.rowSize * y, packedRow, packed.data() + packedRow * y);
+            processor->CollectColors(cmyk, packed.data(), packed.size());
         }
-        memory.reset();
-        raster.reset();
-        processor->CollectColors(block);
         return false;
     }
     VYT_CATCH

@@ -69,6 +69,8 @@ std::shared_ptr<ColorManager> sharedManager(ColorManager* manager) {
 
 PageRasterizer::PageRasterizer(ColorManager* colorManager) : colorManager(colorManager) {}
 
+PageRasterizer::~PageRasterizer() = default;
+
 void PageRasterizer::SetTransparent(bool value) {
     transparent = generateRGB && value;
 }
@@ -95,7 +97,7 @@ bool PageRasterizer::setUpDisplayProfile() {
     VYT_CATCH
 }
 
-std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPage& page, bool resolveFirst) {
+PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& page, bool resolveFirst) {
     VYT_TRY {
         if (!colorManager)
             VYT_THROW("Null color manager");
@@ -190,25 +192,44 @@ std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPag
         // Refused before poppler allocates a bitmap that large.
         descriptor.GetCheckedDataSize(true);
 
-        PopplerAdapter::SplashPageBitmap bitmap = PopplerAdapter::RenderFirstPage(fileName, options);
+        const PopplerAdapter::SplashPageBitmap bitmap = renderer.Render(fileName, options);
         if (bitmap.width <= 0 || bitmap.height <= 0)
             VYT_THROW("Can't build Splash bitmap");
         LOG_TRACE("Page rasterized");
 
+        Rendering rendering;
+        rendering.width = bitmap.width;
+        rendering.height = bitmap.height;
+        rendering.rowSize = bitmap.rowSize;
+        rendering.components = components;
+        rendering.resolution = resolution;
+        rendering.samples = bitmap.colour;
+        rendering.alpha = bitmap.alpha;
+        return rendering;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPage& page, bool resolveFirst) {
+    VYT_TRY {
+        const Rendering bitmap = Render(design, page, resolveFirst);
+        RasterImageDescriptor descriptor;
         descriptor.width = bitmap.width;
         descriptor.height = bitmap.height;
-        descriptor.xResolution = descriptor.yResolution = static_cast<int32_t>(resolution);
+        descriptor.bitsPerComponent = 8;
+        descriptor.colorSpace = colorManager->GetColorSpace(generateRGB ? "DeviceRGB" : "DeviceCMYK", true);
+        descriptor.xResolution = descriptor.yResolution = static_cast<int32_t>(bitmap.resolution);
         std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
         RasterImageAccessor accessor(*image, *colorManager);
 
-        const size_t packedRow = static_cast<size_t>(components) * bitmap.width;
+        const size_t packedRow = static_cast<size_t>(bitmap.components) * bitmap.width;
         const size_t pixels = static_cast<size_t>(bitmap.width) * bitmap.height;
         if (bitmap.rowSize == packedRow) {
-            accessor.ReadRaster(generateRGB ? "RGB" : "CMYK", bitmap.colour, packedRow * bitmap.height);
+            accessor.ReadRaster(generateRGB ? "RGB" : "CMYK", bitmap.samples, packedRow * bitmap.height);
         } else {
             std::vector<std::uint8_t> packed(packedRow * bitmap.height);
             for (int y = 0; y < bitmap.height; ++y)
-                std::memcpy(packed.data() + packedRow * y, bitmap.colour + bitmap.rowSize * y, packedRow);
+                std::memcpy(packed.data() + packedRow * y, bitmap.samples + bitmap.rowSize * y, packedRow);
             accessor.ReadRaster(generateRGB ? "RGB" : "CMYK", packed.data(), packed.size());
         }
 
@@ -223,6 +244,9 @@ std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPag
                 }
             }
         }
+        // The image holds its own copy: poppler's bitmap goes now, as it
+        // did when each rendering had a device of its own.
+        renderer.Release();
         LOG_TRACE("Result image created");
         return image;
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "imaging/Processor/PopplerAdapter.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace ZRN {
@@ -14,7 +18,9 @@ class RasterImage;
 // exported as a temporary PDF in the per-run temporary folder (removed once
 // rendered) and drawn by poppler's Splash device.
 //
-// Callers make one on the stack, set the options and call it once. Poppler's
+// Callers make one on the stack, set the options and call it. Renderings
+// through `Render` keep poppler's bitmap in the rasterizer and reuse it for
+// the next page of the same size and options (plates of one page). Poppler's
 // settings are process-wide: a CMYK rendering switches overprint preview on
 // for the rest of the run, and every rendering whose default space is
 // ICC-based makes that profile the display profile. Renderings must not
@@ -24,6 +30,20 @@ public:
     // The manager gives the display profile and the result's colour space;
     // it is not owned and must outlive the rasterizer.
     explicit PageRasterizer(ColorManager* colorManager);
+    ~PageRasterizer();
+
+    // A page as poppler drew it: rows top first, `rowSize` bytes apart,
+    // `components` bytes a pixel (3 RGB, 4 CMYK), `alpha` width x height
+    // bytes or null.
+    struct Rendering {
+        int width = 0;
+        int height = 0;
+        std::size_t rowSize = 0;
+        int components = 0;
+        float resolution = 0.0f;
+        const std::uint8_t* samples = nullptr;
+        const std::uint8_t* alpha = nullptr;
+    };
 
     // Forced off while rendering CMYK.
     void SetTransparent(bool transparent);
@@ -34,6 +54,9 @@ public:
     // design in place first (texts, placeholders, symbol images, colouring),
     // with no variable known; resolving again changes nothing.
     std::shared_ptr<RasterImage> Rasterize(Design& design, DesignPage& page, bool resolveFirst);
+    // The same rendering without making an image: the bytes stay the
+    // rasterizer's and live until it renders again or goes.
+    Rendering Render(Design& design, DesignPage& page, bool resolveFirst);
     // The group alone, on a page of a new design whose MediaBox is the
     // group's bounding box, resolved first. The group is shared, not copied,
     // so it must be held by a shared pointer.
@@ -62,6 +85,8 @@ private:
     // True when the page's default space's profile became the display
     // profile.
     bool setUpDisplayProfile();
+
+    PopplerAdapter::SplashRenderer renderer;
 };
 
 } // namespace ZRN

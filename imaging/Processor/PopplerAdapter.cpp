@@ -64,11 +64,17 @@ bool SetDisplayProfile(const std::vector<std::uint8_t>& iccProfile)
 {
     if (iccProfile.empty())
         return true;
+    // The same bytes again keep the profile: devices made with it are then
+    // still current (see SplashRenderer).
+    static std::vector<std::uint8_t> current;
+    if (displayProfile() && iccProfile == current)
+        return true;
     cmsHPROFILE handle = cmsOpenProfileFromMem(iccProfile.data(),
                                                static_cast<cmsUInt32Number>(iccProfile.size()));
     if (!handle)
         return false;
     displayProfile() = make_GfxLCMSProfilePtr(handle);
+    current = iccProfile;
     return true;
 }
 
@@ -79,50 +85,140 @@ bool HasDisplayProfile()
 
 // ---- Rendering pages with Splash ----
 
-SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOptions& options)
+namespace {
+
+// Everything a Splash device is made with.
+struct DeviceKey {
+    bool rgb = true;
+    int rowPad = 0;
+    bool reverseVideo = false;
+    bool hasPaper = true;
+    std::uint8_t paperByte = 0;
+    bool antialias = true;
+    bool overprintPreview = false;
+    GfxLCMSProfilePtr profile;
+    std::vector<std::uint8_t> deviceRGBProfile;
+
+    static DeviceKey of(const SplashRenderOptions& options)
+    {
+        DeviceKey key;
+        key.rgb = options.rgb;
+        key.rowPad = options.rowPad;
+        key.reverseVideo = options.reverseVideo;
+        key.hasPaper = options.hasPaper;
+        key.paperByte = options.paperByte;
+        key.antialias = options.antialias;
+        key.overprintPreview = IsOverprintPreviewOn();
+        key.profile = displayProfile();
+        if (key.profile)
+            key.deviceRGBProfile = options.deviceRGBProfile;
+        return key;
+    }
+
+    bool operator==(const DeviceKey& other) const
+    {
+        return rgb == other.rgb && rowPad == other.rowPad && reverseVideo == other.reverseVideo &&
+               hasPaper == other.hasPaper && paperByte == other.paperByte && antialias == other.antialias &&
+               overprintPreview == other.overprintPreview && profile == other.profile &&
+               deviceRGBProfile == other.deviceRGBProfile;
+    }
+};
+
+std::unique_ptr<SplashOutputDev> makeDevice(const SplashRenderOptions& options)
+{
+    SplashColor paper{};
+    for (unsigned char& byte : paper)
+        byte = options.paperByte;
+    auto device = std::make_unique<SplashOutputDev>(options.rgb ? splashModeRGB8 : splashModeCMYK8, options.rowPad,
+                                                    options.reverseVideo, options.hasPaper ? paper : nullptr, true,
+                                                    splashThinLineDefault, IsOverprintPreviewOn());
+    if (!device)
+        VYT_THROW("Can't create Poppler SplashOut");
+    if (displayProfile()) {
+        device->setDisplayProfile(displayProfile());
+        if (!options.deviceRGBProfile.empty()) {
+            // Poppler closes the handle: a fresh one for each device.
+            cmsHPROFILE handle = cmsOpenProfileFromMem(options.deviceRGBProfile.data(),
+                                                       static_cast<cmsUInt32Number>(options.deviceRGBProfile.size()));
+            if (!handle)
+                VYT_THROW("Can't open the DeviceRGB profile");
+            device->setDefaultRGBProfile(make_GfxLCMSProfilePtr(handle));
+        }
+    }
+    device->setVectorAntialias(options.antialias);
+    // Before startDoc, which builds the font engine with this setting.
+    device->setFontAntialias(options.antialias);
+    return device;
+}
+
+void drawFirstPage(SplashOutputDev& device, PDFDoc& document, const SplashRenderOptions& options)
+{
+    device.startDoc(&document);
+    document.displayPageSlice(&device, 1, options.resolution, options.resolution, 0, options.useMediaBox,
+                              options.crop, false, options.sliceX, options.sliceY, options.sliceWidth,
+                              options.sliceHeight);
+}
+
+SplashPageBitmap viewOf(SplashBitmap* bitmap)
+{
+    if (!bitmap || !bitmap->getDataPtr())
+        VYT_THROW("Can't build Splash bitmap");
+    SplashPageBitmap result;
+    result.width = bitmap->getWidth();
+    result.height = bitmap->getHeight();
+    result.rowSize = static_cast<std::size_t>(bitmap->getRowSize());
+    result.colour = bitmap->getDataPtr();
+    result.alpha = bitmap->getAlphaPtr();
+    return result;
+}
+
+} // namespace
+
+struct SplashRenderer::State {
+    DeviceKey key;
+    // The device refers to the document it drew last: that document goes
+    // only once the device has started another one, or with the device.
+    std::unique_ptr<PDFDoc> document;
+    std::unique_ptr<SplashOutputDev> device;
+
+    ~State()
+    {
+        device.reset();
+        document.reset();
+    }
+};
+
+SplashRenderer::SplashRenderer() = default;
+
+SplashRenderer::~SplashRenderer() = default;
+
+void SplashRenderer::Release()
+{
+    state.reset();
+}
+
+SplashPageBitmap SplashRenderer::Render(const std::string& path, const SplashRenderOptions& options)
 {
     VYT_TRY {
         std::unique_ptr<PDFDoc> document = openDocument(path);
         LOG_TRACE("Temp PDF file loaded");
-
-        SplashColor paper{};
-        for (unsigned char& byte : paper)
-            byte = options.paperByte;
-        auto device = std::make_unique<SplashOutputDev>(options.rgb ? splashModeRGB8 : splashModeCMYK8,
-                                                        options.rowPad, options.reverseVideo,
-                                                        options.hasPaper ? paper : nullptr, true,
-                                                        splashThinLineDefault, IsOverprintPreviewOn());
-        if (!device)
-            VYT_THROW("Can't create Poppler SplashOut");
-        if (displayProfile()) {
-            device->setDisplayProfile(displayProfile());
-            if (!options.deviceRGBProfile.empty()) {
-                // Poppler closes the handle: a fresh one for each device.
-                cmsHPROFILE handle = cmsOpenProfileFromMem(
-                    options.deviceRGBProfile.data(), static_cast<cmsUInt32Number>(options.deviceRGBProfile.size()));
-                if (!handle)
-                    VYT_THROW("Can't open the DeviceRGB profile");
-                device->setDefaultRGBProfile(make_GfxLCMSProfilePtr(handle));
-            }
+        DeviceKey key = DeviceKey::of(options);
+        if (!state || !(state->key == key)) {
+            state.reset();
+            auto fresh = std::make_unique<State>();
+            fresh->device = makeDevice(options);
+            fresh->key = std::move(key);
+            state = std::move(fresh);
         }
-        device->setVectorAntialias(options.antialias);
-        // Before startDoc, which builds the font engine with this setting.
-        device->setFontAntialias(options.antialias);
-        device->startDoc(document.get());
-        document->displayPageSlice(device.get(), 1, options.resolution, options.resolution, 0, options.useMediaBox,
-                                   options.crop, false, options.sliceX, options.sliceY, options.sliceWidth, options.sliceHeight);
-
-        std::shared_ptr<SplashBitmap> bitmap(device->takeBitmap());
-        if (!bitmap || !bitmap->getDataPtr())
-            VYT_THROW("Can't build Splash bitmap");
-        SplashPageBitmap result;
-        result.width = bitmap->getWidth();
-        result.height = bitmap->getHeight();
-        result.rowSize = static_cast<std::size_t>(bitmap->getRowSize());
-        result.colour = bitmap->getDataPtr();
-        result.alpha = bitmap->getAlphaPtr();
-        result.owner = bitmap;
-        return result;
+        try {
+            drawFirstPage(*state->device, *document, options);
+        } catch (...) {
+            // The device may refer to either document now.
+            state.reset();
+            throw;
+        }
+        state->document = std::move(document);
+        return viewOf(state->device->getBitmap());
     }
     VYT_CATCH
 }

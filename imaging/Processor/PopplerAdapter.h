@@ -60,23 +60,43 @@ struct SplashRenderOptions {
 };
 
 // A rendered bitmap: rows top first, `rowSize` bytes apart (padding
-// included); `alpha` is width x height bytes or null. The pointers live as
-// long as the object.
+// included); `alpha` is width x height bytes or null. The pointers belong to
+// the renderer that drew it.
 struct SplashPageBitmap {
     int width = 0;
     int height = 0;
     std::size_t rowSize = 0;
     const std::uint8_t* colour = nullptr;
     const std::uint8_t* alpha = nullptr;
-    std::shared_ptr<void> owner;
 };
 
-// Draws page 1 of the PDF file at the UTF-8 path with the current overprint
-// preview and display profile. Throws "Can't open PDF document with Poppler"
-// (after logging the file), "Can't create Poppler SplashOut", "Can't
-// build Splash bitmap" and "Can't open the DeviceRGB profile" (lcms cannot
-// read `deviceRGBProfile`).
-SplashPageBitmap RenderFirstPage(const std::string& path, const SplashRenderOptions& options);
+// Draws page 1 of PDF files (our own temporary files) with Splash, one after
+// another into the same device while the options, overprint preview and
+// display profile stay the same: poppler then paints a page of the size of
+// the last one into the same bitmap, cleared to paper first, so a run of
+// plates costs no fresh bitmap memory per plate. A change of any of them
+// makes a new device.
+class SplashRenderer {
+public:
+    SplashRenderer();
+    ~SplashRenderer();
+    SplashRenderer(const SplashRenderer&) = delete;
+    SplashRenderer& operator=(const SplashRenderer&) = delete;
+
+    // Draws page 1 of the PDF file at the UTF-8 path with the current
+    // overprint preview and display profile. The bitmap lives until the next
+    // Render, Release or the renderer's end. Throws "Can't open PDF document
+    // with Poppler" (after logging the file), "Can't create Poppler
+    // SplashOut", "Can't build Splash bitmap" and "Can't open the DeviceRGB
+    // profile" (lcms cannot read `deviceRGBProfile`).
+    SplashPageBitmap Render(const std::string& path, const SplashRenderOptions& options);
+    // Frees the device and its bitmap.
+    void Release();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
 
 // ---- PostScript output ----
 

@@ -40,12 +40,41 @@ DefaultDesignPageLayout& defaultLayoutOf(DesignPage& page) {
     return *layout;
 }
 
-// Whether some pixel is ink in both maps (inkOnly) or marked in both.
+// Whether some pixel is ink in both maps (inkOnly) or marked in both. Maps
+// hold 0, 1 (ink) or 2 (near ink). Read in blocks without a branch per
+// pixel, so the compiler can take many pixels at a time.
 bool meet(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, bool inkOnly) {
+    constexpr size_t kBlock = 4096;
     const size_t size = std::min(a.size(), b.size());
-    for (size_t i = 0; i < size; ++i)
-        if (inkOnly ? (a[i] == 1 && b[i] == 1) : (a[i] != 0 && b[i] != 0))
+    const std::uint8_t* pa = a.data();
+    const std::uint8_t* pb = b.data();
+    for (size_t at = 0; at < size; at += kBlock) {
+        const size_t end = std::min(size, at + kBlock);
+        std::uint8_t found = 0;
+        if (inkOnly) {
+            for (size_t i = at; i < end; ++i)
+                found |= pa[i] & pb[i] & 1;
+        } else {
+            for (size_t i = at; i < end; ++i)
+                found |= std::uint8_t((pa[i] != 0) & (pb[i] != 0));
+        }
+        if (found)
             return true;
+    }
+    return false;
+}
+
+// Whether some byte of the rows is below paper: `width` bytes of each of
+// `height` rows `rowSize` apart. Stops at the first row with one.
+bool anyInk(const std::uint8_t* samples, size_t width, size_t height, size_t rowSize) {
+    for (size_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = samples + rowSize * y;
+        std::uint8_t lowest = 0xFF;
+        for (size_t x = 0; x < width; ++x)
+            lowest = std::min(lowest, row[x]);
+        if (lowest < kPaper)
+            return true;
+    }
     return false;
 }
 
@@ -60,22 +89,29 @@ void UsedColorsCollector::process(DesignPage& page, const Rect& area) {
         if (spotNames.empty())
             return;
 
+        // One rasterizer for every plate: poppler draws each into the same
+        // bitmap, and the plate is read where poppler drew it. Only one
+        // plate raster is alive at a time.
+        PageRasterizer rasterizer(designOf(page)->GetColorManager().get());
+        setUpPlateRasterizer(rasterizer);
         for (const std::string& name : spotNames) {
             // "None" is a colorant that never marks.
             if (name == "None")
                 continue;
             LOG_TRACE("Color '%s'", name.c_str());
-            // The raster dies at the end of this block: one alive at a time.
-            std::shared_ptr<RasterImage> plate = createSeparationRaster(page, name, false, area);
-            if (isPageEmpty(plate.get()))
+            const SeparatedCopy copy = separatedCopy(page, name, false, area);
+            if (!copy.page)
+                continue;
+            const PageRasterizer::Rendering plate = rasterizer.Render(*copy.design, *copy.page, false);
+            if (isEmpty(plate))
                 continue;
             usedSpotNames.push_back(name);
-            createRegistrationPlate(*plate, name);
+            addInkMap(name, plate);
         }
 
         if (colorMode >= 1 && colorMode <= 3) {
-            std::shared_ptr<RasterImage> plate = createSeparationRaster(page, "process", true, area);
-            if (isPageEmpty(plate.get()))
+            const SeparatedCopy copy = separatedCopy(page, "process", true, area);
+            if (!copy.page || isEmpty(rasterizer.Render(*copy.design, *copy.page, false)))
                 pageColorMode = 4;
         }
 
@@ -85,9 +121,10 @@ void UsedColorsCollector::process(DesignPage& page, const Rect& area) {
     VYT_CATCH
 }
 
-std::shared_ptr<RasterImage> UsedColorsCollector::createSeparationRaster(DesignPage& page, const std::string& name,
-                                                                         bool processPlate, const Rect& area) {
+UsedColorsCollector::SeparatedCopy UsedColorsCollector::separatedCopy(DesignPage& page, const std::string& name,
+                                                                     bool processPlate, const Rect& area) {
     VYT_TRY {
+        SeparatedCopy result;
         const std::shared_ptr<Design> design = designOf(page);
         const std::shared_ptr<ColorManager>& manager = design->GetColorManager();
         std::shared_ptr<DesignPage> copy = page.Clone(design.get(), false);
@@ -110,22 +147,39 @@ std::shared_ptr<RasterImage> UsedColorsCollector::createSeparationRaster(DesignP
             clip.Offset(media.x0, media.y0);
             clip.Intersect(media);
         }
-        const Rect savedCrop = layout.GetCropBox();
         if (clip.IsEmpty()) {
             LOG_TRACE("Crop rect is empty.");
-            return nullptr;
+            return result;
         }
+        result.savedCrop = layout.GetCropBox();
         layout.SetCropBox(clip);
+        result.design = design;
+        result.page = copy;
+        return result;
+    }
+    VYT_CATCH
+}
+
+void UsedColorsCollector::setUpPlateRasterizer(PageRasterizer& rasterizer) {
+    rasterizer.SetTransparent(false);
+    rasterizer.SetGenerateRGB(true);
+    rasterizer.antialias = false;
+    rasterizer.outputType = 4;
+    rasterizer.dpi = 300.0f;
+}
+
+std::shared_ptr<RasterImage> UsedColorsCollector::createSeparationRaster(DesignPage& page, const std::string& name,
+                                                                         bool processPlate, const Rect& area) {
+    VYT_TRY {
+        const SeparatedCopy copy = separatedCopy(page, name, processPlate, area);
+        if (!copy.page)
+            return nullptr;
         try {
-            PageRasterizer rasterizer(manager.get());
-            rasterizer.SetTransparent(false);
-            rasterizer.SetGenerateRGB(true);
-            rasterizer.antialias = false;
-            rasterizer.outputType = 4;
-            rasterizer.dpi = 300.0f;
-            return rasterizer.Rasterize(*design, *copy, false);
+            PageRasterizer rasterizer(copy.design->GetColorManager().get());
+            setUpPlateRasterizer(rasterizer);
+            return rasterizer.Rasterize(*copy.design, *copy.page, false);
         } catch (...) {
-            layout.SetCropBox(savedCrop);
+            static_cast<DefaultDesignPageLayout&>(*copy.page->GetLayout()).SetCropBox(copy.savedCrop);
             throw;
         }
     }
@@ -138,9 +192,16 @@ bool UsedColorsCollector::isPageEmpty(const RasterImage* raster) {
             return true;
         std::vector<std::uint8_t> scratch;
         const std::vector<std::uint8_t>& samples = raster->GetData()->ReadBytes(scratch);
-        return std::all_of(samples.begin(), samples.end(), [](std::uint8_t byte) { return byte >= kPaper; });
+        return !anyInk(samples.data(), samples.size(), 1, samples.size());
     }
     VYT_CATCH
+}
+
+bool UsedColorsCollector::isEmpty(const PageRasterizer::Rendering& plate) {
+    if (!plate.samples || plate.width <= 0 || plate.height <= 0)
+        return true;
+    return !anyInk(plate.samples, static_cast<size_t>(plate.width) * plate.components, static_cast<size_t>(plate.height),
+                   plate.rowSize);
 }
 
 void UsedColorsCollector::createRegistrationPlate(const RasterImage& raster, const std::string& name) {
@@ -149,30 +210,53 @@ void UsedColorsCollector::createRegistrationPlate(const RasterImage& raster, con
         const int64_t height = raster.GetDescriptor().height;
         if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
             VYT_THROW("Invalid raster data");
-        if (plates.empty()) {
-            plateWidth = static_cast<int>(width);
-            plateHeight = static_cast<int>(height);
-            LOG_TRACE("plate size=%i", plateWidth * plateHeight);
-        }
         if (!raster.GetData())
             VYT_THROW("Null image data");
         std::vector<std::uint8_t> scratch;
         const std::vector<std::uint8_t>& samples = raster.GetData()->ReadBytes(scratch);
-        LOG_TRACE("raster size = %i", static_cast<int>(std::min<size_t>(samples.size(), INT32_MAX)));
+        // Only whole rows of three bytes per pixel are read.
+        const size_t row = static_cast<size_t>(width) * 3;
+        const int64_t rows = std::min<int64_t>(height, static_cast<int64_t>(samples.size() / row));
+        addInkMap(name, static_cast<int>(width), static_cast<int>(height), static_cast<int>(rows), row,
+                  samples.data(), samples.size());
+    }
+    VYT_CATCH
+}
+
+void UsedColorsCollector::addInkMap(const std::string& name, const PageRasterizer::Rendering& plate) {
+    VYT_TRY {
+        if (plate.components != 3)
+            VYT_THROW("Invalid raster data");
+        const size_t size = plate.rowSize * static_cast<size_t>(std::max(plate.height, 0));
+        addInkMap(name, plate.width, plate.height, plate.height, plate.rowSize, plate.samples, size);
+    }
+    VYT_CATCH
+}
+
+void UsedColorsCollector::addInkMap(const std::string& name, int width, int height, int rows, size_t rowSize,
+                                    const std::uint8_t* samples, size_t size) {
+    VYT_TRY {
+        if (width <= 0 || height <= 0)
+            VYT_THROW("Invalid raster data");
+        if (plates.empty()) {
+            plateWidth = width;
+            plateHeight = height;
+            LOG_TRACE("plate size=%i", plateWidth * plateHeight);
+        }
+        LOG_TRACE("raster size = %i", static_cast<int>(std::min<size_t>(size, INT32_MAX)));
 
         std::vector<std::uint8_t>& map = plates[name];
         map.assign(static_cast<size_t>(plateWidth) * plateHeight, 0);
-        // Rows of three bytes per pixel; only what both this plate and the
-        // map hold is read.
-        const size_t row = static_cast<size_t>(width) * 3;
-        const int64_t rows = std::min<int64_t>(std::min<int64_t>(height, plateHeight),
-                                               static_cast<int64_t>(samples.size() / row));
-        const int64_t columns = std::min<int64_t>(width, plateWidth);
-        for (int64_t y = 0; y < rows; ++y) {
-            const std::uint8_t* pixel = samples.data() + row * static_cast<size_t>(y);
+        // Only what both this plate and the map hold is read. A pixel is
+        // ink when each of its three bytes is at most 31, that is when
+        // their bitwise or is.
+        const int readRows = std::min(rows, plateHeight);
+        const int columns = std::min(width, plateWidth);
+        for (int y = 0; y < readRows; ++y) {
+            const std::uint8_t* pixel = samples + rowSize * static_cast<size_t>(y);
             std::uint8_t* out = map.data() + static_cast<size_t>(plateWidth) * static_cast<size_t>(y);
-            for (int64_t x = 0; x < columns; ++x, pixel += 3)
-                out[x] = pixel[0] <= kInk && pixel[1] <= kInk && pixel[2] <= kInk;
+            for (int x = 0; x < columns; ++x, pixel += 3)
+                out[x] = std::uint8_t((pixel[0] | pixel[1] | pixel[2]) <= kInk);
         }
     }
     VYT_CATCH

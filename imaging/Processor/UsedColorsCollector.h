@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Processor/PageRasterizer.h"
 
 #include <cstdint>
 #include <map>
@@ -75,6 +76,24 @@ public:
     static bool containsPair(const Pairs& list, const std::string& first, const std::string& second);
 
 private:
+    // A separated page copy cropped to the clip, with its design; no page
+    // when the area misses the media box.
+    struct SeparatedCopy {
+        std::shared_ptr<Design> design;
+        std::shared_ptr<DesignPage> page;
+        Rect savedCrop;
+    };
+    SeparatedCopy separatedCopy(DesignPage& page, const std::string& name, bool processPlate, const Rect& area);
+    static void setUpPlateRasterizer(PageRasterizer& rasterizer);
+    // True when no byte of the rendered plate is below 240.
+    static bool isEmpty(const PageRasterizer::Rendering& plate);
+    // The ink map of a rendered 8-bit RGB plate, as createRegistrationPlate.
+    void addInkMap(const std::string& name, const PageRasterizer::Rendering& plate);
+    // `rows` rows of `width` pixels of three bytes, `rowSize` apart, of a
+    // plate of `height` rows; `size` bytes in all.
+    void addInkMap(const std::string& name, int width, int height, int rows, size_t rowSize,
+                   const std::uint8_t* samples, size_t size);
+
     struct Offset {
         int dx;
         int dy;
