@@ -13,6 +13,7 @@
 #include "pdf/BaseTypes/DataSource.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ZRN {
 
@@ -40,40 +41,49 @@ DefaultDesignPageLayout& defaultLayoutOf(DesignPage& page) {
     return *layout;
 }
 
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+
+// Eight bytes from anywhere.
+std::uint64_t word(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, 8);
+    return value;
+}
+
 // Whether some pixel is ink in both maps (inkOnly) or marked in both. Maps
-// hold 0, 1 (ink) or 2 (near ink). Read in blocks without a branch per
-// pixel, so the compiler can take many pixels at a time.
+// hold 0, 1 (ink) or 2 (near ink), so eight pixels are compared at a time:
+// bit 0 of a byte is ink, and a byte's two low bits folded into bit 0 say
+// whether it is marked at all.
 bool meet(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, bool inkOnly) {
-    constexpr size_t kBlock = 4096;
     const size_t size = std::min(a.size(), b.size());
     const std::uint8_t* pa = a.data();
     const std::uint8_t* pb = b.data();
-    for (size_t at = 0; at < size; at += kBlock) {
-        const size_t end = std::min(size, at + kBlock);
-        std::uint8_t found = 0;
-        if (inkOnly) {
-            for (size_t i = at; i < end; ++i)
-                found |= pa[i] & pb[i] & 1;
-        } else {
-            for (size_t i = at; i < end; ++i)
-                found |= std::uint8_t((pa[i] != 0) & (pb[i] != 0));
-        }
-        if (found)
+    auto marks = [inkOnly](std::uint64_t word) { return inkOnly ? word & kLowBits : (word | word >> 1) & kLowBits; };
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        if (marks(word(pa + i)) & marks(word(pb + i)))
             return true;
     }
+    for (; i < size; ++i)
+        if (marks(pa[i]) & marks(pb[i]))
+            return true;
     return false;
 }
 
 // Whether some byte of the rows is below paper: `width` bytes of each of
-// `height` rows `rowSize` apart. Stops at the first row with one.
+// `height` rows `rowSize` apart. Eight bytes at a time: a byte is paper (240
+// or more) exactly when its high four bits are all set.
 bool anyInk(const std::uint8_t* samples, size_t width, size_t height, size_t rowSize) {
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
     for (size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = samples + rowSize * y;
-        std::uint8_t lowest = 0xFF;
-        for (size_t x = 0; x < width; ++x)
-            lowest = std::min(lowest, row[x]);
-        if (lowest < kPaper)
-            return true;
+        size_t x = 0;
+        for (; x + 8 <= width; x += 8)
+            if ((word(row + x) & kHighNibbles) != kHighNibbles)
+                return true;
+        for (; x < width; ++x)
+            if (row[x] < kPaper)
+                return true;
     }
     return false;
 }
@@ -262,13 +272,19 @@ void UsedColorsCollector::addInkMap(const std::string& name, int width, int heig
     VYT_CATCH
 }
 
-void UsedColorsCollector::grow(std::vector<std::uint8_t>& map, const std::vector<Offset>& offsets) const {
+void UsedColorsCollector::grow(std::vector<std::uint8_t>& map, const std::vector<Span>& neighbourhood) const {
     const int w = plateWidth;
     const int h = plateHeight;
     auto at = [&](int x, int y) { return map[static_cast<size_t>(y) * w + x]; };
     for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = map.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            if (at(x, y) != 1)
+            // Eight pixels without ink at a time (ink is bit 0).
+            while (x + 8 <= w && (word(row + x) & kLowBits) == 0)
+                x += 8;
+            if (x >= w)
+                break;
+            if (row[x] != 1)
                 continue;
             // A pixel whose eight neighbours are all ink reaches nothing that
             // a neighbour does not: every point of its neighbourhood is also
@@ -277,14 +293,16 @@ void UsedColorsCollector::grow(std::vector<std::uint8_t>& map, const std::vector
                 at(x + 1, y - 1) == 1 && at(x - 1, y) == 1 && at(x + 1, y) == 1 && at(x - 1, y + 1) == 1 &&
                 at(x, y + 1) == 1 && at(x + 1, y + 1) == 1)
                 continue;
-            for (const Offset& offset : offsets) {
-                const int nx = x + offset.dx;
-                const int ny = y + offset.dy;
-                if (nx < 0 || nx >= w || ny < 0 || ny >= h)
+            for (const Span& span : neighbourhood) {
+                const int ny = y + span.dy;
+                if (ny < 0 || ny >= h)
                     continue;
-                std::uint8_t& value = map[static_cast<size_t>(ny) * w + nx];
-                if (value != 1)
-                    value = 2;
+                const int from = std::max(x - span.halfWidth, 0);
+                const int to = std::min(x + span.halfWidth, w - 1);
+                std::uint8_t* value = map.data() + static_cast<size_t>(ny) * w;
+                // Ink stays 1, the rest becomes 2.
+                for (int nx = from; nx <= to; ++nx)
+                    value[nx] = std::uint8_t(2 - (value[nx] == 1));
             }
         }
     }
@@ -305,8 +323,7 @@ void UsedColorsCollector::checkRegistraion() {
                     registrationPairs.push_back(pair);
                 }
 
-        const std::vector<Offset> neighbours = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                                {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+        const std::vector<Span> neighbours = {{-1, 1}, {0, 1}, {1, 1}};
         for (auto& entry : plates)
             grow(entry.second, neighbours);
         for (size_t a = 0; a < entries.size(); ++a)
@@ -320,12 +337,15 @@ void UsedColorsCollector::checkRegistraion() {
                 }
             }
 
-        std::vector<Offset> disc;
+        // Every pixel within the radius, row by row.
+        std::vector<Span> disc;
         const int r = kRegistrationRadius;
-        for (int j = -r; j <= r; ++j)
-            for (int k = -r; k <= r; ++k)
-                if ((j != 0 || k != 0) && j * j + k * k <= r * r)
-                    disc.push_back({j, k});
+        for (int dy = -r; dy <= r; ++dy) {
+            int halfWidth = 0;
+            while ((halfWidth + 1) * (halfWidth + 1) + dy * dy <= r * r)
+                ++halfWidth;
+            disc.push_back({dy, halfWidth});
+        }
         for (auto& entry : plates)
             grow(entry.second, disc);
         for (size_t a = 0; a < entries.size(); ++a)

@@ -94,13 +94,15 @@ private:
     void addInkMap(const std::string& name, int width, int height, int rows, size_t rowSize,
                    const std::uint8_t* samples, size_t size);
 
-    struct Offset {
-        int dx;
+    // The pixels dx = -halfWidth..halfWidth of the row dy away.
+    struct Span {
         int dy;
+        int halfWidth;
     };
-    // Marks with 2 every pixel reached from an ink pixel by an offset,
-    // staying inside the plate; ink stays 1 and marked pixels do not spread.
-    void grow(std::vector<std::uint8_t>& map, const std::vector<Offset>& offsets) const;
+    // Marks with 2 every pixel reached from an ink pixel by a span of the
+    // neighbourhood, staying inside the plate; ink stays 1 and marked pixels
+    // do not spread.
+    void grow(std::vector<std::uint8_t>& map, const std::vector<Span>& neighbourhood) const;
 
     int colorMode = 0;
     int pageColorMode = 0;
