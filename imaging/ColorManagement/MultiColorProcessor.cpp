@@ -238,16 +238,35 @@ void MultiColorProcessor::collectRuns(const std::shared_ptr<ColorSpace>& space, 
             heads.clear();
             runs.clear();
         };
-        const uint8_t* p = samples;
-        for (size_t i = 0; i < pixels; ++i, p += pixelBytes) {
-            if (!runs.empty() && runs.back() < UINT32_MAX && std::memcmp(p, p - pixelBytes, pixelBytes) == 0) {
-                ++runs.back();
-                continue;
+        // The length of the run of pixels equal to the one at `at`, at most
+        // `limit`; four-byte pixels (CMYK) compared as words.
+        auto runLength = [&](size_t at, size_t limit) {
+            const uint8_t* head = samples + at * pixelBytes;
+            size_t length = 1;
+            if (pixelBytes == 4) {
+                uint32_t first;
+                std::memcpy(&first, head, 4);
+                for (const uint8_t* q = head + 4; length < limit; ++length, q += 4) {
+                    uint32_t next;
+                    std::memcpy(&next, q, 4);
+                    if (next != first)
+                        break;
+                }
+            } else {
+                for (const uint8_t* q = head + pixelBytes; length < limit && std::memcmp(q, head, pixelBytes) == 0;
+                     ++length, q += pixelBytes) {
+                }
             }
+            return length;
+        };
+        for (size_t i = 0; i < pixels;) {
+            const size_t length = runLength(i, std::min<size_t>(pixels - i, UINT32_MAX));
             if (runs.size() == kChunkPixels)
                 flush();
-            heads.insert(heads.end(), p, p + pixelBytes);
-            runs.push_back(1);
+            const uint8_t* head = samples + i * pixelBytes;
+            heads.insert(heads.end(), head, head + pixelBytes);
+            runs.push_back(uint32_t(length));
+            i += length;
         }
         if (!runs.empty())
             flush();
