@@ -48,12 +48,27 @@ std::vector<std::uint8_t> profileBytes(ICCColorProfile& profile) {
 }
 
 // The bytes of the named default space's profile; empty when that space is
-// not ICC-based.
+// not ICC-based. Every rendering asks for them, mostly of the same profiles:
+// the last few are kept while their profiles live.
 std::vector<std::uint8_t> defaultProfileBytes(ColorManager& manager, const char* name) {
     auto icc = std::dynamic_pointer_cast<ICCBasedColorSpace>(manager.GetColorSpace(name, true));
     if (!icc || !icc->GetProfile())
         return {};
-    return profileBytes(*icc->GetProfile());
+    struct Known {
+        std::weak_ptr<ICCColorProfile> profile;
+        std::vector<std::uint8_t> bytes;
+    };
+    static std::vector<Known> known;
+    const std::shared_ptr<ICCColorProfile>& profile = icc->GetProfile();
+    known.erase(std::remove_if(known.begin(), known.end(), [](const Known& k) { return k.profile.expired(); }),
+                known.end());
+    for (const Known& k : known)
+        if (k.profile.lock() == profile)
+            return k.bytes;
+    if (known.size() >= 4)
+        known.erase(known.begin());
+    known.push_back({profile, profileBytes(*profile)});
+    return known.back().bytes;
 }
 
 // The manager of a new design falls back to the rasterizer's, which it holds

@@ -265,11 +265,15 @@ TEST_F(SplitColorsJobTest, CmykRenderingTakesDeviceRgbThroughTheDefaultProfile) 
         }
 }
 
-// Disabled: the collecting pass now renders the image's colours as
-// Ghostscript does (average within 8), but the colorants chosen for the
-// image's orange and purple are 14.8 and 15.0 away, and the saturated blue
-// comes out at 12.3 through Ghostscript's sRGB rendering (the colorant at
-// the hue band's middle lies at the CMYK gamut's edge).
+// Disabled: it shows how far colorants with CMYK colours, each the middle
+// of a hue band and tone cell, can stay from a source rendered in sRGB; the
+// misses are not faults of the split. The image's sRGB orange and purple lie
+// outside the CMYK gamut: the CMYK page the split collects from is already
+// 15.9 and 20.7 away from Ghostscript's rendering of them, and their
+// colorants come out 14.8 and 15.0 away. The flat blue's colorant (4.6 from
+// the collected blue) goes back to CMYK at the gamut's edge as C .99 M .93
+// Y .08 K .02, which Ghostscript renders 12.3 away from C 1 M 1. The
+// average over the inked pixels stays within 8.
 TEST_F(SplitColorsJobTest, DISABLED_SplitPagesLookLikeTheSource) {
     if (!fs::exists("/usr/bin/transicc"))
         GTEST_SKIP() << "transicc is not installed";
