@@ -162,6 +162,39 @@ TEST_F(PageRasterizerTest, AlphaOnlyWhereSomethingIsUnpainted) {
     EXPECT_EQ(RasterizerTest::Bytes({255, 255, 255}), RasterizerTest::Pixels(*paper, *manager, "RGB").at(20, 10));
 }
 
+// Renderings through one rasterizer draw into the same bitmap while the size
+// stays; each shows its own page only (the red half is gone when the white
+// half is drawn), and another size gets a bitmap of that size.
+TEST_F(PageRasterizerTest, RenderingsOfOneRasterizerShareTheBitmap) {
+    mediaBox(40, 20);
+    box(Rect(0, 0, 20, 20), colorOf(rgb(), {1, 0, 0}));
+    PageRasterizer r(manager.get());
+    auto pixel = [](const PageRasterizer::Rendering& rendering, int x, int y) {
+        const std::uint8_t* at = rendering.samples + rendering.rowSize * size_t(y) + size_t(3 * x);
+        return RasterizerTest::Bytes({at[0], at[1], at[2]});
+    };
+    layout()->SetCropBox(Rect(0, 0, 20, 20));
+    const PageRasterizer::Rendering red = r.Render(*design, *page, false);
+    ASSERT_EQ(20, red.width);
+    ASSERT_EQ(20, red.height);
+    ASSERT_EQ(3, red.components);
+    EXPECT_EQ(RasterizerTest::Bytes({255, 0, 0}), pixel(red, 10, 10));
+    const std::uint8_t* first = red.samples;
+
+    layout()->SetCropBox(Rect(20, 0, 40, 20));
+    const PageRasterizer::Rendering white = r.Render(*design, *page, false);
+    EXPECT_EQ(first, white.samples);
+    for (int y = 0; y < white.height; ++y)
+        for (int x = 0; x < white.width; ++x)
+            ASSERT_EQ(RasterizerTest::Bytes({255, 255, 255}), pixel(white, x, y)) << x << "," << y;
+
+    layout()->SetCropBox(Rect(0, 0, 30, 20));
+    const PageRasterizer::Rendering wide = r.Render(*design, *page, false);
+    ASSERT_EQ(30, wide.width);
+    EXPECT_EQ(RasterizerTest::Bytes({255, 0, 0}), pixel(wide, 5, 10));
+    EXPECT_EQ(RasterizerTest::Bytes({255, 255, 255}), pixel(wide, 25, 10));
+}
+
 TEST_F(PageRasterizerTest, TemporaryPdfIsRemovedOnceRendered) {
     mediaBox(20, 20);
     PageRasterizer r(manager.get());
