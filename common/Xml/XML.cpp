@@ -6,6 +6,7 @@
 #include "common/Xml/EntityExpansionGuard.h"
 #include "common/Xml/ParseErrorRecorder.h"
 #include "common/Xml/RefusingResourceResolver.h"
+#include "common/Xml/TextGatheringParser.h"
 
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 
@@ -131,11 +132,26 @@ void appendLowBytes(const XMLCh* text, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(*text & 0xFF));
 }
 
+// A file of known size is read at once into a buffer of that size: no
+// growth, no second copy of a large document.
 bool readFile(const std::string& path, std::vector<char>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0) {
+        // Not seekable (a pipe) or empty: read what comes.
+        in.clear();
+        in.seekg(0);
+        in.clear();
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -225,8 +241,7 @@ DocumentPtr ParseFile(const std::string& path) {
             return nullptr;
         }
 
-        ReleasedPtr<DOMLSParser> parser(lsImplementation()->createLSParser(
-            DOMImplementationLS::MODE_SYNCHRONOUS, nullptr, XMLPlatformUtils::fgMemoryManager, nullptr));
+        ReleasedPtr<DOMLSParser> parser(new TextGatheringParser(XMLPlatformUtils::fgMemoryManager));
         RefusingResourceResolver resolver;
         ParseErrorRecorder errors;
         SecurityManager security;

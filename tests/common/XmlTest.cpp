@@ -23,7 +23,9 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 namespace XML = CommonUtils::XML;
@@ -495,6 +497,71 @@ TEST_F(XmlParsing, ManyCharacterAndPredefinedReferencesStillParse) {
     XML::DocumentPtr document = parse("<root>" + body + "</root>");
     ASSERT_TRUE(document);
     EXPECT_EQ(XMLString::stringLen(document->getDocumentElement()->getTextContent()), 120000u);
+}
+
+// The root's children as "kind:text" (T text, D CDATA, C comment, P
+// processing instruction target, E element name, R entity reference name).
+std::vector<std::string> childrenOf(const DOMElement* root) {
+    std::vector<std::string> out;
+    for (const DOMNode* node = root->getFirstChild(); node; node = node->getNextSibling()) {
+        std::string kind;
+        switch (node->getNodeType()) {
+        case DOMNode::TEXT_NODE: kind = "T:"; break;
+        case DOMNode::CDATA_SECTION_NODE: kind = "D:"; break;
+        case DOMNode::COMMENT_NODE: kind = "C:"; break;
+        case DOMNode::PROCESSING_INSTRUCTION_NODE: kind = "P:"; break;
+        case DOMNode::ELEMENT_NODE: kind = "E:"; break;
+        case DOMNode::ENTITY_REFERENCE_NODE: kind = "R:"; break;
+        default: kind = "?:"; break;
+        }
+        const bool named = kind == "E:" || kind == "R:" || kind == "P:";
+        out.push_back(kind + CommonUtils::String::UTF16ToUTF8(named ? node->getNodeName() : node->getNodeValue()));
+    }
+    return out;
+}
+
+TEST_F(XmlParsing, TextEndsAtMarkupAndRunsTogetherOtherwise) {
+    const struct {
+        const char* body;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"a&amp;b&#65;c&lt;", {"T:a&bAc<"}},
+        {"a<![CDATA[x<y]]>b", {"T:a", "D:x<y", "T:b"}},
+        {"a<![CDATA[x]]><![CDATA[y]]>b", {"T:a", "D:x", "D:y", "T:b"}},
+        {"a<!--c-->b", {"T:a", "C:c", "T:b"}},
+        {"a<?pi d?>b", {"T:a", "P:pi", "T:b"}},
+        {"a<e>in</e>b<f/>", {"T:a", "E:e", "T:b", "E:f"}},
+        {"a&ent;b", {"T:a", "R:ent", "T:b"}},
+        {" \n\t ", {"T: \n\t "}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        XML::DocumentPtr document = parse(withEntities("<!ENTITY ent \"x<g/>y\">\n", c.body));
+        ASSERT_TRUE(document) << c.body;
+        EXPECT_EQ(childrenOf(document->getDocumentElement()), c.children) << c.body;
+    }
+    // Inside the entity reference, its own text and element.
+    XML::DocumentPtr document = parse(withEntities("<!ENTITY ent \"x<g/>y\">\n", "&ent;"));
+    ASSERT_TRUE(document);
+    const DOMNode* reference = document->getDocumentElement()->getFirstChild();
+    ASSERT_TRUE(reference && reference->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE);
+    EXPECT_EQ(std::u16string(reference->getTextContent()), u"xy");
+}
+
+TEST_F(XmlParsing, LongTextIsOneNodeWithEveryCharacter) {
+    // Far more than the parser hands over at once, with references between.
+    std::string body;
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        body += "line " + std::to_string(i) + "&amp;&#x42;\n";
+        expected += "line " + std::to_string(i) + "&B\n";
+    }
+    XML::DocumentPtr document = parse("<root>" + body + "</root>");
+    ASSERT_TRUE(document);
+    const DOMNode* text = document->getDocumentElement()->getFirstChild();
+    ASSERT_TRUE(text && text->getNodeType() == DOMNode::TEXT_NODE);
+    EXPECT_FALSE(text->getNextSibling());
+    EXPECT_TRUE(CommonUtils::String::UTF16ToUTF8(text->getNodeValue()) == expected);
 }
 
 TEST_F(XmlParsing, BrokenOrMissingFilesGiveNull) {
