@@ -17,7 +17,7 @@ PartParser::PartParser(MemoryManager* manager, Pass pass, const std::u16string& 
 
 bool PartParser::isPart(const XMLElementDecl& element, const RefVectorOf<XMLAttr>& attributes,
                         XMLSize_t attributeCount) const {
-    if (m_depth != 1 || m_entityDepth != 0 || !XMLString::equals(element.getFullName(), m_element.c_str()))
+    if (m_depth != 1 || !XMLString::equals(element.getFullName(), m_element.c_str()))
         return false;
     for (XMLSize_t i = 0; i < attributeCount; ++i)
         if (XMLString::equals(attributes.elementAt(i)->getQName(), m_attribute.c_str()))
@@ -33,7 +33,7 @@ void PartParser::startElement(const XMLElementDecl& element, unsigned int urlId,
             ++m_skipDepth;
         return;
     }
-    if (m_depth == 1 && m_entityDepth == 0) {
+    if (m_depth == 1) {
         const bool part = isPart(element, attributes, attributeCount);
         const bool built = m_pass == Pass::WithoutParts ? !part : part && !m_failure;
         if (!built) {
@@ -59,7 +59,7 @@ void PartParser::endElement(const XMLElementDecl& element, unsigned int urlId, b
     }
     --m_depth;
     TextGatheringParser::endElement(element, urlId, isRoot, prefix);
-    if (m_pass == Pass::OnlyParts && m_depth == 1 && m_entityDepth == 0) {
+    if (m_pass == Pass::OnlyParts && m_depth == 1) {
         if (m_inStart)
             m_partEnded = true;
         else
@@ -102,17 +102,13 @@ void PartParser::docPI(const XMLCh* target, const XMLCh* data) {
 }
 
 void PartParser::startEntityReference(const XMLEntityDecl& entity) {
-    if (m_skipDepth > 0)
-        return;
-    ++m_entityDepth;
-    TextGatheringParser::startEntityReference(entity);
+    if (m_skipDepth == 0)
+        TextGatheringParser::startEntityReference(entity);
 }
 
 void PartParser::endEntityReference(const XMLEntityDecl& entity) {
-    if (m_skipDepth > 0)
-        return;
-    --m_entityDepth;
-    TextGatheringParser::endEntityReference(entity);
+    if (m_skipDepth == 0)
+        TextGatheringParser::endEntityReference(entity);
 }
 
 void PartParser::ignorableWhitespace(const XMLCh* chars, XMLSize_t length, bool cdataSection) {

@@ -14,9 +14,9 @@ namespace XML {
 // in one tree together. The first pass builds everything but the parts; the
 // second builds the root and one part at a time, hands each part over when
 // it ends and drops it before the next is built. Skipped elements are
-// scanned (the document is checked whole) but build nothing. Elements that
-// an entity reference brings in are never parts, as they are not the root's
-// children in a tree.
+// scanned (the document is checked whole) but build nothing. An element an
+// entity reference brings in among the root's children counts as a child of
+// the root, as the tree's element walk sees it.
 class PartParser : public TextGatheringParser {
 public:
     enum class Pass { WithoutParts, OnlyParts };
@@ -53,10 +53,9 @@ private:
     PartHandler m_handler;
     std::exception_ptr m_failure;
     // Elements open in the tree (the root is 1), elements open in the
-    // skipped one (0: nothing skipped), entity references open.
+    // skipped one (0: nothing skipped).
     int m_depth = 0;
     int m_skipDepth = 0;
-    int m_entityDepth = 0;
     // An empty part ends inside its own start: it is handed over once the
     // start is through.
     bool m_inStart = false;
