@@ -266,6 +266,8 @@ DocumentPtr parseBytes(DOMLSParser& parser, const std::vector<char>& bytes, cons
     config->setParameter(XMLUni::fgXercesUserAdoptsDOMDocument, true);
 
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.c_str(), false);
+    // The parser reads the bytes where they are: no copy of the file.
+    source.setCopyBufToStream(false);
     Wrapper4InputSource input(&source, false);
 
     DocumentPtr document;
