@@ -280,6 +280,8 @@ bool EntityExpansionGuard::Check(const std::vector<char>& bytes, const std::u16s
 
             MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
                                      systemId.c_str(), false, &memory);
+            // Read where they are: no copy of the file.
+            source.setCopyBufToStream(false);
             reader.parse(source);
         } catch (const StopReading& stop) {
             passed = stop.passed;

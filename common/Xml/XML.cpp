@@ -5,7 +5,9 @@
 #include "common/String/String.h"
 #include "common/Xml/EntityExpansionGuard.h"
 #include "common/Xml/ParseErrorRecorder.h"
+#include "common/Xml/PartParser.h"
 #include "common/Xml/RefusingResourceResolver.h"
+#include "common/Xml/TextGatheringParser.h"
 
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 
@@ -131,11 +133,26 @@ void appendLowBytes(const XMLCh* text, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(*text & 0xFF));
 }
 
+// A file of known size is read at once into a buffer of that size: no
+// growth, no second copy of a large document.
 bool readFile(const std::string& path, std::vector<char>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0) {
+        // Not seekable (a pipe) or empty: read what comes.
+        in.clear();
+        in.seekg(0);
+        in.clear();
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -207,63 +224,105 @@ std::u16string LegalText(const std::string& utf8) {
     VYT_CATCH
 }
 
+namespace {
+
+// The file's bytes, or false with the reason logged.
+bool readChecked(const std::string& path, std::vector<char>& bytes, std::u16string& systemId) {
+    // The bytes are read here so that the UTF-8 path reaches the file
+    // system untouched.
+    if (!readFile(path, bytes)) {
+        LOG_ERROR("Can't read XML file [%s]", path.c_str());
+        return false;
+    }
+    // Entities must not expand past their limit while the tree is built: a
+    // read that builds nothing finds out first.
+    systemId = String::UTF8ToUTF16(path);
+    if (!EntityExpansionGuard::Check(bytes, systemId)) {
+        LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), EntityExpansionGuard::Failure);
+        return false;
+    }
+    return true;
+}
+
+// The tree the parser builds from the bytes, or null with the reason logged.
+DocumentPtr parseBytes(DOMLSParser& parser, const std::vector<char>& bytes, const std::u16string& systemId,
+                       const std::string& path) {
+    RefusingResourceResolver resolver;
+    ParseErrorRecorder errors;
+    SecurityManager security;
+    // References to the predefined entities and character references do
+    // not count.
+    security.setEntityExpansionLimit(EntityExpansionGuard::ReferencesLimit);
+
+    DOMConfiguration* config = parser.getDomConfig();
+    config->setParameter(XMLUni::fgDOMNamespaces, false);
+    config->setParameter(XMLUni::fgXercesSchema, false);
+    config->setParameter(XMLUni::fgXercesSchemaFullChecking, false);
+    config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
+    config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    config->setParameter(XMLUni::fgDOMResourceResolver, static_cast<DOMLSResourceResolver*>(&resolver));
+    config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(&errors));
+    config->setParameter(XMLUni::fgXercesSecurityManager, &security);
+    config->setParameter(XMLUni::fgXercesUserAdoptsDOMDocument, true);
+
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), systemId.c_str(), false);
+    // The parser reads the bytes where they are: no copy of the file.
+    source.setCopyBufToStream(false);
+    Wrapper4InputSource input(&source, false);
+
+    DocumentPtr document;
+    std::string failure;
+    try {
+        document = ownDocument(parser.parse(&input));
+    } catch (const XMLException& e) {
+        failure = String::UTF16ToUTF8(e.getMessage());
+    } catch (const DOMException& e) {
+        failure = String::UTF16ToUTF8(e.getMessage());
+    }
+    if (errors.failed())
+        failure = errors.message();
+    if (document && failure.empty())
+        return document;
+    LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), failure.c_str());
+    return nullptr;
+}
+
+} // namespace
+
 DocumentPtr ParseFile(const std::string& path) {
     VYT_TRY {
-        // The bytes are read here so that the UTF-8 path reaches the file
-        // system untouched.
         std::vector<char> bytes;
-        if (!readFile(path, bytes)) {
-            LOG_ERROR("Can't read XML file [%s]", path.c_str());
+        std::u16string systemId;
+        if (!readChecked(path, bytes, systemId))
             return nullptr;
+        TextGatheringParser parser(XMLPlatformUtils::fgMemoryManager);
+        return parseBytes(parser, bytes, systemId, path);
+    }
+    VYT_CATCH
+}
+
+bool ParseFileByParts(const std::string& path, const DocumentParts& parts,
+                      const std::function<void(const DOMElement* root)>& withRest,
+                      const std::function<void(const DOMElement* part)>& withPart) {
+    VYT_TRY {
+        std::vector<char> bytes;
+        std::u16string systemId;
+        if (!readChecked(path, bytes, systemId))
+            return false;
+        {
+            PartParser parser(XMLPlatformUtils::fgMemoryManager, PartParser::Pass::WithoutParts, parts.element,
+                              parts.attribute);
+            DocumentPtr rest = parseBytes(parser, bytes, systemId, path);
+            if (!rest)
+                return false;
+            withRest(rest->getDocumentElement());
         }
-
-        // Entities must not expand past their limit while the tree is
-        // built: a read that builds nothing finds out first.
-        const std::u16string systemId = String::UTF8ToUTF16(path);
-        if (!EntityExpansionGuard::Check(bytes, systemId)) {
-            LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), EntityExpansionGuard::Failure);
-            return nullptr;
-        }
-
-        ReleasedPtr<DOMLSParser> parser(lsImplementation()->createLSParser(
-            DOMImplementationLS::MODE_SYNCHRONOUS, nullptr, XMLPlatformUtils::fgMemoryManager, nullptr));
-        RefusingResourceResolver resolver;
-        ParseErrorRecorder errors;
-        SecurityManager security;
-        // References to the predefined entities and character references
-        // do not count.
-        security.setEntityExpansionLimit(EntityExpansionGuard::ReferencesLimit);
-
-        DOMConfiguration* config = parser->getDomConfig();
-        config->setParameter(XMLUni::fgDOMNamespaces, false);
-        config->setParameter(XMLUni::fgXercesSchema, false);
-        config->setParameter(XMLUni::fgXercesSchemaFullChecking, false);
-        config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
-        config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        config->setParameter(XMLUni::fgDOMResourceResolver, static_cast<DOMLSResourceResolver*>(&resolver));
-        config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler*>(&errors));
-        config->setParameter(XMLUni::fgXercesSecurityManager, &security);
-        config->setParameter(XMLUni::fgXercesUserAdoptsDOMDocument, true);
-
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
-                                 systemId.c_str(), false);
-        Wrapper4InputSource input(&source, false);
-
-        DocumentPtr document;
-        std::string failure;
-        try {
-            document = ownDocument(parser->parse(&input));
-        } catch (const XMLException& e) {
-            failure = String::UTF16ToUTF8(e.getMessage());
-        } catch (const DOMException& e) {
-            failure = String::UTF16ToUTF8(e.getMessage());
-        }
-        if (errors.failed())
-            failure = errors.message();
-        if (document && failure.empty())
-            return document;
-        LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), failure.c_str());
-        return nullptr;
+        PartParser parser(XMLPlatformUtils::fgMemoryManager, PartParser::Pass::OnlyParts, parts.element,
+                          parts.attribute, withPart);
+        DocumentPtr root = parseBytes(parser, bytes, systemId, path);
+        if (parser.failure())
+            std::rethrow_exception(parser.failure());
+        return root != nullptr;
     }
     VYT_CATCH
 }

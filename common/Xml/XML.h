@@ -3,6 +3,7 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,24 @@ std::u16string LegalText(const std::string& utf8);
 // Returns null when the file cannot be read or parsed; the reason goes to
 // the log.
 DocumentPtr ParseFile(const std::string& path);
+
+// The parts of a document read one at a time: the root's child elements of
+// this name that carry this attribute (pages).
+struct DocumentParts {
+    std::u16string element;
+    std::u16string attribute;
+};
+
+// Reads a document of many parts as ParseFile does, without ever holding two
+// parts in memory: first the document without its parts, whose root goes to
+// `withRest`; then, in document order, each part in a tree of its own under
+// a root with the same attributes, to `withPart`, and dropped before the
+// next. Whatever the handlers throw is passed on; `withPart` sees no part
+// after the one that threw. False, with the reason in the log, when the file
+// cannot be read or parsed.
+bool ParseFileByParts(const std::string& path, const DocumentParts& parts,
+                      const std::function<void(const XERCES_CPP_NAMESPACE::DOMElement* root)>& withRest,
+                      const std::function<void(const XERCES_CPP_NAMESPACE::DOMElement* part)>& withPart);
 
 // Setters. They raise "Null element", "Null or empty node name",
 // "Null or empty attribute name", "Null content", "Can't get owner document".

@@ -4,7 +4,6 @@
 #include "common/File/File.h"
 #include "common/Log/Log.h"
 #include "common/String/String.h"
-#include "common/Xml/XML.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Eps/From/DesignConverter.h"
 #include "imaging/Converter/Pdf/From/DesignConverter.h"
@@ -28,8 +27,6 @@
 #include "pdf/Parsing/DocumentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
-#include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/dom/DOMElement.hpp>
 
 #include <sys/stat.h>
 
@@ -235,14 +232,7 @@ std::shared_ptr<Design> DocumentFileLoader::loadRaster(const std::string& path, 
 std::shared_ptr<Design> DocumentFileLoader::loadTSVG(const std::string& path, bool rejectEmpty) {
     VYT_TRY {
         // Entities expand within a limit; external DTDs and entities are
-        // never read.
-        CommonUtils::XML::DocumentPtr document = CommonUtils::XML::ParseFile(path);
-        if (!document)
-            VYT_THROW("Can't parse TSVG document");
-        LOG_TRACE("XML document's parsed");
-        const xercesc::DOMElement* root = document->getDocumentElement();
-        if (!root)
-            VYT_THROW("There is no root element in TSVG");
+        // never read. Pages are read one at a time.
         ConverterFromTSVG::DesignConverter converter;
         converter.SetColorManager(ColorManager::Create(m_colorManager));
         converter.SetFontManager(FontManager::Create(m_fontManager));
@@ -252,7 +242,7 @@ std::shared_ptr<Design> DocumentFileLoader::loadTSVG(const std::string& path, bo
         converter.SetPrintable(true);
         // Pictures the template names by relative path stand beside it.
         std::shared_ptr<Design> design =
-            converter.Convert(root, CommonUtils::String::UTF8ToUTF16(CommonUtils::File::GetDirectory(path)));
+            converter.ConvertFile(path, CommonUtils::String::UTF8ToUTF16(CommonUtils::File::GetDirectory(path)));
         if (rejectEmpty && design->IsEmpty())
             throw EmptyFile;
         ToTSVGCoordSpaceConverter flip;

@@ -23,7 +23,9 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 namespace XML = CommonUtils::XML;
@@ -495,6 +497,169 @@ TEST_F(XmlParsing, ManyCharacterAndPredefinedReferencesStillParse) {
     XML::DocumentPtr document = parse("<root>" + body + "</root>");
     ASSERT_TRUE(document);
     EXPECT_EQ(XMLString::stringLen(document->getDocumentElement()->getTextContent()), 120000u);
+}
+
+// The root's children as "kind:text" (T text, D CDATA, C comment, P
+// processing instruction target, E element name, R entity reference name).
+std::vector<std::string> childrenOf(const DOMElement* root) {
+    std::vector<std::string> out;
+    for (const DOMNode* node = root->getFirstChild(); node; node = node->getNextSibling()) {
+        std::string kind;
+        switch (node->getNodeType()) {
+        case DOMNode::TEXT_NODE: kind = "T:"; break;
+        case DOMNode::CDATA_SECTION_NODE: kind = "D:"; break;
+        case DOMNode::COMMENT_NODE: kind = "C:"; break;
+        case DOMNode::PROCESSING_INSTRUCTION_NODE: kind = "P:"; break;
+        case DOMNode::ELEMENT_NODE: kind = "E:"; break;
+        case DOMNode::ENTITY_REFERENCE_NODE: kind = "R:"; break;
+        default: kind = "?:"; break;
+        }
+        const bool named = kind == "E:" || kind == "R:" || kind == "P:";
+        out.push_back(kind + CommonUtils::String::UTF16ToUTF8(named ? node->getNodeName() : node->getNodeValue()));
+    }
+    return out;
+}
+
+TEST_F(XmlParsing, TextEndsAtMarkupAndRunsTogetherOtherwise) {
+    const struct {
+        const char* body;
+        std::vector<std::string> children;
+    } cases[] = {
+        {"a&amp;b&#65;c&lt;", {"T:a&bAc<"}},
+        {"a<![CDATA[x<y]]>b", {"T:a", "D:x<y", "T:b"}},
+        {"a<![CDATA[x]]><![CDATA[y]]>b", {"T:a", "D:x", "D:y", "T:b"}},
+        {"a<!--c-->b", {"T:a", "C:c", "T:b"}},
+        {"a<?pi d?>b", {"T:a", "P:pi", "T:b"}},
+        {"a<e>in</e>b<f/>", {"T:a", "E:e", "T:b", "E:f"}},
+        {"a&ent;b", {"T:a", "R:ent", "T:b"}},
+        {" \n\t ", {"T: \n\t "}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        XML::DocumentPtr document = parse(withEntities("<!ENTITY ent \"x<g/>y\">\n", c.body));
+        ASSERT_TRUE(document) << c.body;
+        EXPECT_EQ(childrenOf(document->getDocumentElement()), c.children) << c.body;
+    }
+    // Inside the entity reference, its own text and element.
+    XML::DocumentPtr document = parse(withEntities("<!ENTITY ent \"x<g/>y\">\n", "&ent;"));
+    ASSERT_TRUE(document);
+    const DOMNode* reference = document->getDocumentElement()->getFirstChild();
+    ASSERT_TRUE(reference && reference->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE);
+    EXPECT_EQ(std::u16string(reference->getTextContent()), u"xy");
+}
+
+TEST_F(XmlParsing, LongTextIsOneNodeWithEveryCharacter) {
+    // Far more than the parser hands over at once, with references between.
+    std::string body;
+    std::string expected;
+    for (int i = 0; i < 200000; ++i) {
+        body += "line " + std::to_string(i) + "&amp;&#x42;\n";
+        expected += "line " + std::to_string(i) + "&B\n";
+    }
+    XML::DocumentPtr document = parse("<root>" + body + "</root>");
+    ASSERT_TRUE(document);
+    const DOMNode* text = document->getDocumentElement()->getFirstChild();
+    ASSERT_TRUE(text && text->getNodeType() == DOMNode::TEXT_NODE);
+    EXPECT_FALSE(text->getNextSibling());
+    EXPECT_TRUE(CommonUtils::String::UTF16ToUTF8(text->getNodeValue()) == expected);
+}
+
+// What ParseFileByParts hands over: the rest's root children, then each
+// part as "name:attribute value:its root's element children:text".
+struct PartsRead {
+    bool read = false;
+    std::vector<std::string> rest;
+    std::vector<std::string> parts;
+};
+
+std::string utf8(const XMLCh* text) {
+    return CommonUtils::String::UTF16ToUTF8(text ? std::u16string(text) : std::u16string());
+}
+
+class XmlParsingByParts : public XmlParsing {
+protected:
+    PartsRead readByParts(const std::string& text, int throwAt = 0) {
+        const std::string path = dir + "/parts.xml";
+        writeText(path, text);
+        PartsRead out;
+        out.read = XML::ParseFileByParts(
+            path, {u"g", u"page"},
+            [&](const DOMElement* root) {
+                out.rest.push_back(utf8(root->getAttribute(u"width")));
+                for (const DOMElement* child = root->getFirstElementChild(); child;
+                     child = child->getNextElementSibling())
+                    out.rest.push_back(utf8(child->getTagName()) + ":" + utf8(child->getTextContent()));
+            },
+            [&](const DOMElement* part) {
+                const DOMElement* root = part->getOwnerDocument()->getDocumentElement();
+                std::string siblings;
+                for (const DOMElement* child = root->getFirstElementChild(); child;
+                     child = child->getNextElementSibling())
+                    siblings += utf8(child->getTagName());
+                out.parts.push_back(utf8(part->getTagName()) + ":" + utf8(part->getAttribute(u"page")) + ":" +
+                                    utf8(root->getAttribute(u"width")) + ":" + siblings + ":" +
+                                    utf8(part->getTextContent()));
+                if (static_cast<int>(out.parts.size()) == throwAt)
+                    throw std::runtime_error("part refused");
+            });
+        return out;
+    }
+};
+
+TEST_F(XmlParsingByParts, TheRestFirstThenEachPartAloneInDocumentOrder) {
+    PartsRead read = readByParts(withEntities(
+        "<!ENTITY inner \"<g page='9'>entity</g>\">\n",
+        "<meta>before</meta>\n<g page=\"1\"><p>one<b>bold</b></p> &amp; <![CDATA[<x>]]></g>\n<g>plain</g>"
+        "<g page=\"\"/><!--c-->&inner;<g page=\"2\">two<g page=\"3\">nested</g></g><meta>after</meta>",
+        " width=\"50\""));
+    ASSERT_TRUE(read.read);
+    // An element an entity brings in among the root's children is one of
+    // them, as the element walk sees it; a part inside a part is its content.
+    EXPECT_EQ(read.rest, (std::vector<std::string>{"50", "meta:before", "g:plain", "meta:after"}));
+    EXPECT_EQ(read.parts, (std::vector<std::string>{"g:1:50:g:onebold & <x>", "g::50:g:", "g:9:50:g:entity",
+                                                    "g:2:50:g:twonested"}));
+}
+
+TEST_F(XmlParsingByParts, WhatAPartThrowsIsPassedOnAndNoPartFollows) {
+    const std::string path = dir + "/parts.xml";
+    writeText(path, "<r><g page=\"1\"/><g page=\"2\">b</g><g page=\"3\"/></r>");
+    int handed = 0;
+    try {
+        XML::ParseFileByParts(
+            path, {u"g", u"page"}, [](const DOMElement*) {},
+            [&](const DOMElement*) {
+                if (++handed == 2)
+                    throw std::runtime_error("part refused");
+            });
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("part refused"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(handed, 2);
+}
+
+TEST_F(XmlParsingByParts, BrokenOrHostileFilesHandNothingOver) {
+    std::string broken;
+    std::string logged = logDuring([&] {
+        PartsRead read = readByParts("<r><g page=\"1\">a</g><g page=\"2\"></r>");
+        EXPECT_FALSE(read.read);
+        EXPECT_TRUE(read.rest.empty());
+        EXPECT_TRUE(read.parts.empty());
+    });
+    EXPECT_NE(logged.find("Can't parse XML file"), std::string::npos) << logged;
+    std::string bomb = "<!ENTITY a \"" + std::string(1000, 'x') + "\">\n<!ENTITY b \"" + repeated("&a;", 100) +
+                       "\">\n";
+    logged = logDuring([&] {
+        PartsRead read = readByParts(withEntities(bomb, "<g page=\"1\">" + repeated("&b;", 200) + "</g>"));
+        EXPECT_FALSE(read.read);
+        EXPECT_TRUE(read.parts.empty());
+    });
+    EXPECT_NE(logged.find("Entity expansion exceeds limit"), std::string::npos) << logged;
+    logged = logDuring([&] {
+        EXPECT_FALSE(XML::ParseFileByParts(dir + "/none.xml", {u"g", u"page"}, [](const DOMElement*) {},
+                                           [](const DOMElement*) {}));
+    });
+    EXPECT_NE(logged.find("Can't read XML file"), std::string::npos) << logged;
 }
 
 TEST_F(XmlParsing, BrokenOrMissingFilesGiveNull) {

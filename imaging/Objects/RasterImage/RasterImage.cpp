@@ -64,7 +64,9 @@ void RasterImage::copyContentFrom(const BaseObject* source, bool share) {
             m_softMask = image->m_softMask;
             m_mask = image->m_mask;
             m_data = image->m_data;
+            m_sampleDigest = image->m_sampleDigest;
         } else {
+            m_sampleDigest.reset();
             if (image->m_softMask)
                 m_softMask = CloneAs<SoftMaskImage>(*image->m_softMask, false);
             if (image->m_mask)
@@ -88,6 +90,7 @@ void RasterImage::SetDecode(const std::vector<float>& decode) {
 
 void RasterImage::SetData(const std::shared_ptr<PDF::DataSource>& data) {
     m_data = data;
+    m_sampleDigest.reset();
     ResetGlobalResourceID();
 }
 
@@ -168,6 +171,18 @@ void RasterImage::CalcGlobalResourceID() {
     VYT_CATCH
 }
 
+const std::string& RasterImage::sampleDigest() {
+    if (!m_sampleDigest)
+        m_sampleDigest = std::make_shared<SampleDigest>();
+    const int64_t size = m_data->GetSize();
+    if (m_sampleDigest->data != m_data.get() || m_sampleDigest->size != size) {
+        m_sampleDigest->digest = m_data->GetDigest();
+        m_sampleDigest->data = m_data.get();
+        m_sampleDigest->size = size;
+    }
+    return m_sampleDigest->digest;
+}
+
 void RasterImage::hashContent(ResourceHash& input) {
     input.Text("IMG");
     if (m_descriptor.colorSpace)
@@ -177,7 +192,7 @@ void RasterImage::hashContent(ResourceHash& input) {
     // with the same bytes, or the same bytes at another depth, are different.
     input.Integer(m_descriptor.bitsPerComponent).Flag(m_descriptor.imageMask);
     if (m_data)
-        input.Text(m_data->GetDigest());
+        input.Text(sampleDigest());
     input.Flag(static_cast<bool>(m_softMask));
     if (m_softMask)
         input.Text(m_softMask->GetGlobalResourceID());

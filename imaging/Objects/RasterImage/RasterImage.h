@@ -91,9 +91,22 @@ protected:
     virtual void hashContent(ResourceHash& input);
 
 private:
+    // The digest of the sample bytes, computed once for all the images that
+    // share those samples (placements of one picture): each placement's
+    // identifier would hash the same bytes again. It names the source and
+    // its size, so that other samples, set or swapped in, are hashed anew.
+    struct SampleDigest {
+        const PDF::DataSource* data = nullptr;
+        int64_t size = -1;
+        std::string digest;
+    };
+    const std::string& sampleDigest();
+
     RasterImageDescriptor m_descriptor;
     std::vector<float> m_decode;
     std::shared_ptr<PDF::DataSource> m_data;
+    // Shared with the images that share m_data; a new one with new data.
+    std::shared_ptr<SampleDigest> m_sampleDigest;
     std::shared_ptr<SoftMaskImage> m_softMask;
     std::shared_ptr<RasterImage> m_mask;
     std::vector<int32_t> m_colorKeyMask;

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/String/String.h"
+#include "common/Xml/XML.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/Converter/Tsvg/From/ColorManagerConverter.h"
 #include "imaging/Converter/Tsvg/From/FontManagerConverter.h"
@@ -54,6 +55,16 @@ void DesignConverter::readResource(const DOMElement* element) {
 
 std::shared_ptr<Design> DesignConverter::Convert(const DOMElement* root, const std::u16string& basePath) {
     VYT_TRY {
+        Begin(root, basePath);
+        for (DOMElement* child = Utils::FirstChild(root); child; child = Utils::NextSibling(child))
+            ConvertPage(child);
+        return Finish();
+    }
+    VYT_CATCH
+}
+
+void DesignConverter::Begin(const DOMElement* root, const std::u16string& basePath) {
+    VYT_TRY {
         if (!root)
             VYT_THROW("Null TSVG Root");
         std::shared_ptr<Design> design = Design::Create();
@@ -73,16 +84,39 @@ std::shared_ptr<Design> DesignConverter::Convert(const DOMElement* root, const s
         // a page finds those that follow it too.
         for (DOMElement* child = Utils::FirstChild(root); child; child = Utils::NextSibling(child))
             readResource(child);
-        for (DOMElement* child = Utils::FirstChild(root); child; child = Utils::NextSibling(child)) {
-            if (isPage(child)) {
-                std::shared_ptr<DesignPage> page = PageConverter(this).Convert(child);
-                if (!page)
-                    VYT_THROW("Can't convert TSVG page");
-                design->AddPage(page);
-            }
-        }
+    }
+    VYT_CATCH
+}
+
+void DesignConverter::ConvertPage(const DOMElement* element) {
+    VYT_TRY {
+        if (!isPage(element))
+            return;
+        std::shared_ptr<DesignPage> page = PageConverter(this).Convert(element);
+        if (!page)
+            VYT_THROW("Can't convert TSVG page");
+        GetDesign()->AddPage(page);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Design> DesignConverter::Finish() {
+    VYT_TRY {
         LogSkipped();
-        return design;
+        return GetDesign();
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Design> DesignConverter::ConvertFile(const std::string& path, const std::u16string& basePath) {
+    VYT_TRY {
+        const CommonUtils::XML::DocumentParts pages{NameOf(TsvgName::G), NameOf(TsvgName::Page)};
+        const bool read = CommonUtils::XML::ParseFileByParts(
+            path, pages, [&](const DOMElement* root) { Begin(root, basePath); },
+            [&](const DOMElement* page) { ConvertPage(page); });
+        if (!read)
+            VYT_THROW("Can't parse TSVG document");
+        return Finish();
     }
     VYT_CATCH
 }

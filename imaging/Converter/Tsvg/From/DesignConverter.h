@@ -31,6 +31,17 @@ public:
     // A new design of the template's pages. "Null TSVG Root", "Can't convert
     // TSVG page".
     std::shared_ptr<Design> Convert(const XERCES_CPP_NAMESPACE::DOMElement* root, const std::u16string& basePath);
+    // The same conversion a page at a time, for templates whose pages are
+    // read one by one: Begin with the root and everything but the pages
+    // (libraries, patterns, shadings), ConvertPage with each page in
+    // document order (other elements are passed over), then Finish.
+    void Begin(const XERCES_CPP_NAMESPACE::DOMElement* root, const std::u16string& basePath);
+    void ConvertPage(const XERCES_CPP_NAMESPACE::DOMElement* element);
+    std::shared_ptr<Design> Finish();
+    // The template file read a page at a time, so that no two pages' trees
+    // are held together: the same design as Convert of the whole tree.
+    // "Can't parse TSVG document" when the file cannot be read or parsed.
+    std::shared_ptr<Design> ConvertFile(const std::string& path, const std::u16string& basePath);
     // The content of the first page of that id as a form-like group (kind 3),
     // its resources added to the design; only the first "metadata" is read.
     // "Null design to import", "Null importing document root node", "Can't

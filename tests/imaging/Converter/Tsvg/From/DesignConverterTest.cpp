@@ -272,6 +272,72 @@ TEST(TsvgImport, GroupsPlaceTheirContentAndLayersEndWithThemselves) {
         EXPECT_NE(log.find(text), std::string::npos) << text;
 }
 
+TEST(TsvgImport, AFileReadPageByPageGivesTheDesignOfTheWholeTree) {
+    // Pages before and between the library and a pattern they use, a
+    // non-page group and a page brought in by an entity among the root's
+    // children.
+    xercesc::XMLPlatformUtils::Initialize();
+    const std::string path = VytTest::TempDir() + "/pages.tsvg";
+    TsvgTest::writeFile(path, "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY page4 "
+                              "'<g tsvg:page=\"4\" width=\"40\" height=\"40\"><path d=\"M 0 0 L 4 4\"/></g>'>\n]>\n" +
+                                  document(R"(
+      <g tsvg:page="1" width="200" height="100">
+        <path d="M 0 0 L 1 1"><tsvg:fill_color tsvg:col_kind="2" tsvg:col_index="3" tsvg:col_tint="0.5"/></path>
+        <path d="M 0 0 L 2 2"><tsvg:fill_color tsvg:col_kind="5" tsvg:col_pattern_id="P1"/></path>
+      </g>
+      <g><path d="M 0 0 L 1 1"/></g>)" + std::string(Library) + R"(
+      <g tsvg:page="2" width="20" height="20"><g><path d="M 0 0 L 1 1"/><path d="M 1 1 L 2 2"/></g></g>
+      &page4;
+      <pattern tsvg:pattern-id="P1" tsvg:pattern-bbox="0,0,10,10" tsvg:pattern-matrix="1,0,0,1,0,0"
+               tsvg:pattern-xstep="10" tsvg:pattern-ystep="10" tsvg:pattern-type="1" tsvg:pattern-painttype="1"
+               tsvg:pattern-tilingtype="1"><g><path d="M 0 0 L 5 5"/></g></pattern>
+      <g tsvg:page="3" width="30" height="30"/>)",
+                                           "width=\"300\" height=\"400\""));
+    TsvgTest::Import whole;
+    whole.dom = CommonUtils::XML::ParseFile(path);
+    ASSERT_TRUE(whole.dom);
+    auto expected = whole.converter.Convert(whole.dom->getDocumentElement(), u"");
+    TsvgTest::Import byPages;
+    auto design = byPages.converter.ConvertFile(path, u"");
+    ASSERT_TRUE(expected && design);
+    ASSERT_EQ(design->GetPages().size(), 4u);
+    ASSERT_EQ(design->GetPages().size(), expected->GetPages().size());
+    for (size_t i = 0; i < design->GetPages().size(); ++i) {
+        SCOPED_TRACE(i);
+        auto page = design->GetPages()[i];
+        auto other = expected->GetPages()[i];
+        EXPECT_EQ(page->GetId(), other->GetId());
+        EXPECT_FLOAT_EQ(page->GetLayout()->GetMediaBox().x1, other->GetLayout()->GetMediaBox().x1);
+        EXPECT_FLOAT_EQ(page->GetLayout()->GetMediaBox().y1, other->GetLayout()->GetMediaBox().y1);
+        std::vector<size_t> counts, otherCounts;
+        for (auto group : {pageGroup(page), pageGroup(other)}) {
+            ASSERT_TRUE(group);
+            (group == pageGroup(page) ? counts : otherCounts).push_back(group->GetChildren().size());
+        }
+        EXPECT_EQ(counts, otherCounts);
+    }
+    EXPECT_EQ(design->GetPages()[2]->GetId(), 4);
+    // The first page's colours found the library and the pattern after it.
+    const PathStyle& spot = pathOf(child<DesignObject>(pageGroup(design->GetPages()[0]), 0))->GetPathStyle();
+    const PathStyle& spotExpected = pathOf(child<DesignObject>(pageGroup(expected->GetPages()[0]), 0))->GetPathStyle();
+    ASSERT_TRUE(spot.fillColor.GetColorSpace());
+    EXPECT_EQ(spot.fillColor.GetColorSpace()->GetGlobalResourceID(), spotExpected.fillColor.GetColorSpace()->GetGlobalResourceID());
+    EXPECT_NEAR(spot.fillColor.GetValue().components.at(0), 0.5f, 1e-6);
+    const PathStyle& patterned = pathOf(child<DesignObject>(pageGroup(design->GetPages()[0]), 1))->GetPathStyle();
+    EXPECT_FALSE(patterned.fillColor.IsEmpty());
+
+    // A page that fails ends the read with its error; so does a broken file.
+    TsvgTest::writeFile(path, document(R"(<g tsvg:page="1" width="10" height="10"/>
+        <g tsvg:page="2" width="10" height="10" tsvg:eps-scaled="0"/><g tsvg:page="3" width="10" height="10"/>)"));
+    TsvgTest::Import failing;
+    std::string error = failureOf([&] { failing.converter.ConvertFile(path, u""); });
+    EXPECT_NE(error.find("Zero EPS scale"), std::string::npos) << error;
+    TsvgTest::writeFile(path, document("<g tsvg:page=\"1\">"));
+    TsvgTest::Import broken;
+    error = failureOf([&] { broken.converter.ConvertFile(path, u""); });
+    EXPECT_NE(error.find("Can't parse TSVG document"), std::string::npos) << error;
+}
+
 TEST(TsvgImport, GroupsNestedTooDeepFailAsOneChild) {
     std::string nested;
     for (int i = 0; i < 300; ++i)

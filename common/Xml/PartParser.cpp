@@ -1,0 +1,120 @@
+#include "common/Xml/PartParser.h"
+
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace CommonUtils {
+namespace XML {
+
+PartParser::PartParser(MemoryManager* manager, Pass pass, const std::u16string& element,
+                       const std::u16string& attribute, PartHandler handler)
+    : TextGatheringParser(manager), m_pass(pass), m_element(element), m_attribute(attribute),
+      m_handler(std::move(handler)) {}
+
+bool PartParser::isPart(const XMLElementDecl& element, const RefVectorOf<XMLAttr>& attributes,
+                        XMLSize_t attributeCount) const {
+    if (m_depth != 1 || !XMLString::equals(element.getFullName(), m_element.c_str()))
+        return false;
+    for (XMLSize_t i = 0; i < attributeCount; ++i)
+        if (XMLString::equals(attributes.elementAt(i)->getQName(), m_attribute.c_str()))
+            return true;
+    return false;
+}
+
+void PartParser::startElement(const XMLElementDecl& element, unsigned int urlId, const XMLCh* prefix,
+                              const RefVectorOf<XMLAttr>& attributes, XMLSize_t attributeCount, bool isEmpty,
+                              bool isRoot) {
+    if (m_skipDepth > 0) {
+        if (!isEmpty)
+            ++m_skipDepth;
+        return;
+    }
+    if (m_depth == 1) {
+        const bool part = isPart(element, attributes, attributeCount);
+        const bool built = m_pass == Pass::WithoutParts ? !part : part && !m_failure;
+        if (!built) {
+            if (!isEmpty)
+                m_skipDepth = 1;
+            return;
+        }
+    }
+    ++m_depth;
+    m_inStart = true;
+    TextGatheringParser::startElement(element, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
+    m_inStart = false;
+    if (m_partEnded) {
+        m_partEnded = false;
+        handOver();
+    }
+}
+
+void PartParser::endElement(const XMLElementDecl& element, unsigned int urlId, bool isRoot, const XMLCh* prefix) {
+    if (m_skipDepth > 0) {
+        --m_skipDepth;
+        return;
+    }
+    --m_depth;
+    TextGatheringParser::endElement(element, urlId, isRoot, prefix);
+    if (m_pass == Pass::OnlyParts && m_depth == 1) {
+        if (m_inStart)
+            m_partEnded = true;
+        else
+            handOver();
+    }
+}
+
+void PartParser::handOver() {
+    DOMNode* part = getCurrentNode();
+    if (!part || part->getNodeType() != DOMNode::ELEMENT_NODE)
+        return;
+    if (!m_failure && m_handler) {
+        try {
+            m_handler(static_cast<const DOMElement*>(part));
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+    // The next part reuses the nodes released here.
+    DOMNode* parent = part->getParentNode();
+    if (parent)
+        parent->removeChild(part);
+    setCurrentNode(parent);
+    part->release();
+}
+
+void PartParser::docCharacters(const XMLCh* chars, XMLSize_t length, bool cdataSection) {
+    if (m_skipDepth == 0)
+        TextGatheringParser::docCharacters(chars, length, cdataSection);
+}
+
+void PartParser::docComment(const XMLCh* comment) {
+    if (m_skipDepth == 0)
+        TextGatheringParser::docComment(comment);
+}
+
+void PartParser::docPI(const XMLCh* target, const XMLCh* data) {
+    if (m_skipDepth == 0)
+        TextGatheringParser::docPI(target, data);
+}
+
+void PartParser::startEntityReference(const XMLEntityDecl& entity) {
+    if (m_skipDepth == 0)
+        TextGatheringParser::startEntityReference(entity);
+}
+
+void PartParser::endEntityReference(const XMLEntityDecl& entity) {
+    if (m_skipDepth == 0)
+        TextGatheringParser::endEntityReference(entity);
+}
+
+void PartParser::ignorableWhitespace(const XMLCh* chars, XMLSize_t length, bool cdataSection) {
+    if (m_skipDepth == 0)
+        TextGatheringParser::ignorableWhitespace(chars, length, cdataSection);
+}
+
+} // namespace XML
+} // namespace CommonUtils
