@@ -83,19 +83,6 @@ std::shared_ptr<Path> Path::Create() {
     VYT_CATCH
 }
 
-const std::vector<PathSegment>& Path::segments() const {
-    static const std::vector<PathSegment> none;
-    return m_segments ? *m_segments : none;
-}
-
-std::vector<PathSegment>& Path::ownSegments() {
-    if (!m_segments)
-        m_segments = std::make_shared<std::vector<PathSegment>>();
-    else if (m_segments.use_count() > 1)
-        m_segments = std::make_shared<std::vector<PathSegment>>(*m_segments);
-    return *m_segments;
-}
-
 std::shared_ptr<Path> Path::Create(const Path& source) {
     VYT_TRY {
         std::shared_ptr<Path> path = Create();
@@ -137,7 +124,7 @@ void Path::CalcGlobalResourceID() {
         input.Text("Path").Integer(static_cast<int32_t>(all.size()));
         for (const PathSegment& segment : all)
             addSegment(input, segment);
-        addStyle(input, m_style);
+        addStyle(input, m_style.Get());
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH
@@ -216,15 +203,25 @@ void Path::AddSegment(const PathSegment& segment) {
 
 void Path::SetSegments(const std::vector<PathSegment>& segments) {
     VYT_TRY {
-        if (!m_segments || &segments != m_segments.get())
-            m_segments = std::make_shared<std::vector<PathSegment>>(segments);
+        if (&segments != &this->segments())
+            m_segments.Set(segments);
+    }
+    VYT_CATCH
+}
+
+void Path::TrimSegments() {
+    VYT_TRY {
+        // A list a copy shares stays as it is: trimming would copy it.
+        const std::vector<PathSegment>& all = segments();
+        if (all.capacity() > all.size() && !m_segments.IsShared())
+            ownSegments().shrink_to_fit();
     }
     VYT_CATCH
 }
 
 void Path::Transform(const Matrix& matrix) {
     VYT_TRY {
-        if (!m_segments)
+        if (segments().empty())
             return;
         for (PathSegment& s : ownSegments()) {
             switch (s.type) {
@@ -271,11 +268,12 @@ Rect Path::CalcBoundingBox() {
                 break;
             }
         }
-        if (box.IsEmpty() || m_style.strokeColor.IsEmpty())
+        const PathStyle& style = m_style.Get();
+        if (box.IsEmpty() || style.strokeColor.IsEmpty())
             return box;
-        float grow = m_style.lineWidth;
-        if (m_style.lineJoin == 0)
-            grow = m_style.miterLimit * m_style.lineWidth;
+        float grow = style.lineWidth;
+        if (style.lineJoin == 0)
+            grow = style.miterLimit * style.lineWidth;
         box.Inflate(grow, grow);
         return box;
     }
@@ -340,7 +338,7 @@ void Path::RebuildOutline() {
                 break;
             }
         }
-        m_segments = std::make_shared<std::vector<PathSegment>>(std::move(outline));
+        m_segments.Set(std::move(outline));
     }
     VYT_CATCH
 }

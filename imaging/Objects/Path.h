@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Object.h"
 #include "imaging/Objects/PathSegment.h"
 #include "imaging/Objects/PathStyle.h"
@@ -20,13 +21,13 @@ class Path : public Object {
 public:
     Path() = default;
     static std::shared_ptr<Path> Create();
-    // A copy of the style, sharing the segments until either path changes
+    // A copy sharing the segments and the style until either path changes
     // them.
     static std::shared_ptr<Path> Create(const Path& source);
 
     void Apply(BaseObjectsProcessor& processor) override;
-    // The share flag does not matter: a copy has a style of its own and
-    // shares the segments until either side changes them.
+    // The share flag does not matter: a copy shares the segments and the
+    // style until either side changes them.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
 
     // Segments and style change in place, so the identifier is computed
@@ -45,8 +46,16 @@ public:
     // Readers take the const form, which shares.
     std::vector<PathSegment>& GetSegments() { return ownSegments(); }
     const std::vector<PathSegment>& GetSegments() const { return segments(); }
-    PathStyle& GetPathStyle() { return m_style; }
-    const PathStyle& GetPathStyle() const { return m_style; }
+    // The same for the style: the non-const form copies a shared style
+    // first, so a path only read must be read through a const reference.
+    PathStyle& GetPathStyle() { return m_style.Change(); }
+    const PathStyle& GetPathStyle() const { return m_style.Get(); }
+    // The style as a holder another path or span can share.
+    const CopyOnChange<PathStyle>& GetSharedPathStyle() const { return m_style; }
+    void SetSharedPathStyle(const CopyOnChange<PathStyle>& style) { m_style = style; }
+    // Gives back the room that appending segments left over, once the path
+    // is complete.
+    void TrimSegments();
 
     // Maps every point of every segment. The third point of a "y" curve
     // duplicates the second and is left as it is.
@@ -65,14 +74,15 @@ protected:
 private:
     // The end point of the last segment, when it has one.
     bool currentPoint(float& x, float& y) const;
-    const std::vector<PathSegment>& segments() const;
+    const std::vector<PathSegment>& segments() const { return m_segments.Get(); }
     // The segments, copied first when a copy of the path still shares them.
-    std::vector<PathSegment>& ownSegments();
+    std::vector<PathSegment>& ownSegments() { return m_segments.Change(); }
 
-    // A path placed many times (a form drawn again) shares one list: the
-    // segments of a copy are the source's until one of them changes.
-    std::shared_ptr<std::vector<PathSegment>> m_segments;
-    PathStyle m_style;
+    // A path placed many times (a form drawn again, a separation's copy of a
+    // page) shares one list and one style with its source until either
+    // changes them; paths imported one after another in one style share it.
+    CopyOnChange<std::vector<PathSegment>> m_segments;
+    CopyOnChange<PathStyle> m_style;
 };
 
 } // namespace ZRN

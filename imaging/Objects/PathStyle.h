@@ -47,6 +47,10 @@ public:
                renderingIntent == other.renderingIntent && transferFunction == other.transferFunction &&
                halftone == other.halftone && softMaskKind == other.softMaskKind && softMask == other.softMask;
     }
+    // Interchangeable for every reader and writer: Equals with colours on the
+    // very same space and pattern objects, and every number the same down to
+    // its bits (a -0 is written as such). Objects may then share one style.
+    bool Identical(const PathStyle& other) const;
 
     // 0 nonzero winding, 1 even-odd.
     int clipRule = 0;

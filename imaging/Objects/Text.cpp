@@ -48,25 +48,50 @@ void Text::AppendText(const icu::UnicodeString* text, float offset) {
 void Text::SetTextStyle(const TextStyle& style, bool continues) {
     std::shared_ptr<TextSpan> previous = GetCurrentSpan(false);
     std::shared_ptr<TextSpan> current = GetCurrentSpan(true);
-    if (continues) {
-        TextStyle copy = style;
-        copy.continuesPrevious = current == previous ? current->m_style.continuesPrevious : true;
-        current->m_style = copy;
-    } else {
-        current->m_style = style;
-    }
-    if (current != previous)
+    TextStyle wanted = style;
+    if (continues)
+        wanted.continuesPrevious = current == previous ? current->GetStyle().continuesPrevious : true;
+    if (current != previous) {
         current->m_pathStyle = previous->m_pathStyle;
+        if (wanted.Identical(previous->GetStyle())) {
+            current->m_style = previous->m_style;
+            return;
+        }
+    }
+    if (!wanted.Identical(current->GetStyle()))
+        current->m_style.Set(std::move(wanted));
 }
 
 void Text::SetPathStyle(const PathStyle& pathStyle) {
+    setPathStyle(pathStyle, nullptr);
+}
+
+void Text::SetPathStyle(const CopyOnChange<PathStyle>& pathStyle) {
+    setPathStyle(pathStyle.Get(), &pathStyle);
+}
+
+void Text::setPathStyle(const PathStyle& pathStyle, const CopyOnChange<PathStyle>* shared) {
     std::shared_ptr<TextSpan> previous = GetCurrentSpan(false);
     std::shared_ptr<TextSpan> current = GetCurrentSpan(true);
-    current->m_pathStyle = pathStyle;
+    const auto holds = [&](const CopyOnChange<PathStyle>& held) {
+        return (shared && shared->SharesWith(held)) || pathStyle.Identical(held.Get());
+    };
     if (current != previous) {
         current->m_style = previous->m_style;
-        current->m_style.continuesPrevious = true;
+        if (!current->GetStyle().continuesPrevious)
+            current->m_style.Change().continuesPrevious = true;
+        // Consecutive spans in one painting share it.
+        if (holds(previous->m_pathStyle)) {
+            current->m_pathStyle = previous->m_pathStyle;
+            return;
+        }
     }
+    if (holds(current->m_pathStyle))
+        return;
+    if (shared)
+        current->m_pathStyle = *shared;
+    else
+        current->m_pathStyle.Set(pathStyle);
 }
 
 void Text::Apply(BaseObjectsProcessor& processor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Object.h"
 
 #include <unicode/unistr.h>
@@ -43,10 +44,15 @@ public:
     // starts where the previous one ended; either way it keeps the painting.
     void SetTextStyle(const TextStyle& style, bool continues);
     // A painting change after text opens a span that keeps the text state
-    // and continues where the previous one ended.
+    // and continues where the previous one ended. Spans one after another in
+    // the same state or painting share one style object; the second form
+    // shares the given one when no span before has it.
     void SetPathStyle(const PathStyle& pathStyle);
+    void SetPathStyle(const CopyOnChange<PathStyle>& pathStyle);
 
 private:
+    void setPathStyle(const PathStyle& pathStyle, const CopyOnChange<PathStyle>* shared);
+
     std::list<std::shared_ptr<TextSpan>> m_spans;
 };
 

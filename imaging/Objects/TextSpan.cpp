@@ -132,13 +132,14 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
     VYT_TRY {
         std::shared_ptr<TextSpan> self = std::static_pointer_cast<TextSpan>(shared_from_this());
         // Without a font there is nothing to ask: the span stays one run.
-        if (!m_codes.empty() || m_text.isEmpty() || !m_style.font)
+        const TextStyle& style = m_style.Get();
+        if (!m_codes.empty() || m_text.isEmpty() || !style.font)
             return {self};
 
         std::vector<int32_t> starts;
         std::vector<std::shared_ptr<Font>> fonts;
         for (int32_t i = 0; i < m_text.length(); ++i) {
-            std::shared_ptr<Font> font = m_style.font->GetFontForCharacter(m_text.charAt(i));
+            std::shared_ptr<Font> font = style.font->GetFontForCharacter(m_text.charAt(i));
             if (fonts.empty() || font != fonts.back()) {
                 starts.push_back(i);
                 fonts.push_back(font);
@@ -146,7 +147,7 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
         }
         // One run keeps the span as it is only when its font is the span's
         // own: a run of one encoding instance still needs that instance.
-        if (fonts.size() == 1 && fonts[0] == m_style.font)
+        if (fonts.size() == 1 && fonts[0] == style.font)
             return {self};
 
         std::vector<std::shared_ptr<TextSpan>> runs;
@@ -155,11 +156,12 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
             int32_t end = run + 1 < starts.size() ? starts[run + 1] : m_text.length();
             std::shared_ptr<TextSpan> span = Create();
             span->m_pathStyle = m_pathStyle;
-            span->m_style = m_style;
-            span->m_style.font = fonts[run];
+            TextStyle& runStyle = span->m_style.Change();
+            runStyle = style;
+            runStyle.font = fonts[run];
             // A later run goes on where the one before it ended.
             if (run > 0)
-                span->m_style.continuesPrevious = true;
+                runStyle.continuesPrevious = true;
             span->m_text = icu::UnicodeString(m_text, start, end - start);
             for (const Adjustment& adjustment : m_adjustments)
                 if (adjustment.unit != Adjustment::None && adjustment.unit >= static_cast<uint32_t>(start) &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Object.h"
 #include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/TextStyle.h"
@@ -37,11 +38,16 @@ public:
     // NUL-terminated, valid while the span is unchanged.
     const UChar* GetText();
     const icu::UnicodeString& GetUnicodeText() const { return m_text; }
-    const TextStyle& GetStyle() const { return m_style; }
+    const TextStyle& GetStyle() const { return m_style.Get(); }
     // Fill and stroke of the span's glyphs; colour processors change them in
-    // place.
-    PathStyle& GetPathStyle() { return m_pathStyle; }
-    const PathStyle& GetPathStyle() const { return m_pathStyle; }
+    // place. Spans (and paths) drawn in one painting share it: the non-const
+    // form copies a shared style first, so a span only read must be read
+    // through a const reference.
+    PathStyle& GetPathStyle() { return m_pathStyle.Change(); }
+    const PathStyle& GetPathStyle() const { return m_pathStyle.Get(); }
+    // The painting as a holder another span or path can share.
+    const CopyOnChange<PathStyle>& GetSharedPathStyle() const { return m_pathStyle; }
+    void SetSharedPathStyle(const CopyOnChange<PathStyle>& style) { m_pathStyle = style; }
     // Empty unless the span was imported.
     const std::vector<uint8_t>& GetCodes() const { return m_codes; }
     // One entry per unit of the text, and one per byte of the codes.
@@ -75,8 +81,9 @@ private:
     std::vector<uint8_t> m_codes;
     // In the order appended, so by unit and by byte.
     std::vector<Adjustment> m_adjustments;
-    TextStyle m_style;
-    PathStyle m_pathStyle;
+    // Copies of the span and spans of one text state or painting share them.
+    CopyOnChange<TextStyle> m_style;
+    CopyOnChange<PathStyle> m_pathStyle;
 };
 
 } // namespace ZRN

@@ -15,6 +15,9 @@ class TextStyle {
 public:
     // What BT does: the identity matrix, not continuing a previous run.
     void ResetMatrix();
+    // The same font object and every field the same, numbers down to their
+    // bits: interchangeable for every reader and writer.
+    bool Identical(const TextStyle& other) const;
 
     std::shared_ptr<Font> font;
     // The text matrix where the run starts.

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ZRN {
 
@@ -219,9 +220,8 @@ void BaseObjectsColorProcessor::Process(ShadingFill& object) {
 
 void BaseObjectsColorProcessor::Process(TextSpan& object) {
     VYT_TRY {
-        PathStyle style = object.GetPathStyle();
-        processPathStyle(style);
-        object.GetPathStyle() = style;
+        if (const CopyOnChange<PathStyle>* processed = processedStyle(object.GetSharedPathStyle()))
+            object.SetSharedPathStyle(*processed);
     }
     VYT_CATCH
 }
@@ -314,7 +314,24 @@ void BaseObjectsColorProcessor::Process(ImageReference& object) {
 
 void BaseObjectsColorProcessor::Process(Path& object) {
     VYT_TRY {
-        processPathStyle(object.GetPathStyle());
+        if (const CopyOnChange<PathStyle>* processed = processedStyle(object.GetSharedPathStyle()))
+            object.SetSharedPathStyle(*processed);
+    }
+    VYT_CATCH
+}
+
+const CopyOnChange<PathStyle>* BaseObjectsColorProcessor::processedStyle(const CopyOnChange<PathStyle>& style) {
+    VYT_TRY {
+        if (!m_lastStyle.SharesWith(style)) {
+            PathStyle result = style.Get();
+            // A pattern's content processed meanwhile goes through here too:
+            // what is remembered is set once this style is done.
+            const bool changed = processPathStyle(result);
+            m_lastStyle = style;
+            m_lastResult = changed ? CopyOnChange<PathStyle>(std::move(result)) : CopyOnChange<PathStyle>();
+            m_lastChanged = changed;
+        }
+        return m_lastChanged ? &m_lastResult : nullptr;
     }
     VYT_CATCH
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "imaging/ColorManagement/ColorInstance.h"
+#include "imaging/Objects/CopyOnChange.h"
+#include "imaging/Objects/PathStyle.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <map>
@@ -15,7 +17,6 @@ class BitStream;
 namespace ZRN {
 
 class ByteColorBlock;
-class PathStyle;
 struct MeshVertex;
 
 // Separation, DeviceN, Indexed and DesignNamed spaces: the ones whose colours
@@ -139,6 +140,18 @@ private:
     // The sampled function that processFunctions built last: when it comes
     // back as it is, the shading keeps its functions.
     std::shared_ptr<SampledFunction> m_lastResampled;
+
+    // The new style of a path or span, or null when processPathStyle leaves
+    // the style as it is. Objects imported one after another in one style
+    // share it: the next object holding the very style processed last gets
+    // the same new style, so a plate keeps one style where its source had
+    // one, and objects left as they are keep sharing theirs.
+    const CopyOnChange<PathStyle>* processedStyle(const CopyOnChange<PathStyle>& style);
+    // The style processed last (held, so that it stays that object) and what
+    // it became.
+    CopyOnChange<PathStyle> m_lastStyle;
+    CopyOnChange<PathStyle> m_lastResult;
+    bool m_lastChanged = false;
 };
 
 } // namespace ZRN

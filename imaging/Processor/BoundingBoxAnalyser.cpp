@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ZRN {
 
@@ -415,7 +416,7 @@ void BoundingBoxAnalyser::Process(Path& object) {
         if (!analysePathAndBuildSegments(object, segments))
             return;
         std::vector<CropMark> copy = segments;
-        const PathStyle& style = object.GetPathStyle();
+        const PathStyle& style = std::as_const(object).GetPathStyle();
         const Rect rect = extractBoundingBox(style, segments);
         if (!rect.IsEmpty())
             addBoundingBox(style.clip ? 1 : 0, rect);

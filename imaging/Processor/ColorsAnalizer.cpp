@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ZRN {
 
@@ -90,7 +91,7 @@ void ColorsAnalizer::Process(TextRange& object) {
 
 void ColorsAnalizer::Process(TextSpan& object) {
     VYT_TRY {
-        analyzePathStyle(object.GetPathStyle());
+        analyzePathStyle(std::as_const(object).GetPathStyle());
         BaseObjectsProcessor::Process(object);
     }
     VYT_CATCH
@@ -98,7 +99,7 @@ void ColorsAnalizer::Process(TextSpan& object) {
 
 void ColorsAnalizer::Process(Path& object) {
     VYT_TRY {
-        analyzePathStyle(object.GetPathStyle());
+        analyzePathStyle(std::as_const(object).GetPathStyle());
         BaseObjectsProcessor::Process(object);
     }
     VYT_CATCH

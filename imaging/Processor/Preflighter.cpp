@@ -22,6 +22,7 @@
 #include "pdf/Filters/Filter.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ZRN {
 
@@ -87,7 +88,7 @@ void Preflighter::Process(Path& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
         PagePreflightReport& page = m_report->GetLastPage();
-        const PathStyle& style = object.GetPathStyle();
+        const PathStyle& style = std::as_const(object).GetPathStyle();
         if (!style.clip) {
             if (page.contentType == 0)
                 page.contentType = 2;
@@ -134,7 +135,7 @@ void Preflighter::Process(TextSpan& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
         PagePreflightReport& page = m_report->GetLastPage();
-        const PathStyle& style = object.GetPathStyle();
+        const PathStyle& style = std::as_const(object).GetPathStyle();
         processPathStyle(style, false);
         if (isProcessColored(style))
             page.containsProcessColoredTexts = true;

@@ -35,6 +35,7 @@
 #include "imaging/Objects/TextSpan.h"
 
 #include <vector>
+#include <utility>
 
 namespace ZRN {
 
@@ -347,7 +348,7 @@ void UsedResourcesCollector::Process(TextSpan& object) {
     VYT_TRY {
         BaseObject::CheckObject(&object);
         BaseDesignObjectsProcessor::Process(object);
-        if (processPathStyle(object.GetPathStyle())) {
+        if (processPathStyle(std::as_const(object).GetPathStyle())) {
             processTextString(object.GetUnicodeText(), object.GetStyle().font);
             markPage();
         }
@@ -387,7 +388,7 @@ void UsedResourcesCollector::Process(ImageReference& object) {
 void UsedResourcesCollector::Process(Path& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
-        if (processPathStyle(object.GetPathStyle()))
+        if (processPathStyle(std::as_const(object).GetPathStyle()))
             markPage();
     }
     VYT_CATCH

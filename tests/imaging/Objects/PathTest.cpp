@@ -255,6 +255,65 @@ TEST(Path, CopiesTakeSegmentsAndStyleAndShareTheSoftMask) {
     EXPECT_EQ(direct->GetGlobalResourceID(), path->GetGlobalResourceID());
 }
 
+TEST(Path, CopiesShareTheStyleUntilOneChangesIt) {
+    auto gray = DeviceColorSpace::Create(DeviceColorSpace::Kind::Gray);
+    auto path = pathOf({M(0, 0), L(1, 0)});
+    path->GetPathStyle().lineWidth = 3;
+    const Path& source = *path;
+    auto copy = BaseObject::CloneAs<Path>(*path, false);
+    const Path& copied = *copy;
+    EXPECT_EQ(&copied.GetPathStyle(), &source.GetPathStyle());
+    copy->GetPathStyle().lineWidth = 5;
+    EXPECT_NE(&copied.GetPathStyle(), &source.GetPathStyle());
+    EXPECT_EQ(source.GetPathStyle().lineWidth, 3.0f);
+    EXPECT_EQ(copied.GetPathStyle().lineWidth, 5.0f);
+
+    // A style handed to another path, as import does for paths painted
+    // alike: changing one leaves the other as it was.
+    auto other = pathOf({M(5, 5), L(6, 5)});
+    other->SetSharedPathStyle(path->GetSharedPathStyle());
+    const Path& sharing = *other;
+    EXPECT_EQ(&sharing.GetPathStyle(), &source.GetPathStyle());
+    other->GetPathStyle().fillColor = ColorInstance(gray);
+    EXPECT_FALSE(sharing.GetPathStyle().fillColor.IsEmpty());
+    EXPECT_TRUE(source.GetPathStyle().fillColor.IsEmpty());
+    EXPECT_EQ(sharing.GetPathStyle().lineWidth, 3.0f);
+}
+
+TEST(PathStyle, IdenticalOnlyWhenEverythingAgreesToTheBit) {
+    auto gray = DeviceColorSpace::Create(DeviceColorSpace::Kind::Gray);
+    // Another object of the same space: equal, yet not the same object.
+    auto grayAgain = DeviceColorSpace::Create(DeviceColorSpace::Kind::Gray);
+    PathStyle base;
+    base.lineWidth = 0;
+    base.dashArray = {0, 2};
+    base.fillColor = ColorInstance(gray);
+    struct Case {
+        const char* what;
+        std::function<void(PathStyle&)> change;
+        bool equal;
+        bool identical;
+    };
+    const std::vector<Case> cases = {
+        {"copy", [](PathStyle&) {}, true, true},
+        {"-0 line width", [](PathStyle& s) { s.lineWidth = -0.0f; }, true, false},
+        {"-0 in the dash array", [](PathStyle& s) { s.dashArray = {-0.0f, 2}; }, true, false},
+        {"-0 component", [](PathStyle& s) { s.fillColor.SetComponents({-0.0f}); }, true, false},
+        {"another space object", [&](PathStyle& s) { s.fillColor = ColorInstance(grayAgain); }, true, false},
+        {"component within the colour tolerance",
+         [](PathStyle& s) { s.fillColor.SetComponents({0.00001f}); }, true, false},
+        {"line width", [](PathStyle& s) { s.lineWidth = 1; }, false, false},
+    };
+    for (const Case& c : cases) {
+        PathStyle changed = base;
+        c.change(changed);
+        EXPECT_EQ(c.equal, changed.Equals(base, [](const ColorInstance& a, const ColorInstance& b) { return a == b; }))
+            << c.what;
+        EXPECT_EQ(c.identical, changed.Identical(base)) << c.what;
+        EXPECT_EQ(c.identical, base.Identical(changed)) << c.what;
+    }
+}
+
 TEST(PathIdentifier, EqualPathsAgreeAndAnyDifferenceShows) {
     auto gray = DeviceColorSpace::Create(DeviceColorSpace::Kind::Gray);
     auto cmyk = DeviceColorSpace::Create(DeviceColorSpace::Kind::CMYK);

@@ -290,6 +290,42 @@ TEST_F(TextSpanFixture, SplitsRunsByTheFontOfEachUnit) {
     EXPECT_EQ(source->GetStyle().font, mixedFont);
 }
 
+TEST_F(TextFixture, SpansOneAfterAnotherShareTheirPaintingUntilOneChanges) {
+    auto text = Text::Create();
+    text->SetTextStyle(style(12), false);
+    text->SetPathStyle(paint(0.2f));
+    text->AppendText(&m_ab, 0);
+    // A state change after text: the new span paints as the one before.
+    text->SetTextStyle(style(14), false);
+    text->AppendText(&m_cd, 0);
+    // An equal painting set again, after text: a span of its own, painted
+    // with the same style object.
+    text->SetPathStyle(paint(0.2f));
+    text->AppendText(&m_ab, 0);
+    ASSERT_EQ(text->GetSpans().size(), 3u);
+    const TextSpan& first = *span(*text, 0);
+    const TextSpan& second = *span(*text, 1);
+    const TextSpan& third = *span(*text, 2);
+    EXPECT_EQ(&second.GetPathStyle(), &first.GetPathStyle());
+    EXPECT_EQ(&third.GetPathStyle(), &first.GetPathStyle());
+    // The third continues the second's text state.
+    EXPECT_NE(&third.GetStyle(), &first.GetStyle());
+    EXPECT_EQ(third.GetStyle().fontSize, 14.0f);
+    EXPECT_TRUE(third.GetStyle().continuesPrevious);
+
+    span(*text, 1)->GetPathStyle().fillColor = ColorInstance();
+    EXPECT_TRUE(second.GetPathStyle().fillColor.IsEmpty());
+    EXPECT_EQ(first.GetPathStyle().fillColor, paint(0.2f).fillColor);
+    EXPECT_EQ(third.GetPathStyle().fillColor, paint(0.2f).fillColor);
+
+    // A painting handed in as a holder is shared as it is.
+    CopyOnChange<PathStyle> held(paint(0.8f));
+    text->SetPathStyle(held);
+    text->AppendText(&m_cd, 0);
+    const TextSpan& fourth = *span(*text, 3);
+    EXPECT_EQ(&fourth.GetPathStyle(), &held.Get());
+}
+
 TEST_F(TextFixture, ClonesAreDeepAndShareFonts) {
     auto text = Text::Create();
     text->SetTextStyle(style(12), false);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 using namespace ProcessorTest;
 
@@ -105,6 +106,29 @@ TEST_F(SpotTest, ThePageMethodCasesAndTheSourcePageStaysAsItWas) {
     EXPECT_EQ(before, fingerprint(*f.page));
     EXPECT_EQ(gold, f.contentOf<Path>(0)->GetPathStyle().fillColor.GetColorSpace());
     EXPECT_EQ(1u, f.design->GetPages().size());
+}
+
+TEST_F(SpotTest, PathsSharingAStyleShareTheirPlateStyleAndTheSourceKeepsItsOwn) {
+    auto gold = f.separation("Gold");
+    std::shared_ptr<Path> first = f.addPath(colorOf(gold, {0.4f}));
+    std::shared_ptr<Path> second = Path::Create();
+    second->SetSharedPathStyle(first->GetSharedPathStyle());
+    f.add(second);
+    // Left as it is by the plate: keeps its style.
+    std::shared_ptr<Path> unpainted = f.addPath(ColorInstance());
+
+    std::shared_ptr<DesignPage> plate = separate({"Gold"}, false);
+    const Path& plateFirst = *f.contentOf<Path>(plate, 0);
+    const Path& plateSecond = *f.contentOf<Path>(plate, 1);
+    const Path& plateUnpainted = *f.contentOf<Path>(plate, 2);
+    EXPECT_EQ("0.60", plateOf(plateFirst.GetPathStyle().fillColor));
+    EXPECT_EQ(&plateFirst.GetPathStyle(), &plateSecond.GetPathStyle());
+    EXPECT_EQ(&plateUnpainted.GetPathStyle(), &std::as_const(*unpainted).GetPathStyle());
+
+    const Path& source = *first;
+    EXPECT_EQ(gold, source.GetPathStyle().fillColor.GetColorSpace());
+    EXPECT_EQ(&source.GetPathStyle(), &std::as_const(*second).GetPathStyle());
+    EXPECT_NE(&source.GetPathStyle(), &plateFirst.GetPathStyle());
 }
 
 TEST_F(SpotTest, TextSpansAndRangesAreSeparatedLikePaths) {

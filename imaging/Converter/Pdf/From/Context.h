@@ -3,6 +3,7 @@
 #include "imaging/Converter/Pdf/From/FormPlacements.h"
 #include "imaging/Converter/Pdf/From/GraphicsState.h"
 #include "imaging/Converter/Pdf/From/MarkedContent.h"
+#include "imaging/Converter/Pdf/From/SharedStyles.h"
 
 #include <cstddef>
 #include <deque>
@@ -182,6 +183,9 @@ public:
 
     // The forms converted for Do so far, for copying when drawn again.
     FormPlacements& GetFormPlacements() { return m_formPlacements; }
+    // The path styles paths and text painted last, for the next ones
+    // painted in an identical style to share.
+    SharedStyles& GetSharedStyles() { return m_sharedStyles; }
 
     // The design's group of one of the document's soft masks, found by the
     // id its conversion gave the mask. Empty, after a warning, while that
@@ -227,6 +231,7 @@ private:
     bool m_convertTextToDivs = false;
     Placements m_placements;
     FormPlacements m_formPlacements;
+    SharedStyles m_sharedStyles;
 };
 
 } // namespace ConverterFromPDF

@@ -12,21 +12,6 @@ namespace ConverterFromPDF {
 
 namespace {
 
-// Exactly equal: the same colour space and pattern objects, the same
-// numbers, the same soft mask group.
-bool sameColor(const ColorInstance& a, const ColorInstance& b) {
-    return a.GetColorSpace() == b.GetColorSpace() && a.GetPattern() == b.GetPattern() &&
-           a.GetValue().components == b.GetValue().components;
-}
-
-bool samePathStyle(const PathStyle& a, const PathStyle& b) { return a.Equals(b, sameColor); }
-
-bool sameTextStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.matrix == b.matrix && a.fontSize == b.fontSize && a.charSpacing == b.charSpacing &&
-           a.wordSpacing == b.wordSpacing && a.horizontalScaling == b.horizontalScaling && a.leading == b.leading &&
-           a.rise == b.rise && a.renderMode == b.renderMode && a.continuesPrevious == b.continuesPrevious;
-}
-
 std::shared_ptr<BaseDesignObject> copyOf(BaseDesignObject& object);
 
 // The group with its own fields and no children, whatever kind of group it
@@ -93,8 +78,7 @@ const FormPlacements::Converted* FormPlacements::Find(const std::shared_ptr<PDF:
             return nullptr;
         }
         for (const Entry& entry : entries)
-            if (samePathStyle(entry.pathStyle, start.GetPathStyle()) &&
-                sameTextStyle(entry.textStyle, start.GetTextStyle()))
+            if (entry.pathStyle.Identical(start.GetPathStyle()) && entry.textStyle.Identical(start.GetTextStyle()))
                 return &entry.converted;
         return nullptr;
     }

@@ -24,12 +24,12 @@ class GraphicsState;
 
 // The forms one import has converted for Do, so that a form drawn again is
 // copied instead of interpreted again. A copy is what a new conversion would
-// give: groups, design objects and paths of its own (their styles change in
-// place), path segments shared until one side changes them, and images as
-// the shallow copies an image drawn again gets. A form counts as the same
+// give: groups, design objects and paths of its own, their segments and
+// styles shared until one side changes them, and images as the shallow
+// copies an image drawn again gets. A form counts as the same
 // when its stream and the resources its names resolve in are the same and
 // the state its content starts from (what the graphics state passes into a
-// form) is equal.
+// form) is identical.
 class FormPlacements {
 public:
     struct Converted {
@@ -39,8 +39,8 @@ public:
         size_t placements = 0;
     };
 
-    // The earlier conversion of the form under an equal starting state, or
-    // null.
+    // The earlier conversion of the form under an identical starting
+    // state, or null.
     const Converted* Find(const std::shared_ptr<PDF::Group>& form, const GraphicsState& start);
     // The group the form's conversion made from that starting state; it
     // must not change afterwards except for its matrix and path style, which

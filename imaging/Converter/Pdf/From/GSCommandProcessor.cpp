@@ -268,7 +268,7 @@ void GSCommandProcessor::passLineSettingsToText() {
     if (!m_context->IsInText())
         return;
     if (std::shared_ptr<Text> text = m_context->GetCurrentText())
-        text->SetPathStyle(m_context->GetGraphicsState().GetPathStyle());
+        text->SetPathStyle(m_context->GetSharedStyles().Share(m_context->GetGraphicsState().GetPathStyle()));
 }
 
 } // namespace ConverterFromPDF

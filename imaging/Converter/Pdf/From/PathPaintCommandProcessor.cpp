@@ -46,8 +46,7 @@ CommandResult PathPaintCommandProcessor::ProcessCommand(const PDF::Operation& op
             VYT_THROW("Invalid path paint command");
 
         PathStyle& state = m_context->GetGraphicsState().GetPathStyle();
-        PathStyle& style = path->GetPathStyle();
-        style = state;
+        PathStyle style = state;
         // A clip mark belongs to the one path that W marked; the rest of the
         // extended state lasts as long as the graphics state does.
         state.clip = false;
@@ -59,6 +58,9 @@ CommandResult PathPaintCommandProcessor::ProcessCommand(const PDF::Operation& op
             style.fillColor = ColorInstance();
         if (!rule->stroke)
             style.strokeColor = ColorInstance();
+        path->SetSharedPathStyle(m_context->GetSharedStyles().Share(style));
+        // The path is complete.
+        path->TrimSegments();
         m_context->SetCurrentPath(nullptr);
         return CommandResult();
     }

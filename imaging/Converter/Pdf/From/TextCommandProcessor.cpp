@@ -209,7 +209,7 @@ void TextCommandProcessor::nextLine() {
 
 void TextCommandProcessor::show(const std::shared_ptr<PDF::Object>& operand) {
     if (std::shared_ptr<Text> text = m_context->GetCurrentText())
-        text->SetPathStyle(m_context->GetGraphicsState().GetPathStyle());
+        text->SetPathStyle(m_context->GetSharedStyles().Share(m_context->GetGraphicsState().GetPathStyle()));
     appendString(operand);
 }
 
@@ -225,7 +225,7 @@ void TextCommandProcessor::showArray(const std::shared_ptr<PDF::Object>& operand
     if (!array)
         VYT_THROW("TJ parameter not an array");
     if (std::shared_ptr<Text> text = m_context->GetCurrentText())
-        text->SetPathStyle(m_context->GetGraphicsState().GetPathStyle());
+        text->SetPathStyle(m_context->GetSharedStyles().Share(m_context->GetGraphicsState().GetPathStyle()));
     const int size = array->GetSize();
     for (int i = 0; i < size; ++i) {
         std::shared_ptr<PDF::Object> element = array->Get(i, true);

@@ -240,7 +240,7 @@ void TextConverter::Convert(const TextDiv& frame) {
     VYT_CATCH
 }
 
-void TextConverter::convertSpan(const std::shared_ptr<TextSpan>& span) {
+void TextConverter::convertSpan(const std::shared_ptr<const TextSpan>& span) {
     VYT_TRY {
         const PathStyle& pathStyle = span->GetPathStyle();
         if (pathStyle.fillColor.IsEmpty() && pathStyle.strokeColor.IsEmpty())

@@ -27,7 +27,7 @@ public:
 
 private:
     void convertOutlined(const Text& text);
-    void convertSpan(const std::shared_ptr<TextSpan>& span);
+    void convertSpan(const std::shared_ptr<const TextSpan>& span);
     void convertTextStyle(const TextStyle& style);
     void setTextFont(const std::shared_ptr<Font>& font, float size);
     void setTransform(const Matrix& matrix);

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using ImportTest::mentions;
 using ImportTest::thrown;
 using ZRN::DesignGroup;
@@ -188,4 +191,35 @@ TEST(PdfImportPathsInFiles, ExtendedStateLastsForEveryPathUntilRestore) {
     EXPECT_EQ("Normal", styles[3].blendMode) << "Q ends it";
     EXPECT_EQ(nullptr, styles[3].softMask);
     EXPECT_TRUE(styles[0].HasTransparency());
+}
+
+TEST_F(PdfImportPaths, PathsPaintedAlikeShareOneStyleUntilOneChanges) {
+    // Two fills alike, a fill in another line width, a stroke, and a fill
+    // alike the first two after them.
+    convert("0 0 10 10 re f 20 0 10 10 re f 2 w 40 0 10 10 re f 0 0 m 5 5 l S 1 w 60 0 10 10 re f");
+    std::vector<const ZRN::PathStyle*> styles;
+    for (size_t i = 0; i < 5; ++i) {
+        std::shared_ptr<const ZRN::Path> path = placed(i);
+        ASSERT_TRUE(path) << i;
+        styles.push_back(&path->GetPathStyle());
+    }
+    EXPECT_EQ(styles[0], styles[1]);
+    EXPECT_NE(styles[0], styles[2]);
+    EXPECT_NE(styles[2], styles[3]);
+    EXPECT_EQ(styles[0], styles[4]);
+    EXPECT_EQ(2.0f, styles[2]->lineWidth);
+    EXPECT_TRUE(styles[3]->fillColor.IsEmpty());
+
+    // Changing one path's colour leaves the others that shared its style.
+    placed(1)->GetPathStyle().fillColor = ZRN::ColorInstance();
+    const ZRN::Path& changed = *placed(1);
+    EXPECT_TRUE(changed.GetPathStyle().fillColor.IsEmpty());
+    EXPECT_FALSE(styles[0]->fillColor.IsEmpty());
+    EXPECT_EQ(styles[0], &std::as_const(*placed(4)).GetPathStyle());
+    EXPECT_EQ("fill rule 0 lw 1.00: M 0.00 0.00 L 10.00 0.00 L 10.00 10.00 L 0.00 10.00 h\n"
+              "none rule 0 lw 1.00: M 20.00 0.00 L 30.00 0.00 L 30.00 10.00 L 20.00 10.00 h\n"
+              "fill rule 0 lw 2.00: M 40.00 0.00 L 50.00 0.00 L 50.00 10.00 L 40.00 10.00 h\n"
+              "stroke rule 0 lw 2.00: M 0.00 0.00 L 5.00 5.00\n"
+              "fill rule 0 lw 1.00: M 60.00 0.00 L 70.00 0.00 L 70.00 10.00 L 60.00 10.00 h\n",
+              paths());
 }
