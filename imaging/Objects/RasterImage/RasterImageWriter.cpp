@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace ZRN {
 
@@ -68,9 +69,14 @@ void RasterImageWriter::Write(const std::string& path) {
         // writing fails. The library encodes into the file; no file name
         // ever reaches it.
         CommonUtils::ReplacingFile target(path);
+        // Coders write a row or a strip at a time: through the C library's
+        // own buffer of a few kilobytes a rendered page took a thousand
+        // writes or more. It is declared first, so that it outlives the file.
+        std::vector<char> buffer(size_t(1) << 20);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(target.GetPath().c_str(), "wb"), &std::fclose);
         if (!file)
             VYT_THROW("Can't write the file '%s'", path.c_str());
+        std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
         try {
             MagickLibrary::Write(*magick, format, file.get());
         } catch (const Magick::Warning& warning) {
