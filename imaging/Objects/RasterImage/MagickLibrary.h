@@ -34,9 +34,8 @@ public:
     // Encodes `image` with its settings in `format` (a writable format name)
     // into the open file: straight into it where the format's coder writes
     // through the library's streams and the file can seek, else into memory
-    // first, as the library does for coders that write named files only. The library's errors and
-    // warnings are thrown as its exceptions, a warning after the bytes are
-    // written; the caller checks the file.
+    // first. The library's errors and warnings are thrown as its exceptions,
+    // a warning after the bytes are written; the caller checks the file.
     static void Write(Magick::Image& image, const std::string& format, std::FILE* file);
 };
 
