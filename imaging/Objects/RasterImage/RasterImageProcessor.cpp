@@ -177,7 +177,7 @@ std::shared_ptr<Magick::Image> RasterImageProcessor::CreateMagick(RasterImage& i
                 }
             }
             magick->depth(static_cast<size_t>(bits));
-            magick->read(width, height, format, Magick::CharPixel, raw);
+            MagickLibrary::ReadSamples(*magick, width, height, format, raw);
             std::vector<uint8_t>().swap(pixels);
             magick->depth(static_cast<size_t>(bits));
         }

@@ -12,7 +12,9 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/filesystem.hpp>
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace ZRN {
 
@@ -63,29 +65,33 @@ void RasterImageWriter::Write(const std::string& path) {
             magick->depth(static_cast<size_t>(m_depth));
 
         LOG_TRACE("Write image '%s'", path.c_str());
-        Magick::Blob blob;
+        // Only a whole file ever stands at the path; an old one stays when
+        // writing fails. The library encodes into the file; no file name
+        // ever reaches it.
+        CommonUtils::ReplacingFile target(path);
+        // Coders write a row or a strip at a time: through the C library's
+        // own buffer of a few kilobytes a rendered page took a thousand
+        // writes or more. It is declared first, so that it outlives the file.
+        std::vector<char> buffer(size_t(1) << 20);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(target.GetPath().c_str(), "wb"), &std::fclose);
+        if (!file)
+            VYT_THROW("Can't write the file '%s'", path.c_str());
+        std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
         try {
-            magick->write(&blob, format);
+            MagickLibrary::Write(*magick, format, file.get());
         } catch (const Magick::Warning& warning) {
             // The encoded bytes are there; the warning only tells about them.
             LOG_TRACE("IMAGEMAGICK WARNING: %s", warning.what());
         }
         magick.reset();
-        if (blob.length() == 0)
+        const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+        // Coders may end elsewhere than at the end; a pipe written in place
+        // has no size to tell.
+        const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
+        if (std::fclose(file.release()) != 0 || !written)
+            VYT_THROW("Can't write the file '%s'", path.c_str());
+        if (size == 0)
             VYT_THROW("No image data for '%s'", path.c_str());
-
-        // Only a whole file ever stands at the path; an old one stays when
-        // writing fails.
-        CommonUtils::ReplacingFile target(path);
-        {
-            std::ofstream file(target.GetPath(), std::ios::binary | std::ios::trunc);
-            if (file)
-                file.write(static_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.length()));
-            if (file)
-                file.close();
-            if (!file)
-                VYT_THROW("Can't write the file '%s'", path.c_str());
-        }
         target.Commit();
     }
     VYT_CATCH
