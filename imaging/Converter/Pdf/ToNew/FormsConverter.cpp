@@ -31,6 +31,7 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group, bool sof
         const Rect box = group.GetBoundingBox();
         if (!box.IsEmpty())
             form->SetBBox(Utils::createArrayFrom(box));
+        form->GetContent()->WriteAsAdded(m_context->compressStreams);
         {
             TargetScope scope(*m_context, form, true);
             GroupContentConverter(m_context).Convert(group);

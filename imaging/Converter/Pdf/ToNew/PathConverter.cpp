@@ -67,7 +67,7 @@ void PathConverter::Convert(const Path& path) {
             if (!name)
                 continue;
             segment.GetPoints(points);
-            content->AddOperation(name, Utils::createVectorFrom(points));
+            content->AddOperation(name, points.data(), points.size());
         }
 
         if (style.clip) {
