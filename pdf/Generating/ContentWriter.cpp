@@ -25,13 +25,13 @@ constexpr size_t PieceSize = 64 * 1024;
 // is compressed as soon as it is complete.
 class ContentWriter::Buffer : public std::streambuf {
 public:
-    explicit Buffer(bool flate) {
+    explicit Buffer(bool flate) : m_flate(flate) {
         if (flate)
             m_deflater = std::make_unique<Deflater>();
         m_text.reserve(PieceSize + 1024);
     }
 
-    bool IsFlate() const { return m_deflater != nullptr; }
+    bool IsFlate() const { return m_flate; }
 
     void Append(const char* bytes, size_t count) {
         if (m_finished)
@@ -78,6 +78,7 @@ protected:
     }
 
 private:
+    const bool m_flate;
     std::vector<uint8_t> m_text;
     std::unique_ptr<Deflater> m_deflater;
     std::vector<uint8_t> m_compressed;
