@@ -15,19 +15,39 @@ constexpr size_t BlockSize = 64 * 1024;
 }
 
 struct Deflater::State {
+    State() {
+        std::memset(&stream, 0, sizeof stream);
+        if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+            VYT_THROW("deflateInit");
+    }
+    ~State() { deflateEnd(&stream); }
+
     z_stream stream;
     bool finished = false;
     uint8_t block[BlockSize];
 };
 
-Deflater::Deflater() : m_state(std::make_unique<State>()) {
-    std::memset(&m_state->stream, 0, sizeof m_state->stream);
-    if (deflateInit(&m_state->stream, Z_DEFAULT_COMPRESSION) != Z_OK)
-        VYT_THROW("deflateInit");
+thread_local std::unique_ptr<Deflater::State> Deflater::s_idle;
+
+Deflater::Deflater() {
+    VYT_TRY {
+        if (s_idle) {
+            m_state = std::move(s_idle);
+            if (deflateReset(&m_state->stream) != Z_OK) {
+                m_state.reset();
+                VYT_THROW("deflateReset");
+            }
+            m_state->finished = false;
+        } else {
+            m_state = std::make_unique<State>();
+        }
+    }
+    VYT_CATCH
 }
 
 Deflater::~Deflater() {
-    deflateEnd(&m_state->stream);
+    if (m_state && !s_idle)
+        s_idle = std::move(m_state);
 }
 
 void Deflater::Add(const uint8_t* data, size_t size, std::vector<uint8_t>& output) {

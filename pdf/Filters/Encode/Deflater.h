@@ -25,6 +25,11 @@ private:
     struct State;
     void run(int flush, std::vector<uint8_t>& output);
 
+    // The state of the last deflater ended, kept to be reset and reused:
+    // zlib sets up a few hundred KB for every stream, and export compresses
+    // one stream per page, form and pattern, mostly one after the other.
+    static thread_local std::unique_ptr<State> s_idle;
+
     std::unique_ptr<State> m_state;
 };
 
