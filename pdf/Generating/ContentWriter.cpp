@@ -28,7 +28,8 @@ public:
     explicit Buffer(bool flate) : m_flate(flate) {
         if (flate)
             m_deflater = std::make_unique<Deflater>();
-        m_text.reserve(PieceSize + 1024);
+        // Grown as text comes: most forms are a few hundred bytes.
+        m_text.reserve(1024);
     }
 
     bool IsFlate() const { return m_flate; }

@@ -5,7 +5,6 @@
 #include "imaging/Converter/Pdf/ToNew/Colors/ShadingFillConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/PathStyleConverter.h"
-#include "imaging/Converter/Pdf/ToNew/Utils.h"
 #include "imaging/Objects/Path.h"
 #include "pdf/Document/Content.h"
 
