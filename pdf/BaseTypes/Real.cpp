@@ -1,9 +1,9 @@
 #include "pdf/BaseTypes/Real.h"
 
 #include "common/Exception.h"
-#include "common/String/String.h"
 #include "pdf/BaseTypes/ObjectAllocator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -24,27 +24,38 @@ bool Real::IsKindOf(ObjectType type) const {
 
 std::string Real::ToString() const {
     VYT_TRY {
-        if (!std::isfinite(m_value))
+        char text[MaxTextSize];
+        return std::string(text, Print(m_value, text));
+    }
+    VYT_CATCH
+}
+
+char* Real::Print(float value, char* out) {
+    VYT_TRY {
+        if (!std::isfinite(value))
             VYT_THROW("Real value is not finite");
-        if (std::fabs(m_value) < 0.0001f && m_value != 0.0f)
-            return "0.0001";
-        double value = m_value;
-        double magnitude = std::fabs(value);
+        char* const last = out + MaxTextSize;
+        if (std::fabs(value) < 0.0001f && value != 0.0f) {
+            static const char tiny[] = "0.0001";
+            return std::copy(tiny, tiny + sizeof tiny - 1, out);
+        }
+        const double exact = value;
+        const double magnitude = std::fabs(exact);
         // From here on "%g" would switch to exponent form.
         if (magnitude >= 999999.5) {
-            std::string text = CommonUtils::String::Format("%.0f", std::round(value));
-            if (magnitude >= 2147483647.5)
-                text += ".0";
-            return text;
+            char* end = std::to_chars(out, last, std::round(exact), std::chars_format::fixed, 0).ptr;
+            if (magnitude >= 2147483647.5) {
+                *end++ = '.';
+                *end++ = '0';
+            }
+            return end;
         }
-        // Whole numbers are most of what content streams hold; "%g" writes
-        // them as plain integers, which needs neither printf nor a locale.
-        if (value == std::trunc(value) && !(value == 0.0 && std::signbit(value))) {
-            char digits[16];
-            auto result = std::to_chars(digits, digits + sizeof digits, static_cast<long>(value));
-            return std::string(digits, result.ptr);
-        }
-        return CommonUtils::String::Format("%g", value);
+        // Whole numbers are most of what content streams hold: plain
+        // integers, as "%g" writes them.
+        if (exact == std::trunc(exact) && !(exact == 0.0 && std::signbit(exact)))
+            return std::to_chars(out, last, static_cast<long>(exact)).ptr;
+        // As printf's "%g" in the C locale, whatever the process locale.
+        return std::to_chars(out, last, exact, std::chars_format::general, 6).ptr;
     }
     VYT_CATCH
 }

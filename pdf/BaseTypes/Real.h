@@ -20,6 +20,11 @@ public:
     // the nearest integer (with ".0" beyond the 32-bit integer range, so that
     // every reader takes a real). A non-finite value cannot be written.
     std::string ToString() const override;
+    // The text ToString gives for a value, written at `out`, which has room
+    // for MaxTextSize bytes; returns the end of the text. Writers of many
+    // numbers use it without making an object of each.
+    static constexpr size_t MaxTextSize = 48;
+    static char* Print(float value, char* out);
     std::shared_ptr<Object> Copy() const override;
 
 protected:

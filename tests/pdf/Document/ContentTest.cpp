@@ -133,6 +133,56 @@ TEST(Content, WriteFailuresReachTheCaller) {
     EXPECT_EQ(failureOf([&] { broken->GenerateStreamTo(nullptr, false); }), "Null stream");
 }
 
+// Export writes content as it is produced; the bytes, compressed or not,
+// are those of the same operations held and generated afterwards.
+TEST(Content, WrittenAsAddedGivesTheSameBytes) {
+    const float reals[] = {0.5f, -0.0f, 12.0f, 0.00001f, -1234.5678f, 1e7f, 3e9f, 1.0f / 3.0f};
+    const auto fill = [&](Content& content, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            content.AddOperation("q");
+            content.AddOperation("cm", identity());
+            content.AddOperation("gs", name("GS 1"));
+            const float point[] = {i * 0.25f, i * 1.5f};
+            content.AddOperation("m", point, 2);
+            content.AddOperation("re", reals + i % 4, 4);
+            content.AddOperation(Operation::Create(nullptr, "Q"));
+        }
+    };
+    for (bool flate : {false, true}) {
+        SCOPED_TRACE(flate ? "flate" : "plain");
+        auto held = Content::Create(nullptr);
+        fill(*held, 0, 6000);
+        auto expected = held->GenerateStream(flate);
+
+        auto written = Content::Create(nullptr);
+        fill(*written, 0, 10);
+        written->WriteAsAdded(flate);
+        EXPECT_TRUE(written->GetOperations().empty()) << "what was held is written first";
+        fill(*written, 10, 6000);
+        EXPECT_TRUE(written->GetOperations().empty());
+        EXPECT_EQ(failureOf([&] { written->GenerateStream(!flate); }),
+                  flate ? "Content is written with Flate" : "Content is written without Flate");
+        EXPECT_EQ(dataOf(*written->GenerateStream(flate)), dataOf(*expected));
+        EXPECT_EQ(failureOf([&] { written->AddOperation("n"); }), "Content already written");
+
+        auto stream = Stream::Create();
+        written->WriteOut(stream, flate);
+        EXPECT_EQ(dataOf(*stream), dataOf(*expected));
+        EXPECT_EQ(show(stream->Get("Length", false, false)), show(expected->Get("Length", false, false)));
+        EXPECT_EQ(stream->Has("Filter", false), flate);
+        const std::string first = "q\r1 0 0 1 0 0 cm\r/GS#201 gs\r0 0 m\r0.5 -0 12 0.0001 re\rQ\r";
+        EXPECT_EQ(decodedOf(*stream).substr(0, first.size()), first);
+        // Handed over: the content holds operations again.
+        EXPECT_FALSE(written->IsWrittenAsAdded());
+        written->AddOperation("n");
+        EXPECT_EQ(written->GetOperations().size(), 1u);
+    }
+    auto twice = Content::Create(nullptr);
+    twice->WriteAsAdded(true);
+    EXPECT_EQ(failureOf([&] { twice->WriteAsAdded(true); }), "Content is already written as added");
+    EXPECT_EQ(decodedOf(*twice->GenerateStream(true)), "") << "an empty content gives no bytes";
+}
+
 TEST(Content, ViewListsOperationsAndOperands) {
     VytTest::EnsureLog();
     auto content = Content::Create(nullptr);

@@ -1,4 +1,5 @@
 #include "pdf/Filters/Decode/FlateDecoder.h"
+#include "pdf/Filters/Encode/Deflater.h"
 #include "pdf/Filters/Encode/FlateEncoder.h"
 #include "pdf/Filters/FlateParameters.h"
 
@@ -45,6 +46,27 @@ TEST(Flate, RoundTrips) {
         EXPECT_EQ(decoded.output, textOf(plain)) << size;
         // The reference zlib stream decodes the same way.
         EXPECT_EQ(runDecoder(decoder, zlibCompress(plain)).output, textOf(plain));
+    }
+}
+
+// Content is compressed piece by piece as it is written; the bytes must be
+// those of the whole text compressed at once (zlib's default level), or
+// equal content would stop meeting as equal written bytes.
+TEST(Flate, PiecesGiveTheBytesOfTheWhole) {
+    const Bytes plain = sample(300000);
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    Bytes whole(size);
+    ASSERT_EQ(compress2(whole.data(), &size, plain.data(), static_cast<uLong>(plain.size()), Z_DEFAULT_COMPRESSION), Z_OK);
+    whole.resize(size);
+    EXPECT_EQ(encode(plain), whole);
+    for (size_t piece : {size_t(1), size_t(7), size_t(4096), size_t(65536), size_t(100000)}) {
+        Deflater deflater;
+        Bytes pieces;
+        for (size_t at = 0; at < plain.size(); at += piece)
+            deflater.Add(plain.data() + at, std::min(piece, plain.size() - at), pieces);
+        deflater.Finish(pieces);
+        EXPECT_EQ(pieces, whole) << piece;
+        EXPECT_THROW(deflater.Add(plain.data(), 1, pieces), CommonUtils::Exception);
     }
 }
 

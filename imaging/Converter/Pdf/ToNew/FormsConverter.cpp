@@ -31,6 +31,9 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group, bool sof
         const Rect box = group.GetBoundingBox();
         if (!box.IsEmpty())
             form->SetBBox(Utils::createArrayFrom(box));
+        // Plain text: compared with the forms written before, and compressed
+        // only when it is new.
+        form->GetContent()->WriteAsAdded(false);
         {
             TargetScope scope(*m_context, form, true);
             GroupContentConverter(m_context).Convert(group);
@@ -67,11 +70,13 @@ std::shared_ptr<PDF::Group> FormsConverter::Convert(DesignGroup& group, bool sof
         std::shared_ptr<PDF::Stream> stream = PDF::ObjectCast<PDF::Stream>(form->GetDictionary());
         if (!stream)
             VYT_THROW("Null form stream");
-        form->GetContent()->WriteOut(stream, m_context->compressStreams);
+        form->GetContent()->WriteOut(stream, false);
         // A group that writes what an earlier one wrote (the same form
-        // placed again) is drawn through that form.
+        // placed again) is drawn through that form; only a new form is
+        // compressed.
         std::shared_ptr<PDF::Reference> reference = m_context->GetWrittenForms().FindOrAdd(
-            stream, [&] { return m_context->document->GetCrossReferenceTable()->AddObject(stream); });
+            stream, [&] { return m_context->document->GetCrossReferenceTable()->AddObject(stream); },
+            m_context->compressStreams);
         m_context->AddGroup(&group, reference);
         return form;
     }

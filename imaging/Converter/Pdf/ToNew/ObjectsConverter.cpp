@@ -61,7 +61,9 @@ bool ObjectsConverter::setTransform(const Matrix& matrix) {
         inverse.Invert();
         Matrix step = matrix;
         step.Multiply(inverse);
-        m_context->GetCurrentContent()->AddOperation("cm", Utils::createVectorFrom(step));
+        std::vector<float> values;
+        step.ToVector(values);
+        m_context->GetCurrentContent()->AddOperation("cm", values.data(), values.size());
         current = matrix;
         return true;
     }

@@ -77,6 +77,9 @@ void PageConverter::Convert(DesignPage& page) {
         if (!artBox.IsEmpty())
             pdfPage->SetArtBox(Utils::createArrayFrom(artBox));
 
+        // Written as it is produced, never held as operations: a page may
+        // draw millions of them.
+        pdfPage->GetContent()->WriteAsAdded(m_context->compressStreams);
         {
             TargetScope scope(*m_context, pdfPage);
             layout->ConfigureLayout(m_context->outputType);

@@ -5,7 +5,6 @@
 #include "imaging/Converter/Pdf/ToNew/Colors/ShadingFillConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/PathStyleConverter.h"
-#include "imaging/Converter/Pdf/ToNew/Utils.h"
 #include "imaging/Objects/Path.h"
 #include "pdf/Document/Content.h"
 
@@ -67,7 +66,7 @@ void PathConverter::Convert(const Path& path) {
             if (!name)
                 continue;
             segment.GetPoints(points);
-            content->AddOperation(name, Utils::createVectorFrom(points));
+            content->AddOperation(name, points.data(), points.size());
         }
 
         if (style.clip) {

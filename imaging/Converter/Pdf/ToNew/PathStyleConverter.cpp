@@ -76,7 +76,7 @@ void PathStyleConverter::Convert(const PathStyle& requested) {
             written.strokeColor = style.strokeColor;
         }
         if (style.lineWidth != written.lineWidth) {
-            content->AddOperation("w", PDF::Real::Create(style.lineWidth));
+            content->AddOperation("w", &style.lineWidth, 1);
             written.lineWidth = style.lineWidth;
         }
         if (style.lineCap != written.lineCap) {
@@ -88,7 +88,7 @@ void PathStyleConverter::Convert(const PathStyle& requested) {
             written.lineJoin = style.lineJoin;
         }
         if (style.miterLimit != written.miterLimit) {
-            content->AddOperation("M", PDF::Real::Create(style.miterLimit));
+            content->AddOperation("M", &style.miterLimit, 1);
             written.miterLimit = style.miterLimit;
         }
         if (style.renderingIntent != written.renderingIntent) {
@@ -96,7 +96,7 @@ void PathStyleConverter::Convert(const PathStyle& requested) {
             written.renderingIntent = style.renderingIntent;
         }
         if (style.flatness != written.flatness) {
-            content->AddOperation("i", PDF::Real::Create(style.flatness));
+            content->AddOperation("i", &style.flatness, 1);
             written.flatness = style.flatness;
         }
         if (style.dashPhase != written.dashPhase || Utils::differ(style.dashArray, written.dashArray)) {

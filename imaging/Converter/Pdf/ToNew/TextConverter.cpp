@@ -306,7 +306,7 @@ void TextConverter::convertTextStyle(const TextStyle& style) {
         for (const auto& entry : reals) {
             if (!all && style.*entry.member == current.*entry.member)
                 continue;
-            content->AddOperation(entry.name, PDF::Real::Create(style.*entry.member));
+            content->AddOperation(entry.name, &(style.*entry.member), 1);
             current.*entry.member = style.*entry.member;
         }
         if (all || style.renderMode != current.renderMode) {
@@ -339,7 +339,9 @@ void TextConverter::setTextFont(const std::shared_ptr<Font>& font, float size) {
 
 void TextConverter::setTransform(const Matrix& matrix) {
     VYT_TRY {
-        m_context->GetCurrentContent()->AddOperation("Tm", Utils::createVectorFrom(matrix));
+        std::vector<float> values;
+        matrix.ToVector(values);
+        m_context->GetCurrentContent()->AddOperation("Tm", values.data(), values.size());
     }
     VYT_CATCH
 }

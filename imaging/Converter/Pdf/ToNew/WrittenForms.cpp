@@ -5,6 +5,9 @@
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
+#include "pdf/Filters/DataSourceDecoder.h"
+#include "pdf/Filters/DataSourceEncoder.h"
+#include "pdf/Filters/Filter.h"
 #include "pdf/Generating/DictionaryGenerator.h"
 
 #include <functional>
@@ -31,6 +34,18 @@ FormText textOf(const std::shared_ptr<PDF::Stream>& stream) {
     return FormText{output.str(), &data->GetData()};
 }
 
+// The text a recorded form's stream holds, through its filters.
+std::vector<uint8_t> plainTextOf(const PDF::Stream& stream) {
+    auto data = PDF::ObjectCast<PDF::MemoryDataSource>(stream.GetDataSource());
+    if (!data)
+        VYT_THROW("Form content is not in memory");
+    if (data->GetFilters().empty())
+        return data->GetData();
+    auto plain = PDF::MemoryDataSource::Create();
+    PDF::DataSourceDecoder().Decode(data, plain);
+    return plain->GetData();
+}
+
 size_t hashOf(const FormText& text) {
     const std::vector<uint8_t>& content = *text.content;
     const size_t dictionary = std::hash<std::string>()(text.dictionary);
@@ -42,17 +57,26 @@ size_t hashOf(const FormText& text) {
 } // namespace
 
 std::shared_ptr<PDF::Reference> WrittenForms::FindOrAdd(
-    const std::shared_ptr<PDF::Stream>& stream, const std::function<std::shared_ptr<PDF::Reference>()>& add) {
+    const std::shared_ptr<PDF::Stream>& stream, const std::function<std::shared_ptr<PDF::Reference>()>& add,
+    bool flate) {
     VYT_TRY {
         if (!stream)
             VYT_THROW("Null form stream");
         FormText text = textOf(stream);
         std::vector<Written>& candidates = m_forms[hashOf(text)];
-        // Equal hashes are only a hint: the bytes decide.
+        // Equal hashes are only a hint: the bytes decide. A recorded form
+        // holds its text compressed; it is read back only when its
+        // dictionary matches too.
         for (const Written& written : candidates) {
-            auto data = PDF::ObjectCast<PDF::MemoryDataSource>(written.stream->GetDataSource());
-            if (data && data->GetData() == *text.content && written.dictionary == text.dictionary)
+            if (written.dictionary == text.dictionary && plainTextOf(*written.stream) == *text.content)
                 return written.reference;
+        }
+        // Compressed before the document takes the stream: its length
+        // object is made there.
+        if (flate) {
+            std::shared_ptr<PDF::DataSource> plain = stream->GetDataSource();
+            plain->AddFilter(PDF::Filter::Create(PDF::FilterType::FlateDecode, false));
+            stream->SetDataSource(PDF::DataSourceEncoder().Encoded(plain));
         }
         std::shared_ptr<PDF::Reference> reference = add();
         if (!reference)

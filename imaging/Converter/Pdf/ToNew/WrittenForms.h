@@ -25,14 +25,17 @@ public:
     // The form written earlier whose dictionary and content equal the
     // stream's; else empty, and the stream is recorded as the form of the
     // reference `add` makes (the form is entered into the document there).
-    // The stream's data must be the content as generated, in memory.
+    // The stream's data must be the content's text as generated, in memory
+    // and not yet compressed: a form placed many times is compared as text
+    // and compressed once, when it is found new, with `flate`.
     std::shared_ptr<PDF::Reference> FindOrAdd(const std::shared_ptr<PDF::Stream>& stream,
-                                              const std::function<std::shared_ptr<PDF::Reference>()>& add);
+                                              const std::function<std::shared_ptr<PDF::Reference>()>& add,
+                                              bool flate);
 
 private:
     struct Written {
-        // As it was when recorded: entering the stream into the document
-        // may add to its dictionary.
+        // As it was when recorded, before compression: entering the stream
+        // into the document may add to its dictionary.
         std::string dictionary;
         std::shared_ptr<PDF::Stream> stream;
         std::shared_ptr<PDF::Reference> reference;

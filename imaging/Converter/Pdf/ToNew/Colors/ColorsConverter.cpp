@@ -45,8 +45,12 @@ void ColorsConverter::Convert(const ColorInstance& color, bool fill) {
             Convert(named, fill);
             return;
         }
-        default:
-            Utils::transformToVector(color.GetValue().components, operands);
+        default: {
+            ColorSpacesConverter(m_context).ConvertDraw(colorSpace, fill);
+            const std::vector<float>& components = color.GetValue().components;
+            m_context->GetCurrentContent()->AddOperation(fill ? "scn" : "SCN", components.data(), components.size());
+            return;
+        }
         }
         ColorSpacesConverter(m_context).ConvertDraw(colorSpace, fill);
         m_context->GetCurrentContent()->AddOperation(fill ? "scn" : "SCN", operands);

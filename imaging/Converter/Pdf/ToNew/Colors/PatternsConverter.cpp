@@ -109,6 +109,7 @@ std::shared_ptr<PDF::Pattern> PatternsConverter::convertTilingDefinition(const T
         stream->Set("YStep", PDF::Real::Create(pattern.GetYStep()));
         stream->Set("BBox", Utils::createArrayFrom(pattern.GetBBox()));
         stream->Set("Matrix", writtenMatrix(pattern));
+        cell->GetContent()->WriteAsAdded(m_context->compressStreams);
         if (const std::shared_ptr<DesignGroup>& content = pattern.GetContent()) {
             // The cell starts from the default state, whatever the content
             // that paints with it has set; what it uses goes into the
