@@ -44,7 +44,11 @@ std::string Real::ToString() const {
             auto result = std::to_chars(digits, digits + sizeof digits, static_cast<long>(value));
             return std::string(digits, result.ptr);
         }
-        return CommonUtils::String::Format("%g", value);
+        // "%g" without printf: the same six significant digits and the same
+        // text, written without a format string to interpret per number.
+        char digits[32];
+        auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+        return std::string(digits, result.ptr);
     }
     VYT_CATCH
 }

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <ostream>
-#include <vector>
 
 namespace PDF {
 
@@ -17,17 +17,39 @@ namespace {
 
 constexpr size_t blockSize = 64 * 1024;
 
-void deflateAll(const uint8_t* data, size_t size, std::ostream& output) {
-    z_stream stream;
-    std::memset(&stream, 0, sizeof stream);
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
-        VYT_THROW("deflateInit");
-    struct End {
-        z_stream* stream;
-        ~End() { deflateEnd(stream); }
-    } end{&stream};
+// One deflate state per thread, reset for each stream: a fresh state per
+// stream allocated, cleared and freed some 270 KB, which cost more than
+// compressing the few kilobytes of a typical page's content. A reset state
+// compresses exactly as a new one does.
+class Deflater {
+public:
+    Deflater() {
+        std::memset(&m_stream, 0, sizeof m_stream);
+        if (deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+            VYT_THROW("deflateInit");
+    }
+    ~Deflater() { deflateEnd(&m_stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
 
-    std::vector<uint8_t> buffer(blockSize);
+    // A state left in mid-stream by a failure is reset before its next use.
+    z_stream& Begin() {
+        if (deflateReset(&m_stream) != Z_OK)
+            VYT_THROW("deflateReset");
+        return m_stream;
+    }
+    // Room for compressed bytes, kept between streams and never cleared.
+    uint8_t* Output() { return m_output.get(); }
+
+private:
+    z_stream m_stream;
+    std::unique_ptr<uint8_t[]> m_output{new uint8_t[blockSize]};
+};
+
+void deflateAll(const uint8_t* data, size_t size, std::ostream& output) {
+    thread_local Deflater deflater;
+    z_stream& stream = deflater.Begin();
+    uint8_t* buffer = deflater.Output();
     size_t remaining = size;
     const uint8_t* next = data;
     int result = Z_OK;
@@ -39,7 +61,7 @@ void deflateAll(const uint8_t* data, size_t size, std::ostream& output) {
             next += chunk;
             remaining -= chunk;
         }
-        stream.next_out = buffer.data();
+        stream.next_out = buffer;
         stream.avail_out = static_cast<uInt>(blockSize);
         result = deflate(&stream, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
         switch (result) {
@@ -56,7 +78,7 @@ void deflateAll(const uint8_t* data, size_t size, std::ostream& output) {
         }
         size_t produced = blockSize - stream.avail_out;
         if (produced) {
-            output.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(produced));
+            output.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(produced));
             if (output.fail())
                 VYT_THROW("Output stream write error");
         }
