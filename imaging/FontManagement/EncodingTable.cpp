@@ -236,20 +236,18 @@ icu::UnicodeString EncodingTable::DecodeChar(uint8_t code) {
 
 icu::UnicodeString EncodingTable::Decode(const std::vector<uint8_t>& codes) {
     VYT_TRY {
-        // The 256 decodings are looked up once per call, then the text is
-        // sized and written in two plain passes.
-        std::array<const std::u16string*, 256> units;
-        for (int code = 0; code < 256; ++code)
-            units[code] = &decoded(static_cast<uint8_t>(code));
+        // The text is sized and written in two plain passes over the codes;
+        // only the codes the string holds are looked up (a string is mostly
+        // a few characters: looking up all 256 for it cost more than the text).
         size_t total = 0;
         for (uint8_t code : codes)
-            total += units[code]->size();
+            total += decoded(code).size();
         icu::UnicodeString text;
         if (total == 0)
             return text;
         char16_t* out = text.getBuffer(static_cast<int32_t>(total));
         for (uint8_t code : codes) {
-            const std::u16string& unit = *units[code];
+            const std::u16string& unit = decoded(code);
             if (unit.size() == 1)
                 *out++ = unit[0];
             else

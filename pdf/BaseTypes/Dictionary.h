@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/BaseTypes/Object.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 
 #include <map>
 #include <string>
@@ -14,7 +15,11 @@ class Dictionary : public Object {
     friend class ObjectAccess;
 
 public:
-    using Entries = std::map<std::string, std::shared_ptr<Object>>;
+    // Entries live in the object pool, as the values do: a large file holds
+    // hundreds of thousands of them, and the general allocator's header and
+    // rounding cost a sixth of each.
+    using Entries = std::map<std::string, std::shared_ptr<Object>, std::less<std::string>,
+                             ObjectAllocator<std::pair<const std::string, std::shared_ptr<Object>>>>;
 
     static constexpr ObjectType Type = ObjectType::Dictionary;
     static std::shared_ptr<Dictionary> Create();

@@ -1,5 +1,6 @@
 #include "pdf/BaseTypes/MemoryStreamBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace PDF {
@@ -33,11 +34,14 @@ std::streamsize MemoryStreamBuffer::xsputn(const char_type* bytes, std::streamsi
     if (count <= 0)
         return 0;
     size_t read = readPosition();
-    size_t end = m_writePosition + static_cast<size_t>(count);
-    if (end > m_data.size())
-        m_data.resize(end);
-    std::memcpy(m_data.data() + m_writePosition, bytes, static_cast<size_t>(count));
-    m_writePosition = end;
+    const size_t size = static_cast<size_t>(count);
+    // Bytes over the end are appended rather than written into a buffer
+    // grown and cleared first: clearing cost as much as the copy.
+    const size_t inside = std::min(size, m_data.size() - m_writePosition);
+    std::memcpy(m_data.data() + m_writePosition, bytes, inside);
+    m_data.insert(m_data.end(), reinterpret_cast<const uint8_t*>(bytes) + inside,
+                  reinterpret_cast<const uint8_t*>(bytes) + size);
+    m_writePosition += size;
     resetGetArea(read);
     return count;
 }

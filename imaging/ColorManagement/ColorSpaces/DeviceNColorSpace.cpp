@@ -12,8 +12,6 @@
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/BaseTypes/Real.h"
 
-#include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -183,59 +181,6 @@ bool DeviceNColorSpace::IsNearWhite(const SampleReader& sample) const {
             return false;
     }
     return true;
-}
-
-// One intermediate tint decides; otherwise any full tint makes the inks solid.
-ColorMode DeviceNColorSpace::GetColorMode(const uint8_t* samples, size_t count, int) const {
-    VYT_TRY {
-        if (!samples)
-            return ColorMode::NoInk;
-        ColorMode mode = ColorMode::NoInk;
-        const size_t values = count * m_colorantNames.size();
-        for (size_t i = 0; i < values; ++i) {
-            if (samples[i] > 247)
-                mode = ColorMode::SpotSolid;
-            else if (samples[i] >= 9)
-                return ColorMode::SpotTints;
-        }
-        return mode;
-    }
-    VYT_CATCH
-}
-
-ColorMode DeviceNColorSpace::GetColorMode(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        ColorMode mode = ColorMode::NoInk;
-        const size_t n = std::min(count * m_colorantNames.size(), values.size());
-        for (size_t i = 0; i < n; ++i) {
-            if (values[i] > 0.999f)
-                mode = ColorMode::SpotSolid;
-            else if (values[i] > 0.001f)
-                return ColorMode::SpotTints;
-        }
-        return mode;
-    }
-    VYT_CATCH
-}
-
-void DeviceNColorSpace::FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        if (!samples || (bitsPerComponent != 8 && bitsPerComponent != 16))
-            return;
-        std::memset(samples, 0, count * m_colorantNames.size() * size_t(bitsPerComponent / 8));
-    }
-    VYT_CATCH
-}
-
-void DeviceNColorSpace::ApplyTint(float tint, float* values, size_t count) const {
-    VYT_TRY {
-        if (!values)
-            return;
-        const size_t n = count * m_colorantNames.size();
-        for (size_t i = 0; i < n; ++i)
-            values[i] *= tint;
-    }
-    VYT_CATCH
 }
 
 } // namespace ZRN

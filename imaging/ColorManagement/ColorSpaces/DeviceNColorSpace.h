@@ -49,10 +49,6 @@ public:
     int GetComponentsNumber() const override;
 
     bool IsNearWhite(const SampleReader& sample) const override;
-    ColorMode GetColorMode(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
-    ColorMode GetColorMode(const std::vector<float>& values, size_t count) const override;
-    void FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const override;
-    void ApplyTint(float tint, float* values, size_t count) const override;
 
 protected:
     // Family name, colorant names, the alternate's and the tint transform's

@@ -9,9 +9,6 @@
 #include "imaging/Objects/ResourceHash.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace ZRN {
 
 SeparationColorSpace::SeparationColorSpace() : TintedColorSpace(Type::Separation, false) {}
@@ -124,56 +121,6 @@ ColorInstance SeparationColorSpace::GetDefaultColor() {
 
 bool SeparationColorSpace::IsNearWhite(const SampleReader& sample) const {
     return sample.GetComponent0() <= sample.GetLowLimit();
-}
-
-// One intermediate tint decides; otherwise any full tint makes the ink solid.
-ColorMode SeparationColorSpace::GetColorMode(const uint8_t* samples, size_t count, int) const {
-    VYT_TRY {
-        if (!samples)
-            return ColorMode::NoInk;
-        ColorMode mode = ColorMode::NoInk;
-        for (size_t i = 0; i < count; ++i) {
-            if (samples[i] > 247)
-                mode = ColorMode::SpotSolid;
-            else if (samples[i] >= 9)
-                return ColorMode::SpotTints;
-        }
-        return mode;
-    }
-    VYT_CATCH
-}
-
-ColorMode SeparationColorSpace::GetColorMode(const std::vector<float>& values, size_t count) const {
-    VYT_TRY {
-        ColorMode mode = ColorMode::NoInk;
-        for (size_t i = 0; i < std::min(count, values.size()); ++i) {
-            if (values[i] > 0.999f)
-                mode = ColorMode::SpotSolid;
-            else if (values[i] > 0.001f)
-                return ColorMode::SpotTints;
-        }
-        return mode;
-    }
-    VYT_CATCH
-}
-
-void SeparationColorSpace::FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const {
-    VYT_TRY {
-        if (!samples || (bitsPerComponent != 8 && bitsPerComponent != 16))
-            return;
-        std::memset(samples, 0, count * size_t(bitsPerComponent / 8));
-    }
-    VYT_CATCH
-}
-
-void SeparationColorSpace::ApplyTint(float tint, float* values, size_t count) const {
-    VYT_TRY {
-        if (!values)
-            return;
-        for (size_t i = 0; i < count; ++i)
-            values[i] *= tint;
-    }
-    VYT_CATCH
 }
 
 } // namespace ZRN

@@ -32,10 +32,6 @@ public:
     ColorInstance GetDefaultColor() override;
 
     bool IsNearWhite(const SampleReader& sample) const override;
-    ColorMode GetColorMode(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
-    ColorMode GetColorMode(const std::vector<float>& values, size_t count) const override;
-    void FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const override;
-    void ApplyTint(float tint, float* values, size_t count) const override;
 
 protected:
     void CalcGlobalResourceID() override;

@@ -4,6 +4,7 @@
 #include "imaging/Objects/Function.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ZRN {
 
@@ -93,6 +94,58 @@ bool TintedColorSpace::IsNeutral(const uint8_t* samples, size_t count, int bitsP
 bool TintedColorSpace::IsNeutral(const std::vector<float>& values, size_t count) const {
     VYT_TRY {
         return testTints(Test::Neutral, values, count);
+    }
+    VYT_CATCH
+}
+
+ColorMode TintedColorSpace::GetColorMode(const uint8_t* samples, size_t count, int) const {
+    VYT_TRY {
+        if (!samples)
+            return ColorMode::NoInk;
+        ColorMode mode = ColorMode::NoInk;
+        const size_t values = count * size_t(GetComponentsNumber());
+        for (size_t i = 0; i < values; ++i) {
+            if (samples[i] > 247)
+                mode = ColorMode::SpotSolid;
+            else if (samples[i] >= 9)
+                return ColorMode::SpotTints;
+        }
+        return mode;
+    }
+    VYT_CATCH
+}
+
+ColorMode TintedColorSpace::GetColorMode(const std::vector<float>& values, size_t count) const {
+    VYT_TRY {
+        ColorMode mode = ColorMode::NoInk;
+        const size_t n = std::min(count * size_t(GetComponentsNumber()), values.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (values[i] > 0.999f)
+                mode = ColorMode::SpotSolid;
+            else if (values[i] > 0.001f)
+                return ColorMode::SpotTints;
+        }
+        return mode;
+    }
+    VYT_CATCH
+}
+
+void TintedColorSpace::FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const {
+    VYT_TRY {
+        if (!samples || (bitsPerComponent != 8 && bitsPerComponent != 16))
+            return;
+        std::memset(samples, 0, count * size_t(GetComponentsNumber()) * size_t(bitsPerComponent / 8));
+    }
+    VYT_CATCH
+}
+
+void TintedColorSpace::ApplyTint(float tint, float* values, size_t count) const {
+    VYT_TRY {
+        if (!values)
+            return;
+        const size_t n = count * size_t(GetComponentsNumber());
+        for (size_t i = 0; i < n; ++i)
+            values[i] *= tint;
     }
     VYT_CATCH
 }

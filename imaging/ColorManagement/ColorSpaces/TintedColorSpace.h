@@ -37,6 +37,14 @@ public:
     bool IsNeutral(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
     bool IsNeutral(const std::vector<float>& values, size_t count) const override;
 
+    // Tints of GetComponentsNumber() inks per colour. One intermediate tint
+    // decides; otherwise any full tint makes the inks solid.
+    ColorMode GetColorMode(const uint8_t* samples, size_t count, int bitsPerComponent) const override;
+    ColorMode GetColorMode(const std::vector<float>& values, size_t count) const override;
+    // No ink: every tint 0 (8 or 16 bits; other depths are left alone).
+    void FillWhite(uint8_t* samples, size_t count, int bitsPerComponent) const override;
+    void ApplyTint(float tint, float* values, size_t count) const override;
+
 protected:
     // `alternateRequired`: the tests fail with "Null alternate color space"
     // rather than answer false when there is no alternate.

@@ -72,7 +72,9 @@ void FlateDecoder::decode(const uint8_t* data, size_t size, std::ostream& output
                             flate->GetBitsPerComponent());
         predictor.Run(output);
     } else {
-        std::vector<uint8_t> block;
+        // The block is kept for the thread's next stream: a fresh one per
+        // stream was allocated and faulted in for every page's content.
+        thread_local std::vector<uint8_t> block;
         while (ReadData(block)) {
             output.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
             if (output.fail())
