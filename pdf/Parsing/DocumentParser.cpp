@@ -83,6 +83,9 @@ private:
     std::set<int32_t> m_offsetFailures;
     std::set<int32_t> m_compressedFailures;
     std::map<int32_t, std::shared_ptr<ObjectStream>> m_objectStreams;
+    // Compressed entries not read yet, per object stream number: a stream
+    // none of whose objects is left to read lets its decoded data go.
+    std::map<int32_t, size_t> m_unreadInStream;
     std::unordered_set<const Object*> m_mappedStreams;
 };
 
@@ -141,6 +144,10 @@ void ObjectReader::mapObjectStreams() {
 
 size_t ObjectReader::readCompressed() {
     mapObjectStreams();
+    m_unreadInStream.clear();
+    for (const auto& entry : m_entries)
+        if (entry->IsCompressed() && !entry->GetIndirectObject())
+            ++m_unreadInStream[entry->GetObjectStreamNumber()];
     return runPasses(true, m_compressedFailures, [this](const std::shared_ptr<CrossReference>& entry) {
         auto found = m_objectStreams.find(entry->GetObjectStreamNumber());
         if (found == m_objectStreams.end())
@@ -149,6 +156,10 @@ size_t ObjectReader::readCompressed() {
         if (!object)
             return false;
         entry->SetIndirectObject(object);
+        // Only a stream whose every listed object was read is dropped: one
+        // with failures is kept, so a retry meets the same stream as before.
+        if (--m_unreadInStream[entry->GetObjectStreamNumber()] == 0)
+            m_objectStreams.erase(found);
         return true;
     });
 }
