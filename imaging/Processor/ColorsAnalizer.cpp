@@ -24,9 +24,11 @@
 #include "imaging/Objects/Text/TextRange.h"
 #include "imaging/Objects/TextSpan.h"
 #include "imaging/Processor/BaseObjectsColorProcessor.h"
+#include "pdf/BaseTypes/DataSource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <utility>
 
 namespace ZRN {
@@ -65,6 +67,59 @@ Decoding decodingOf(const std::vector<float>& decode, size_t components, int bit
 }
 
 } // namespace
+
+// Placements of one picture share its samples: what they add is kept for the
+// last few rasters, so that one decode serves every page that places them,
+// also across analysers (a page's analysis, then the document's). An entry
+// holds no samples, and only weak references, so that a source freed and
+// another made at its address is never taken for it. The model is
+// single-threaded.
+struct ColorsAnalizer::RasterKey {
+    std::weak_ptr<PDF::DataSource> data;
+    int64_t size = -1;
+    std::weak_ptr<ColorSpace> space;
+    int bits = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    std::vector<float> decode;
+
+    RasterKey(const std::shared_ptr<PDF::DataSource>& data, int64_t size, const std::shared_ptr<ColorSpace>& space,
+              int bits, int64_t width, int64_t height, std::vector<float> decode)
+        : data(data), size(size), space(space), bits(bits), width(width), height(height), decode(std::move(decode)) {}
+
+    bool matches(const RasterKey& other) const {
+        const std::shared_ptr<PDF::DataSource> ours = data.lock();
+        const std::shared_ptr<ColorSpace> ourSpace = space.lock();
+        return ours && ourSpace && ours == other.data.lock() && ourSpace == other.space.lock() && size == other.size &&
+               bits == other.bits && width == other.width && height == other.height && decode == other.decode;
+    }
+};
+
+namespace {
+
+constexpr size_t kKeptRasters = 8;
+
+} // namespace
+
+std::deque<std::pair<ColorsAnalizer::RasterKey, ColorsAnalizer::RasterModes>>& ColorsAnalizer::keptRasters() {
+    static std::deque<std::pair<RasterKey, RasterModes>> kept;
+    return kept;
+}
+
+const ColorsAnalizer::RasterModes* ColorsAnalizer::findRasterModes(const RasterKey& key) {
+    for (const auto& entry : keptRasters())
+        if (entry.first.matches(key))
+            return &entry.second;
+    return nullptr;
+}
+
+void ColorsAnalizer::keepRasterModes(RasterKey key, RasterModes result) {
+    auto& kept = keptRasters();
+    // Newest first; sources gone are dropped with the oldest.
+    kept.emplace_front(std::move(key), std::move(result));
+    while (kept.size() > kKeptRasters)
+        kept.pop_back();
+}
 
 ColorsAnalizer::ColorsAnalizer() : ignoredColorantNames{"All", "upath", ".currentglobal"} {}
 
@@ -124,10 +179,18 @@ void ColorsAnalizer::Process(RasterImage& object) {
         }
         if (!descriptor.colorSpace || !object.GetData())
             return;
+        RasterKey key{object.GetData(), object.GetData()->GetSize(), descriptor.colorSpace,
+                      descriptor.bitsPerComponent, descriptor.width, descriptor.height, object.GetDecode()};
+        if (const RasterModes* known = findRasterModes(key)) {
+            addRasterModes(*known, *descriptor.colorSpace);
+            return;
+        }
         ByteColorBlock block(descriptor.colorSpace, descriptor.bitsPerComponent);
         block.LoadSamples(object.GetData());
-        analyzeRasterData(block.GetSamples(), descriptor.colorSpace, object.GetDecode(), descriptor.bitsPerComponent,
-                          descriptor.width, descriptor.height);
+        RasterModes result = rasterModes(block.GetSamples(), descriptor.colorSpace, object.GetDecode(),
+                                         descriptor.bitsPerComponent, descriptor.width, descriptor.height);
+        addRasterModes(result, *descriptor.colorSpace);
+        keepRasterModes(std::move(key), std::move(result));
     }
     VYT_CATCH
 }
@@ -362,25 +425,44 @@ void ColorsAnalizer::analyzeMeshShading(const MeshShading& shading) {
 void ColorsAnalizer::analyzeRasterData(const std::vector<uint8_t>& samples, const std::shared_ptr<ColorSpace>& space,
                                        const std::vector<float>& decode, int bits, int64_t width, int64_t height) {
     VYT_TRY {
+        if (space)
+            addRasterModes(rasterModes(samples, space, decode, bits, width, height), *space);
+    }
+    VYT_CATCH
+}
+
+void ColorsAnalizer::addRasterModes(const RasterModes& result, const ColorSpace& space) {
+    if (result.spaceCounts)
+        analyzeColorSpace(space);
+    for (ColorMode mode : result.modes)
+        combine(mode);
+}
+
+ColorsAnalizer::RasterModes ColorsAnalizer::rasterModes(const std::vector<uint8_t>& samples,
+                                                        const std::shared_ptr<ColorSpace>& space,
+                                                        const std::vector<float>& decode, int bits, int64_t width,
+                                                        int64_t height) {
+    VYT_TRY {
+        RasterModes result;
         if (!space || bits < 1 || bits > 32 || width <= 0 || height <= 0)
-            return;
-        analyzeColorSpace(*space);
+            return result;
+        result.spaceCounts = true;
         const int components = space->GetComponentsNumber();
         if (components < 1)
-            return;
+            return result;
         const size_t n = size_t(components);
         const bool indexed = space->GetType() == ColorSpace::Type::Indexed;
         const uint64_t rowSamples = uint64_t(width) * n;
         const uint64_t rowBytes = (rowSamples * unsigned(bits) + 7) / 8;
         const uint64_t rows = std::min<uint64_t>(uint64_t(height), samples.size() / rowBytes);
         if (rows == 0)
-            return;
+            return result;
         const Decoding decoding = decodingOf(decode, n, bits, indexed);
 
         // Whole bytes read as they are: one byte per component.
         if (bits == 8 && decoding.isDefault) {
-            combine(space->GetColorMode(samples.data(), size_t(uint64_t(width) * rows), 8));
-            return;
+            result.modes.push_back(space->GetColorMode(samples.data(), size_t(uint64_t(width) * rows), 8));
+            return result;
         }
 
         const double maximum = std::ldexp(1.0, bits) - 1.0;
@@ -434,8 +516,10 @@ void ColorsAnalizer::analyzeRasterData(const std::vector<uint8_t>& samples, cons
                 }
             }
             const size_t colors = count / n;
-            combine(floats ? space->GetColorMode(values, colors) : space->GetColorMode(bytes.data(), colors, 8));
+            result.modes.push_back(floats ? space->GetColorMode(values, colors)
+                                          : space->GetColorMode(bytes.data(), colors, 8));
         }
+        return result;
     }
     VYT_CATCH
 }

@@ -4,9 +4,11 @@
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZRN {
@@ -48,6 +50,20 @@ public:
                            const std::vector<float>& decode, int bits, int64_t width, int64_t height);
 
 private:
+    // What a raster adds: whether its space counts, and the modes of its
+    // chunks in order (modes combine in order, not freely).
+    struct RasterModes {
+        bool spaceCounts = false;
+        std::vector<ColorMode> modes;
+    };
+    static RasterModes rasterModes(const std::vector<uint8_t>& samples, const std::shared_ptr<ColorSpace>& space,
+                                   const std::vector<float>& decode, int bits, int64_t width, int64_t height);
+    void addRasterModes(const RasterModes& result, const ColorSpace& space);
+    struct RasterKey;
+    static std::deque<std::pair<RasterKey, RasterModes>>& keptRasters();
+    static const RasterModes* findRasterModes(const RasterKey& key);
+    static void keepRasterModes(RasterKey key, RasterModes result);
+
     void analyzeColor(const ColorInstance& color);
     void analyzeColorSpace(const ColorSpace& space);
     void analyzeFunction(const std::shared_ptr<Function>& function, const std::shared_ptr<ColorSpace>& space);

@@ -141,7 +141,10 @@ PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& pag
             LOG_TRACE("Temp PDF document built");
             document->SetCreator(icu::UnicodeString::fromUTF8("Tovarn Brivel (alpha)"));
             document->SetTitle(icu::UnicodeString::fromUTF8("Rasterized page"));
-            PDF::DocumentGenerator::GenerateFile(document, fileName);
+            // Written plainly, not through a replacing file: this process
+            // reads it back and removes it, so it needs no sync to disk, and
+            // its name is new, so there is no old file to keep whole.
+            PDF::DocumentGenerator::WriteFile(document, fileName);
             LOG_TRACE("Temp PDF file created");
         }
         struct stat status;

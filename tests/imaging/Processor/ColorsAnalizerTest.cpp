@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ProcessorTest;
 
 namespace {
@@ -92,6 +94,64 @@ TEST_F(ColorsAnalizerTest, RasterSamplesAreReadAsPdfReadsThem) {
     clear();
     f.add(rasterOf(redAtOne, 2, 1, 4, {0x11}));
     EXPECT_EQ(analyse().GetColorSpaceNames(), (Names{"DeviceRGB", "Indexed"}));
+}
+
+// Placements of one picture share its samples, which are read once for all
+// of them: each placement still counts as the picture, and what differs
+// between images of those samples (decode, space) or new samples of the same
+// size are read for themselves.
+TEST_F(ColorsAnalizerTest, PlacementsOfOneRasterCountAsTheRaster) {
+    std::shared_ptr<RasterImage> black = rasterOf(f.gray(), 2, 1, 8, {0, 0});
+    f.add(black);
+    const ColorsAnalizer one = analyse();
+    EXPECT_EQ(one.GetColorMode(), ColorMode::BlackAndWhite);
+    f.add(BaseObject::CloneAs<RasterImage>(*black, true));
+    const ColorsAnalizer two = analyse();
+    EXPECT_EQ(two.GetColorMode(), one.GetColorMode());
+    EXPECT_EQ(two.GetColorSpaceNames(), one.GetColorSpaceNames());
+    // Beside other colours.
+    f.add(rasterOf(f.gray(), 2, 1, 8, {0, 128}));
+    f.add(BaseObject::CloneAs<RasterImage>(*black, true));
+    EXPECT_EQ(analyse().GetColorMode(), ColorMode::Grayscale);
+
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<RasterImage>()> make;
+        ColorMode mode;
+    } cases[] = {
+        {"same samples, other decode",
+         [&] {
+             std::shared_ptr<RasterImage> image = BaseObject::CloneAs<RasterImage>(*black, true);
+             image->SetDecode({1, 0});
+             return image;
+         },
+         ColorMode::NoInk},
+        {"same samples, other space",
+         [&] {
+             std::shared_ptr<RasterImage> image = BaseObject::CloneAs<RasterImage>(*black, true);
+             image->SetColorSpace(f.separation("Gold"));
+             return image;
+         },
+         ColorMode::NoInk},
+        {"new samples of the same size", [&] { return rasterOf(f.gray(), 2, 1, 8, {255, 255}); }, ColorMode::NoInk},
+        {"the picture again", [&] { return BaseObject::CloneAs<RasterImage>(*black, true); }, ColorMode::BlackAndWhite},
+    };
+    for (const auto& c : cases) {
+        clear();
+        f.add(c.make());
+        EXPECT_EQ(analyse().GetColorMode(), c.mode) << c.what;
+    }
+    // Samples freed, and others of the same size made, perhaps where they were.
+    clear();
+    black.reset();
+    for (uint8_t value : {uint8_t(0), uint8_t(255), uint8_t(128)}) {
+        clear();
+        f.add(rasterOf(f.gray(), 2, 1, 8, {value, value}));
+        const ColorMode expected = value == 0 ? ColorMode::BlackAndWhite
+                                   : value == 255 ? ColorMode::NoInk
+                                                  : ColorMode::Grayscale;
+        EXPECT_EQ(analyse().GetColorMode(), expected) << int(value);
+    }
 }
 
 TEST_F(ColorsAnalizerTest, ImageMasksCountTheColourThatPaintsThem) {

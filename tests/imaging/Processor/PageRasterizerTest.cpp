@@ -222,6 +222,8 @@ TEST_F(PageRasterizerTest, Failures) {
     page->SetLayout(DefaultDesignPageLayout::Create(page.get()));
     // An empty box has no pixels to draw.
     EXPECT_EQ("Can't build Splash bitmap", messageOf([&] { render(r); }));
+    // The page file written before that failure goes with it.
+    EXPECT_TRUE(temp.Files().empty());
 }
 
 // A group renders alone over its own box; it is shared, not copied or moved.
