@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Design/BaseDesignObject.h"
+#include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/PathStyle.h"
 
 #include <cstdint>
@@ -43,8 +44,14 @@ public:
     const std::vector<std::shared_ptr<BaseDesignObject>>& GetChildren() const { return m_children; }
     // The children themselves are shared with the given list.
     void SetChildren(const std::vector<std::shared_ptr<BaseDesignObject>>& children);
-    PathStyle& GetPathStyle() { return m_style; }
-    const PathStyle& GetPathStyle() const { return m_style; }
+    // Groups drawn in one style (a q or a form placed thousands of times)
+    // share one style object: reading never copies it, and this getter
+    // copies it first while another group or object still shares it.
+    PathStyle& GetPathStyle() { return m_style.Change(); }
+    const PathStyle& GetPathStyle() const { return m_style.Get(); }
+    // To hand one style object to another group, path or span.
+    const CopyOnChange<PathStyle>& GetSharedPathStyle() const { return m_style; }
+    void SetSharedPathStyle(const CopyOnChange<PathStyle>& style) { m_style = style; }
     void SetBBox(const Rect& box) { m_bbox = box; }
     const std::u16string& GetName() const { return m_name; }
     void SetName(const std::u16string& name) { m_name = name; }
@@ -69,7 +76,7 @@ private:
     Rect m_bbox;
     int m_resolveIndex = -1;
     int m_resolveResult = -1;
-    PathStyle m_style;
+    CopyOnChange<PathStyle> m_style;
     std::u16string m_name;
     std::vector<std::shared_ptr<BaseDesignObject>> m_children;
 };

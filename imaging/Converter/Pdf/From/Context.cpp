@@ -124,7 +124,7 @@ void Context::PushGraphicsState() {
         if (chain.IsInvertible())
             matrix = m_graphicsState.GetMatrix().Multiply(chain.Invert());
         std::shared_ptr<DesignGroup> group = DesignGroup::Create(0);
-        group->GetPathStyle() = m_graphicsState.GetPathStyle();
+        group->SetSharedPathStyle(m_sharedStyles.Share(m_graphicsState.GetPathStyle()));
         group->SetMatrix(matrix);
 
         CountPlacement();

@@ -103,7 +103,7 @@ std::shared_ptr<DesignGroup> FormConverter::ConvertPlaced(const std::shared_ptr<
         if (const FormPlacements::Converted* converted = forms.Find(form, start)) {
             m_context->CountPlacements(converted->placements);
             std::shared_ptr<DesignGroup> copy = FormPlacements::Copy(*converted->group);
-            copy->GetPathStyle() = m_context->GetGraphicsState().GetPathStyle();
+            copy->SetSharedPathStyle(m_context->GetSharedStyles().Share(m_context->GetGraphicsState().GetPathStyle()));
             return copy;
         }
         const size_t before = m_context->GetPlacementCount();
@@ -134,7 +134,7 @@ std::shared_ptr<DesignGroup> FormConverter::convert(const std::shared_ptr<PDF::G
         std::shared_ptr<DesignGroup> group = transparencyGroup(form->GetGroupAttributes());
         if (!group)
             group = DesignGroup::Create(3);
-        group->GetPathStyle() = m_context->GetGraphicsState().GetPathStyle();
+        group->SetSharedPathStyle(m_context->GetSharedStyles().Share(m_context->GetGraphicsState().GetPathStyle()));
 
         std::shared_ptr<PDF::Object> box = entry(dictionary, "BBox");
         if (!PDF::ObjectCast<PDF::Array>(box))

@@ -23,6 +23,7 @@
 #include "pdf/Document/GroupBase.h"
 #include "pdf/Document/IResourceProvider.h"
 
+#include <utility>
 #include <vector>
 
 namespace ZRN {
@@ -204,7 +205,7 @@ bool ObjectsConverter::Enter(DesignGroup& object) {
                 VYT_THROW("Unknown group to convert");
             if (!object.GetMatrix().IsNull())
                 setTransform(object.GetMatrix());
-            PathStyleConverter(m_context).Convert(object.GetPathStyle());
+            PathStyleConverter(m_context).Convert(std::as_const(object).GetPathStyle());
             openMarks(object);
             content->AddOperation("Do", name);
             closeMarks(object);
@@ -213,7 +214,7 @@ bool ObjectsConverter::Enter(DesignGroup& object) {
         }
         if (!object.GetMatrix().IsNull())
             setTransform(object.GetMatrix());
-        PathStyleConverter(m_context).Convert(object.GetPathStyle());
+        PathStyleConverter(m_context).Convert(std::as_const(object).GetPathStyle());
         openMarks(object);
         m_context->PushGraphicsState(false);
         content->AddOperation("q");

@@ -223,3 +223,24 @@ TEST_F(PdfImportPaths, PathsPaintedAlikeShareOneStyleUntilOneChanges) {
               "fill rule 0 lw 1.00: M 60.00 0.00 L 70.00 0.00 L 70.00 10.00 L 60.00 10.00 h\n",
               paths());
 }
+
+TEST_F(PdfImportPaths, GroupsSavedAlikeShareOneStyleUntilOneChanges) {
+    // Two groups begun in one state, and a third after the line width changed.
+    convert("q 0 0 1 1 re f Q q 0 0 2 2 re f Q 3 w q 0 0 3 3 re f Q");
+    std::vector<std::shared_ptr<DesignGroup>> groups;
+    for (size_t i = 0; i < 3; ++i) {
+        groups.push_back(std::dynamic_pointer_cast<DesignGroup>(page->GetChildren().at(i)));
+        ASSERT_TRUE(groups.back()) << i;
+    }
+    const ZRN::PathStyle* first = &std::as_const(*groups[0]).GetPathStyle();
+    EXPECT_EQ(first, &std::as_const(*groups[1]).GetPathStyle());
+    EXPECT_NE(first, &std::as_const(*groups[2]).GetPathStyle());
+    EXPECT_EQ(3.0f, std::as_const(*groups[2]).GetPathStyle().lineWidth);
+
+    // Changing one group's style leaves the other that shared it.
+    groups[1]->GetPathStyle().blendMode = "Multiply";
+    EXPECT_EQ("Multiply", std::as_const(*groups[1]).GetPathStyle().blendMode);
+    EXPECT_EQ(first, &std::as_const(*groups[0]).GetPathStyle());
+    EXPECT_EQ("Normal", first->blendMode);
+    EXPECT_FALSE(groups[0]->GetSharedPathStyle().SharesWith(groups[1]->GetSharedPathStyle()));
+}
