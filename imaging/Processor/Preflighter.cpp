@@ -79,7 +79,7 @@ void Preflighter::addFont(const std::shared_ptr<Font>& font, bool embeddable) {
 void Preflighter::Process(DesignGroup& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
-        processPathStyle(object.GetPathStyle(), false);
+        processPathStyle(std::as_const(object).GetPathStyle(), false);
     }
     VYT_CATCH
 }
@@ -158,7 +158,7 @@ void Preflighter::Process(RasterImage& object) {
         } else {
             page.contentType = 3;
         }
-        processPathStyle(object.GetPathStyle(), false);
+        processPathStyle(std::as_const(object).GetPathStyle(), false);
         if (object.GetSoftMask())
             page.containsTransparency = true;
         if (object.GetData()) {

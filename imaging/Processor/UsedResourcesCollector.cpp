@@ -261,7 +261,7 @@ void UsedResourcesCollector::Process(DesignPage& object) {
 void UsedResourcesCollector::Process(DesignGroup& object) {
     VYT_TRY {
         BaseDesignObjectsProcessor::Process(object);
-        processPathStyle(object.GetPathStyle());
+        processPathStyle(std::as_const(object).GetPathStyle());
         if (object.GetKind() == 3) {
             std::shared_ptr<DesignGroup> form = std::static_pointer_cast<DesignGroup>(object.shared_from_this());
             m_usedResources->AddForm(form, m_currentPageId);
