@@ -2,9 +2,12 @@
 
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Parsing/NestingGuard.h"
 #include "pdf/Parsing/ObjectsParser.h"
 #include "pdf/Parsing/ParsingContext.h"
+#include "pdf/Parsing/SharedScalars.h"
 
 #include <vector>
 
@@ -30,6 +33,10 @@ std::shared_ptr<Object> ArrayParser::ParseObject(ParsingContext& context) {
             std::shared_ptr<Object> item = ObjectsParser().ParseObject(context);
             if (!item)
                 VYT_THROW("Can't parse array object");
+            // Numbers of rectangles, borders and widths repeat throughout
+            // a file; an array's integers are never changed after reading.
+            if (auto integer = ObjectCast<Integer>(item))
+                item = SharedScalars::GetInteger(integer->GetValue());
             items.push_back(std::move(item));
         }
         if (!context.NextToken(true))

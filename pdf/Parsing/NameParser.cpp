@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/Parsing/ParsingContext.h"
+#include "pdf/Parsing/SharedScalars.h"
 
 namespace PDF {
 
@@ -27,7 +28,7 @@ std::string NameParser::ReadName(ParsingContext& context) {
 
 std::shared_ptr<Object> NameParser::ParseObject(ParsingContext& context) {
     try {
-        return Name::Create(ReadName(context));
+        return SharedScalars::GetName(ReadName(context));
     } catch (...) {
         VYT_REPORT_PARSE_FAILURE(context);
         return std::shared_ptr<Object>();

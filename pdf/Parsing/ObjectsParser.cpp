@@ -11,6 +11,7 @@
 #include "pdf/Parsing/ParsingContext.h"
 #include "pdf/Parsing/RealParser.h"
 #include "pdf/Parsing/ReferenceParser.h"
+#include "pdf/Parsing/SharedScalars.h"
 #include "pdf/Parsing/StreamParser.h"
 
 namespace PDF {
@@ -83,7 +84,7 @@ std::shared_ptr<Object> ObjectsParser::ParseObject(ParsingContext& context) {
         case 'n':
             if (token == "null") {
                 context.NextToken(true);
-                value = Null::Create();
+                value = SharedScalars::GetNull();
             }
             break;
         default:

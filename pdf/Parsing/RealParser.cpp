@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "pdf/BaseTypes/Real.h"
 #include "pdf/Parsing/ParsingContext.h"
+#include "pdf/Parsing/SharedScalars.h"
 
 #include <charconv>
 
@@ -28,7 +29,7 @@ std::shared_ptr<Object> RealParser::ParseObject(ParsingContext& context) {
         if (std::from_chars(begin, token.data() + token.size(), value).ec != std::errc())
             value = 0;
         context.CommitRecord();
-        return Real::Create(static_cast<float>(value));
+        return SharedScalars::GetReal(static_cast<float>(value));
     } catch (...) {
         VYT_REPORT_PARSE_FAILURE(context);
         context.RollbackRecord();

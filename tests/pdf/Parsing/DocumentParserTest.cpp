@@ -1,3 +1,4 @@
+#include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/DataSource.h"
 #include "pdf/BaseTypes/IndirectObject.h"
 #include "pdf/BaseTypes/Integer.h"
@@ -16,6 +17,7 @@
 #include "pdf/Document/PatternGroup.h"
 #include "pdf/Document/Shading.h"
 #include "pdf/Document/SoftMask.h"
+#include "pdf/Generating/DocumentGenerator.h"
 
 #include "ReaderTestSupport.h"
 #include "pdf/Document/DocumentTestSupport.h"
@@ -154,6 +156,50 @@ TEST(DocumentParserTest, StreamLengths) {
         EXPECT_EQ(pageOperations(read.document), c.expected) << c.length;
         EXPECT_EQ(dataOf(read.document->GetObject(0, 4)), "q Q") << c.length;
     }
+}
+
+// The reader makes repeated names and array numbers once and shares them;
+// the integers the writer fills in (stream lengths given by an object) are
+// never among them, so writing a read file changes no other value.
+TEST(DocumentParserTest, WritingAReadFileChangesOnlyItsLengths) {
+    auto build = [](const std::string& length) {
+        FileBuilder file("%PDF-1.4\n");
+        file.Object(1, catalog);
+        file.Object(2, pageTree);
+        file.Object(3, "<</Type /Page /Parent 2 0 R /Contents 4 0 R /MediaBox [0 0 " + length + " " + length +
+                           "] /Rotate 90>>");
+        file.Object(4, "<</Length 5 0 R /Type /XObject>>\nstream\nq Q\r\nendstream");
+        file.Object(5, length);
+        int64_t table = file.Table({0, 1, 2, 3, 4, 5}, "/Size 6 /Root 1 0 R");
+        file.StartXRef(table);
+        return file.Bytes();
+    };
+    auto boxOf = [](const std::shared_ptr<Document>& document) {
+        auto page = ObjectCast<Dictionary>(document->GetObject(0, 3));
+        auto box = page ? ObjectCast<Array>(page->Get("MediaBox", false, false)) : nullptr;
+        std::string text;
+        for (int i = 0; box && i < box->GetSize(); ++i)
+            text += box->Get(i, false)->ToString() + " ";
+        return text + (page ? page->Get("Type", false, false)->ToString() : "");
+    };
+
+    Reading first(build("100"));
+    ASSERT_TRUE(first.document);
+    std::ostringstream written;
+    DocumentGenerator(written).Generate(first.document);
+    EXPECT_EQ(ObjectCast<Integer>(first.document->GetObject(0, 5))->GetValue(), 3);
+    EXPECT_EQ(boxOf(first.document), "0 0 100 100 /Page");
+    EXPECT_NE(written.str().find("/MediaBox [0 0 100 100]"), std::string::npos);
+
+    // A later file meets the same values unchanged.
+    Reading second(build("100"));
+    ASSERT_TRUE(second.document);
+    EXPECT_EQ(boxOf(second.document), "0 0 100 100 /Page");
+    EXPECT_EQ(ObjectCast<Integer>(second.document->GetObject(0, 5))->GetValue(), 100);
+    Reading rewritten(written.str());
+    ASSERT_TRUE(rewritten.document);
+    EXPECT_EQ(boxOf(rewritten.document), "0 0 100 100 /Page");
+    EXPECT_EQ(dataOf(rewritten.document->GetObject(0, 4)), "q Q");
 }
 
 TEST(DocumentParserTest, ObjectStreams) {
