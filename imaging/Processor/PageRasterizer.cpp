@@ -1,9 +1,7 @@
 #include "imaging/Processor/PageRasterizer.h"
 
 #include "common/Exception.h"
-#include "common/File/TemporaryFile.h"
 #include "common/Log/Log.h"
-#include "common/System/SystemService.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ICCBasedColorSpace.h"
 #include "imaging/ColorManagement/ICCColorProfile.h"
@@ -20,6 +18,7 @@
 #include "imaging/Processor/PopplerAdapter.h"
 #include "imaging/Processor/ResolveContext.h"
 #include "imaging/Processor/Resolver.h"
+#include "pdf/BaseTypes/MemoryStreamBuffer.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Generating/DocumentGenerator.h"
 
@@ -28,7 +27,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 namespace ZRN {
@@ -127,10 +127,9 @@ PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& pag
         if (!layout)
             VYT_THROW("Null page shape");
 
-        // Removed once rendered, also after a failure: renderings of a long
-        // run would otherwise pile up in the per-run folder.
-        CommonUtils::TemporaryFile file(CommonUtils::SystemService::GetTempDirectory(), "pdf");
-        const std::string& fileName = file.GetPath();
+        // The page's PDF stays in memory: poppler reads it from there, so no
+        // file is written, read back and removed for each rendering.
+        std::vector<std::uint8_t> pdf;
         {
             ConverterToPDFNew::DesignConverter converter(outputType);
             // An empty page still renders as blank paper.
@@ -141,19 +140,18 @@ PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& pag
             LOG_TRACE("Temp PDF document built");
             document->SetCreator(icu::UnicodeString::fromUTF8("Tovarn Brivel (alpha)"));
             document->SetTitle(icu::UnicodeString::fromUTF8("Rasterized page"));
-            // Written plainly, not through a replacing file: this process
-            // reads it back and removes it, so it needs no sync to disk, and
-            // its name is new, so there is no old file to keep whole.
-            PDF::DocumentGenerator::WriteFile(document, fileName);
-            LOG_TRACE("Temp PDF file created");
+            PDF::MemoryStreamBuffer buffer;
+            std::ostream stream(&buffer);
+            PDF::DocumentGenerator(stream).Generate(document);
+            buffer.Swap(pdf);
+            LOG_TRACE("Temp PDF written");
         }
-        struct stat status;
-        if (::stat(fileName.c_str(), &status) != 0)
+        if (pdf.empty())
             VYT_THROW("Can't write temp file for rasterization");
 
         PopplerAdapter::EnsureGlobalParams();
         const bool managed = setUpDisplayProfile();
-        LOG_TRACE("Do rasterize page file='%s' LCMS ver %i", fileName.c_str(), 2070);
+        LOG_TRACE("Do rasterize page (%zu bytes of PDF) LCMS ver %i", pdf.size(), 2070);
 
         Rect rect = layout->GetCropBox();
         const bool cropUsed = !ignoreCrop && !rect.IsEmpty();
@@ -210,7 +208,7 @@ PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& pag
         // Refused before poppler allocates a bitmap that large.
         descriptor.GetCheckedDataSize(true);
 
-        const PopplerAdapter::SplashPageBitmap bitmap = renderer.Render(fileName, options);
+        const PopplerAdapter::SplashPageBitmap bitmap = renderer.Render(std::move(pdf), options);
         if (bitmap.width <= 0 || bitmap.height <= 0)
             VYT_THROW("Can't build Splash bitmap");
         LOG_TRACE("Page rasterized");

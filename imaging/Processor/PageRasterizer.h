@@ -15,8 +15,8 @@ class DesignPage;
 class RasterImage;
 
 // Renders one design page into a new RGB or CMYK raster image: the page is
-// exported as a temporary PDF in the per-run temporary folder (removed once
-// rendered) and drawn by poppler's Splash device.
+// exported as a temporary PDF held in memory (no file is written) and drawn
+// by poppler's Splash device.
 //
 // Callers make one on the stack, set the options and call it. Renderings
 // through `Render` keep poppler's bitmap in the rasterizer and reuse it for

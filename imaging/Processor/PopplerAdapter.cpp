@@ -9,6 +9,7 @@
 #include <PDFDoc.h>
 #include <PSOutputDev.h>
 #include <SplashOutputDev.h>
+#include <Stream.h>
 #include <goo/GooString.h>
 #include <splash/SplashBitmap.h>
 
@@ -36,6 +37,22 @@ std::unique_ptr<PDFDoc> openDocument(const std::string& path)
     auto document = std::make_unique<PDFDoc>(std::make_unique<GooString>(path));
     if (!document->isOk()) {
         LOG_ERROR("Can't open PDF document [%s] [%p] with Poppler", path.c_str(), static_cast<void*>(document.get()));
+        VYT_THROW("Can't open PDF document with Poppler");
+    }
+    return document;
+}
+
+// The bytes must outlive the document: poppler reads them in place.
+std::unique_ptr<PDFDoc> openDocument(const std::vector<std::uint8_t>& bytes)
+{
+    EnsureGlobalParams();
+    auto* stream = new MemStream(reinterpret_cast<const char*>(bytes.data()), 0, static_cast<Goffset>(bytes.size()),
+                                 Object(objNull));
+    // The document owns the stream from here on, also when it fails.
+    auto document = std::make_unique<PDFDoc>(stream);
+    if (!document->isOk()) {
+        LOG_ERROR("Can't open PDF document [%zu bytes in memory] [%p] with Poppler", bytes.size(),
+                  static_cast<void*>(document.get()));
         VYT_THROW("Can't open PDF document with Poppler");
     }
     return document;
@@ -177,7 +194,9 @@ SplashPageBitmap viewOf(SplashBitmap* bitmap)
 struct SplashRenderer::State {
     DeviceKey key;
     // The device refers to the document it drew last: that document goes
-    // only once the device has started another one, or with the device.
+    // only once the device has started another one, or with the device. The
+    // document reads its bytes in place, so they go after it.
+    std::vector<std::uint8_t> bytes;
     std::unique_ptr<PDFDoc> document;
     std::unique_ptr<SplashOutputDev> device;
 
@@ -197,11 +216,11 @@ void SplashRenderer::Release()
     state.reset();
 }
 
-SplashPageBitmap SplashRenderer::Render(const std::string& path, const SplashRenderOptions& options)
+SplashPageBitmap SplashRenderer::Render(std::vector<std::uint8_t> pdf, const SplashRenderOptions& options)
 {
     VYT_TRY {
-        std::unique_ptr<PDFDoc> document = openDocument(path);
-        LOG_TRACE("Temp PDF file loaded");
+        std::unique_ptr<PDFDoc> document = openDocument(pdf);
+        LOG_TRACE("Temp PDF loaded");
         DeviceKey key = DeviceKey::of(options);
         if (!state || !(state->key == key)) {
             state.reset();
@@ -218,6 +237,7 @@ SplashPageBitmap SplashRenderer::Render(const std::string& path, const SplashRen
             throw;
         }
         state->document = std::move(document);
+        state->bytes.swap(pdf);
         return viewOf(state->device->getBitmap());
     }
     VYT_CATCH

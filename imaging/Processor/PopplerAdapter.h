@@ -70,10 +70,10 @@ struct SplashPageBitmap {
     const std::uint8_t* alpha = nullptr;
 };
 
-// Draws page 1 of PDF files (our own temporary files) with Splash, one after
-// another into the same device while the options, overprint preview and
-// display profile stay the same: poppler then paints a page of the size of
-// the last one into the same bitmap, cleared to paper first, so a run of
+// Draws page 1 of PDF documents (our own, held in memory) with Splash, one
+// after another into the same device while the options, overprint preview
+// and display profile stay the same: poppler then paints a page of the size
+// of the last one into the same bitmap, cleared to paper first, so a run of
 // plates costs no fresh bitmap memory per plate. A change of any of them
 // makes a new device.
 class SplashRenderer {
@@ -83,13 +83,14 @@ public:
     SplashRenderer(const SplashRenderer&) = delete;
     SplashRenderer& operator=(const SplashRenderer&) = delete;
 
-    // Draws page 1 of the PDF file at the UTF-8 path with the current
-    // overprint preview and display profile. The bitmap lives until the next
-    // Render, Release or the renderer's end. Throws "Can't open PDF document
-    // with Poppler" (after logging the file), "Can't create Poppler
-    // SplashOut", "Can't build Splash bitmap" and "Can't open the DeviceRGB
-    // profile" (lcms cannot read `deviceRGBProfile`).
-    SplashPageBitmap Render(const std::string& path, const SplashRenderOptions& options);
+    // Draws page 1 of the PDF document in `pdf` (whole file bytes, kept by
+    // the renderer while poppler may read them) with the current overprint
+    // preview and display profile. The bitmap lives until the next Render,
+    // Release or the renderer's end. Throws "Can't open PDF document with
+    // Poppler" (after logging it), "Can't create Poppler SplashOut", "Can't
+    // build Splash bitmap" and "Can't open the DeviceRGB profile" (lcms
+    // cannot read `deviceRGBProfile`).
+    SplashPageBitmap Render(std::vector<std::uint8_t> pdf, const SplashRenderOptions& options);
     // Frees the device and its bitmap.
     void Release();
 

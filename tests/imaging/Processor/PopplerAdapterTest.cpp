@@ -1,9 +1,15 @@
 #include "imaging/Processor/PopplerAdapter.h"
 
+#include "common/Exception.h"
+#include "tests/TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +35,78 @@ TEST(PopplerAdapter, OverprintPreviewStaysOnOnceSwitchedOn)
     ZRN::PopplerAdapter::SwitchOverprintPreviewOn();
     ZRN::PopplerAdapter::SwitchOverprintPreviewOn();
     EXPECT_TRUE(ZRN::PopplerAdapter::IsOverprintPreviewOn());
+}
+
+// A one-page PDF of width x height points painting the content, with a true
+// cross-reference table.
+std::vector<std::uint8_t> onePagePdf(int width, int height, const std::string& content)
+{
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    auto add = [&](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add("<< /Type /Catalog /Pages 2 0 R >>");
+    add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+        "] /Contents 4 0 R /Resources << >> >>");
+    add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    const size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+    return {pdf.begin(), pdf.end()};
+}
+
+// Documents are read from memory: the renderer keeps the bytes while poppler
+// may still read them, so the caller's copy may go at once.
+TEST(PopplerAdapter, RendersDocumentsHeldInMemory)
+{
+    VytTest::EnsureLog();
+    ZRN::PopplerAdapter::SplashRenderer renderer;
+    ZRN::PopplerAdapter::SplashRenderOptions options;
+    options.sliceWidth = 20;
+    options.sliceHeight = 10;
+    const ZRN::PopplerAdapter::SplashPageBitmap red =
+        renderer.Render(onePagePdf(20, 10, "1 0 0 rg 0 0 10 10 re f"), options);
+    ASSERT_EQ(20, red.width);
+    ASSERT_EQ(10, red.height);
+    const std::uint8_t* left = red.colour + red.rowSize * 5 + 3 * 5;
+    const std::uint8_t* right = red.colour + red.rowSize * 5 + 3 * 15;
+    EXPECT_EQ((std::vector<std::uint8_t>{255, 0, 0}), std::vector<std::uint8_t>(left, left + 3));
+    EXPECT_EQ((std::vector<std::uint8_t>{255, 255, 255}), std::vector<std::uint8_t>(right, right + 3));
+
+    // The next document replaces the first in the same bitmap.
+    const ZRN::PopplerAdapter::SplashPageBitmap blue =
+        renderer.Render(onePagePdf(20, 10, "0 0 1 rg 10 0 10 10 re f"), options);
+    left = blue.colour + blue.rowSize * 5 + 3 * 5;
+    right = blue.colour + blue.rowSize * 5 + 3 * 15;
+    EXPECT_EQ((std::vector<std::uint8_t>{255, 255, 255}), std::vector<std::uint8_t>(left, left + 3));
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 255}), std::vector<std::uint8_t>(right, right + 3));
+}
+
+TEST(PopplerAdapter, RefusesBytesThatAreNoPdf)
+{
+    VytTest::EnsureLog();
+    ZRN::PopplerAdapter::SplashRenderer renderer;
+    ZRN::PopplerAdapter::SplashRenderOptions options;
+    options.sliceWidth = options.sliceHeight = 10;
+    for (const std::string& bytes : {std::string(), std::string("not a PDF at all")}) {
+        std::string message = "no exception";
+        try {
+            renderer.Render(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), options);
+        } catch (const CommonUtils::Exception& e) {
+            message = e.getMessageUtf8();
+        }
+        EXPECT_EQ("Can't open PDF document with Poppler", message) << "'" << bytes << "'";
+    }
+    EXPECT_NE(std::string::npos, VytTest::LogText().find("Can't open PDF document [16 bytes in memory]"));
 }
 
 } // namespace
