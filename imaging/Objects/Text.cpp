@@ -45,6 +45,11 @@ void Text::AppendText(const icu::UnicodeString* text, float offset) {
     GetCurrentSpan(false)->AppendText(text, offset);
 }
 
+void Text::AppendPieces(const icu::UnicodeString& text, const std::vector<uint8_t>& codes,
+                        const std::vector<TextPiece>& pieces) {
+    GetCurrentSpan(false)->AppendPieces(text, codes, pieces);
+}
+
 void Text::SetTextStyle(const TextStyle& style, bool continues) {
     std::shared_ptr<TextSpan> previous = GetCurrentSpan(false);
     std::shared_ptr<TextSpan> current = GetCurrentSpan(true);

@@ -6,7 +6,6 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,7 @@ namespace ZRN {
 
 class PathStyle;
 class TextSpan;
+struct TextPiece;
 class TextStyle;
 
 // Flat text as PDF content holds it: spans in drawing order, each in one text
@@ -26,8 +26,8 @@ public:
     std::shared_ptr<BaseObject> Clone(bool share) const override;
     void copyContentFrom(const BaseObject* source, bool share) override;
 
-    std::list<std::shared_ptr<TextSpan>>& GetSpans() { return m_spans; }
-    const std::list<std::shared_ptr<TextSpan>>& GetSpans() const { return m_spans; }
+    std::vector<std::shared_ptr<TextSpan>>& GetSpans() { return m_spans; }
+    const std::vector<std::shared_ptr<TextSpan>>& GetSpans() const { return m_spans; }
 
     // The span that takes the next text or state: the last one, or a new one
     // when there is none or, with newIfUsed, when the last already holds text
@@ -39,6 +39,9 @@ public:
     // Append to the current span; a null text throws "Null text".
     void AppendText(const icu::UnicodeString* text, const std::vector<uint8_t>& codes, float offset);
     void AppendText(const icu::UnicodeString* text, float offset);
+    // A shown array's pieces at once, to the current span.
+    void AppendPieces(const icu::UnicodeString& text, const std::vector<uint8_t>& codes,
+                      const std::vector<TextPiece>& pieces);
 
     // A state change after text opens a span. With continues, the new span
     // starts where the previous one ended; either way it keeps the painting.
@@ -53,7 +56,7 @@ public:
 private:
     void setPathStyle(const PathStyle& pathStyle, const CopyOnChange<PathStyle>* shared);
 
-    std::list<std::shared_ptr<TextSpan>> m_spans;
+    std::vector<std::shared_ptr<TextSpan>> m_spans;
 };
 
 } // namespace ZRN

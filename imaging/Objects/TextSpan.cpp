@@ -96,6 +96,22 @@ void TextSpan::AppendText(const icu::UnicodeString* text, float offset) {
     appendAdjustment(unit, Adjustment::None, offset);
 }
 
+void TextSpan::AppendPieces(const icu::UnicodeString& text, const std::vector<uint8_t>& codes,
+                            const std::vector<TextPiece>& pieces) {
+    const uint32_t firstUnit = static_cast<uint32_t>(m_text.length());
+    const uint32_t firstCode = static_cast<uint32_t>(m_codes.size());
+    appendTo(m_text, text);
+    m_codes.insert(m_codes.end(), codes.begin(), codes.end());
+    size_t adjusted = 0;
+    for (const TextPiece& piece : pieces)
+        if (!isZero(piece.offset))
+            ++adjusted;
+    m_adjustments.reserve(m_adjustments.size() + adjusted);
+    for (const TextPiece& piece : pieces)
+        appendAdjustment(piece.textLength > 0 ? firstUnit + static_cast<uint32_t>(piece.textStart) : Adjustment::None,
+                         piece.codeLength > 0 ? firstCode + piece.codeStart : Adjustment::None, piece.offset);
+}
+
 std::vector<float> TextSpan::GetCharOffsets() const {
     std::vector<float> offsets(static_cast<size_t>(m_text.length()), 0.0f);
     for (const Adjustment& adjustment : m_adjustments)

@@ -13,6 +13,17 @@
 
 namespace ZRN {
 
+// A piece of text and codes gathered from a shown array: [textStart,
+// textStart + textLength) of the text, [codeStart, codeStart + codeLength) of
+// the codes, and the offset before it.
+struct TextPiece {
+    int32_t textStart;
+    int32_t textLength;
+    uint32_t codeStart;
+    uint32_t codeLength;
+    float offset;
+};
+
 // A run of flat text in one text state and one painting. Offsets are TJ
 // adjustments as fractions of the size (the TJ number divided by 1000), with
 // the TJ sign, standing before the unit (or code byte) they belong to: one per
@@ -34,6 +45,11 @@ public:
     void AppendText(const icu::UnicodeString* text, const std::vector<uint8_t>& codes, float offset);
     // Text alone: export encodes it through the font.
     void AppendText(const icu::UnicodeString* text, float offset);
+    // The pieces of a shown array at once: the same span as AppendText of
+    // each piece in turn, in one allocation each for text, codes and
+    // offsets.
+    void AppendPieces(const icu::UnicodeString& text, const std::vector<uint8_t>& codes,
+                      const std::vector<TextPiece>& pieces);
 
     // NUL-terminated, valid while the span is unchanged.
     const UChar* GetText();

@@ -138,7 +138,7 @@ void ColorsAnalizer::Process(DesignGroup& object) {
 
 void ColorsAnalizer::Process(TextRange& object) {
     VYT_TRY {
-        analyzePathStyle(object.GetStyleParameters().pathStyle);
+        analyzePathStyle(std::as_const(object).GetStyleParameters().pathStyle);
         BaseObjectsProcessor::Process(object);
     }
     VYT_CATCH

@@ -110,7 +110,7 @@ void Preflighter::Process(TextRange& object) {
         processPathStyle(style, false);
         if (isProcessColored(style))
             page.containsProcessColoredTexts = true;
-        const TextStyleParameters& parameters = object.GetStyleParameters();
+        const TextStyleParameters& parameters = std::as_const(object).GetStyleParameters();
         if (parameters.sourceFont) {
             m_fontTypes.insert(parameters.sourceFont->GetSubtypeName());
             if (parameters.font)

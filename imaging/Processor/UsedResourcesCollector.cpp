@@ -322,7 +322,7 @@ void UsedResourcesCollector::Process(TextRange& object) {
         m_lastRangeFont.reset();
         if (!processPathStyle(object.GetPathStyle()))
             return;
-        const TextStyleParameters& params = object.GetStyleParameters();
+        const TextStyleParameters& params = std::as_const(object).GetStyleParameters();
         icu::UnicodeString text = object.GetUnicodeText();
         // Frame output draws capitals for both.
         if (params.allCaps || params.smallCaps)

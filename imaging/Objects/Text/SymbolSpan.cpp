@@ -55,13 +55,13 @@ void SymbolSpan::CalcSize() {
         m_symbolHeight = box.Height();
 
         prepareFont(false);
-        Font& font = *m_params.font;
+        Font& font = *params().font;
         float lineHeight = font.GetLineHeight();
         m_height = lineHeight;
-        if (m_params.lineSpace == 0)
-            m_params.lineSpace = (lineHeight - font.GetLineGap()) * m_params.verticalScale;
+        if (params().lineSpace == 0)
+            changeParams().lineSpace = (lineHeight - font.GetLineGap()) * params().verticalScale;
         else
-            m_height = m_params.lineSpace;
+            m_height = params().lineSpace;
         if (m_symbolHeight > 0) {
             // The capital's height; a font without an H gives its ascent.
             float ascent = 0, descent = 0;
@@ -71,16 +71,16 @@ void SymbolSpan::CalcSize() {
                 ascent = font.GetAscent();
             m_width = m_symbolWidth * ascent / m_symbolHeight;
         }
-        m_height *= m_params.verticalScale;
-        m_width *= m_params.horizontalScale;
+        m_height *= params().verticalScale;
+        m_width *= params().horizontalScale;
     }
     VYT_CATCH
 }
 
 Matrix SymbolSpan::GetSymbolMatrix() const {
     VYT_TRY {
-        const float boxWidth = m_symbolWidth * m_params.horizontalScale;
-        const float boxHeight = m_symbolHeight * m_params.verticalScale;
+        const float boxWidth = m_symbolWidth * params().horizontalScale;
+        const float boxHeight = m_symbolHeight * params().verticalScale;
         float scale = 0;
         if (boxWidth > 0 && boxHeight > 0) {
             float sy = m_height / boxHeight, sx = m_width / boxWidth;

@@ -10,6 +10,24 @@
 
 namespace ZRN {
 
+namespace {
+
+// Each range of the paragraph, in reading order.
+template <class Visit>
+void forEachRange(const TextParagraph& paragraph, Visit visit) {
+    for (const std::shared_ptr<TextLine>& line : paragraph.GetChildren())
+        for (const std::shared_ptr<TextUnit>& child : line->GetChildren())
+            if (auto* range = dynamic_cast<TextRange*>(child.get()))
+                visit(child, *range);
+}
+
+// The last range a frame was given in this thread: the frames of a page,
+// made one after another, mostly share their style too. Held weakly, so it
+// keeps no range alive.
+thread_local std::weak_ptr<TextUnit> lastRange;
+
+} // namespace
+
 std::shared_ptr<TextDiv> TextDiv::Create() {
     VYT_TRY {
         return std::make_shared<TextDiv>();
@@ -69,6 +87,16 @@ void TextDiv::copyContentFrom(const BaseObject* source, bool share) {
 
 void TextDiv::AddChild(const std::shared_ptr<TextParagraph>& paragraph) {
     VYT_TRY {
+        // Ranges in one style share one record: a frame's runs mostly differ
+        // in their text alone. Each range is compared with the one before it.
+        std::shared_ptr<TextUnit> previous = lastRange.lock();
+        if (paragraph)
+            forEachRange(*paragraph, [&](const std::shared_ptr<TextUnit>& child, TextRange& range) {
+                if (auto* before = static_cast<TextRange*>(previous.get()))
+                    range.ShareIdenticalStyle(*before);
+                previous = child;
+            });
+        lastRange = previous;
         m_children.push_back(paragraph);
     }
     VYT_CATCH

@@ -82,11 +82,32 @@ void TextRange::copyContentFrom(const BaseObject* source, bool share) {
         if (!other)
             return;
         m_text = other->m_text;
-        m_params = other->m_params;
+        copyParamsFrom(*other);
         m_metrics = other->m_metrics;
         m_literal = other->m_literal;
     }
     VYT_CATCH
+}
+
+void TextRange::copyParamsFrom(const TextRange& other) {
+    if (&other == this)
+        return;
+    // A family hint stays with its record and is never copied; a shared
+    // record never holds one, so that copying it before a change loses none.
+    if (other.params().familyHint.empty() && params().familyHint.empty())
+        m_params = other.m_params;
+    else
+        changeParams() = other.params();
+}
+
+bool TextRange::ShareIdenticalStyle(const TextRange& other) {
+    if (m_params.SharesWith(other.m_params))
+        return true;
+    if (&other == this || other.m_params.IsEmpty() || !params().familyHint.empty() ||
+        !params().Identical(other.params()))
+        return false;
+    m_params = other.m_params;
+    return true;
 }
 
 const UChar* TextRange::GetText() {
@@ -134,38 +155,38 @@ bool TextRange::HasSpace() const {
 
 FontMeasureCache& TextRange::prepareFont(bool forFill) {
     VYT_TRY {
-        if (!m_params.font) {
+        if (!params().font) {
             if (forFill)
                 LOG_ERROR("Null Font in fill range");
             else
                 LOG_ERROR("Null Font in range [%s]", CommonUtils::String::UTF16ToUTF8(m_text).c_str());
             VYT_THROW("Null font");
         }
-        float size = m_params.fontSize;
+        float size = params().fontSize;
         if (!(size > 0) || !std::isfinite(size))
             VYT_THROW("Invalid font size %f", static_cast<double>(size));
-        m_params.font->SetSize(size);
-        return FontMeasureCache::For(m_params.font, size);
+        params().font->SetSize(size);
+        return FontMeasureCache::For(params().font, size);
     }
     VYT_CATCH
 }
 
 void TextRange::measureLineSpace() {
     VYT_TRY {
-        Font& font = *m_params.font;
+        Font& font = *params().font;
         float lineHeight = font.GetLineHeight();
-        m_height = lineHeight * m_params.verticalScale;
-        if (m_params.lineSpace == 0)
-            m_params.lineSpace = (lineHeight - font.GetLineGap()) * m_params.verticalScale;
+        m_height = lineHeight * params().verticalScale;
+        if (params().lineSpace == 0)
+            changeParams().lineSpace = (lineHeight - font.GetLineGap()) * params().verticalScale;
         else
-            m_height = m_params.lineSpace * m_params.verticalScale;
+            m_height = params().lineSpace * params().verticalScale;
     }
     VYT_CATCH
 }
 
 void TextRange::CalcSize() {
     VYT_TRY {
-        if (m_params.smallCaps && !m_text.isEmpty())
+        if (params().smallCaps && !m_text.isEmpty())
             measureSmallCapitals();
         else
             CalcNonSmallCapitalsSize();
@@ -182,11 +203,11 @@ void TextRange::CalcNonSmallCapitalsSize() {
         m_width = 0;
         if (length == 0)
             return;
-        const float size = m_params.fontSize;
-        const float scale = m_params.horizontalScale;
-        const float letterGap = m_params.letterSpacing * size;
-        const float wordGap = m_params.wordSpacing * size * scale;
-        const bool upper = m_params.allCaps;
+        const float size = params().fontSize;
+        const float scale = params().horizontalScale;
+        const float letterGap = params().letterSpacing * size;
+        const float wordGap = params().wordSpacing * size * scale;
+        const bool upper = params().allCaps;
         const char16_t* units = reinterpret_cast<const char16_t*>(m_text.getBuffer());
         char16_t previous = 0;
         float width = 0;
@@ -206,7 +227,7 @@ void TextRange::CalcNonSmallCapitalsSize() {
             for (int32_t k = 1; k < form.length; ++k)
                 advance += cache.GetPairKerning(form.units[k - 1], form.units[k]) + cache.GetCharWidth(form.units[k]);
             advance *= scale;
-            if (metrics.ch == u' ' && m_params.wordSpacing != 0)
+            if (metrics.ch == u' ' && params().wordSpacing != 0)
                 advance += wordGap;
             metrics.advance = advance;
             width += metrics.spaceBefore + advance;
@@ -243,7 +264,7 @@ void TextRange::measureSmallCapitals() {
             // The pair kerning at a join is the part's kerning; the range's
             // own kerning before its first unit is its line's business.
             if (!first && start < m_metrics.size())
-                m_metrics[start].spaceBefore += kernOf(part.m_params);
+                m_metrics[start].spaceBefore += kernOf(part.params());
             first = false;
         }
         for (const CharMetrics& metrics : m_metrics)
@@ -254,7 +275,7 @@ void TextRange::measureSmallCapitals() {
 
 void TextRange::SplitSmallCapitals(TextLine& line) {
     VYT_TRY {
-        if (!m_params.smallCaps)
+        if (!params().smallCaps)
             return;
         FontMeasureCache& cache = prepareFont(false);
         const int32_t length = m_text.length();
@@ -268,15 +289,16 @@ void TextRange::SplitSmallCapitals(TextLine& line) {
                 if (current)
                     line.AddChild(current);
                 current = Create();
-                current->m_params = m_params;
-                current->m_params.allCaps = true;
-                current->m_params.smallCaps = false;
+                current->copyParamsFrom(*this);
+                TextStyleParameters& part = current->changeParams();
+                part.allCaps = true;
+                part.smallCaps = false;
                 if (!upper)
-                    current->m_params.fontSize = m_params.smallCapsFactor * m_params.fontSize;
+                    part.fontSize = params().smallCapsFactor * params().fontSize;
                 if (previous != 0) {
                     float kerning = cache.GetPairKerning(previous, unit);
-                    if (kerning != 0 && current->m_params.fontSize > 0)
-                        current->m_params.kerning = kerning / current->m_params.fontSize;
+                    if (kerning != 0 && part.fontSize > 0)
+                        part.kerning = kerning / part.fontSize;
                 }
                 currentUpper = upper;
             }
@@ -309,7 +331,7 @@ std::shared_ptr<TextRange> TextRange::Slice(int from, int to) const {
         to = std::min(std::max(to, from), length);
         std::shared_ptr<TextRange> slice = Create();
         slice->TextUnit::copyContentFrom(this, false);
-        slice->m_params = m_params;
+        slice->copyParamsFrom(*this);
         slice->m_literal = m_literal;
         slice->m_text.setTo(m_text, from, to - from);
         // The metrics may be stale, and so shorter than the text.
@@ -340,8 +362,8 @@ bool TextRange::FillWith(char16_t ch, float width) {
     VYT_TRY {
         FontMeasureCache& cache = prepareFont(true);
         measureLineSpace();
-        const float scale = m_params.horizontalScale;
-        const float gap = m_params.letterSpacing * m_params.fontSize * scale;
+        const float scale = params().horizontalScale;
+        const float gap = params().letterSpacing * params().fontSize * scale;
         const float advance = cache.GetCharWidth(ch) * scale;
         const float step = advance + gap;
         const float count = step > 0 ? std::trunc((gap + width) / step) : 0;
@@ -366,34 +388,34 @@ bool TextRange::FillWith(char16_t ch, float width) {
 
 float TextRange::GetTextLineSpace(bool recompute) {
     VYT_TRY {
-        if (!recompute && m_params.lineSpace != 0)
-            return m_params.lineSpace;
-        if (!m_params.font) {
+        if (!recompute && params().lineSpace != 0)
+            return params().lineSpace;
+        if (!params().font) {
             LOG_TRACE("Null range font");
             return 0;
         }
         prepareFont(false);
-        return m_params.font->GetLineHeight() * m_params.verticalScale;
+        return params().font->GetLineHeight() * params().verticalScale;
     }
     VYT_CATCH
 }
 
 float TextRange::GetAscent() {
     VYT_TRY {
-        if (!m_params.font)
+        if (!params().font)
             return 0;
         prepareFont(false);
-        return m_params.font->GetAscent() * m_params.verticalScale;
+        return params().font->GetAscent() * params().verticalScale;
     }
     VYT_CATCH
 }
 
 float TextRange::GetDescent() {
     VYT_TRY {
-        if (!m_params.font)
+        if (!params().font)
             return 0;
         prepareFont(false);
-        return m_params.font->GetDescent() * m_params.verticalScale;
+        return params().font->GetDescent() * params().verticalScale;
     }
     VYT_CATCH
 }
@@ -402,7 +424,7 @@ void TextRange::GetAscentDescent(float& ascent, float& descent) {
     VYT_TRY {
         ascent = 0;
         descent = 0;
-        if (!m_params.font || m_text.isEmpty())
+        if (!params().font || m_text.isEmpty())
             return;
         FontMeasureCache& cache = prepareFont(false);
         float top = 0, depth = 0;
@@ -415,7 +437,7 @@ void TextRange::GetAscentDescent(float& ascent, float& descent) {
         const int32_t length = m_text.length();
         for (int32_t i = 0; i < length; ++i) {
             char16_t unit = m_text.charAt(i);
-            if (!m_params.allCaps) {
+            if (!params().allCaps) {
                 measure(unit);
                 continue;
             }
@@ -423,32 +445,32 @@ void TextRange::GetAscentDescent(float& ascent, float& descent) {
             for (int32_t k = 0; k < form.length; ++k)
                 measure(form.units[k]);
         }
-        ascent = top * m_params.verticalScale;
-        descent = -depth * m_params.verticalScale;
+        ascent = top * params().verticalScale;
+        descent = -depth * params().verticalScale;
     }
     VYT_CATCH
 }
 
 float TextRange::GetUnderlinePosition() {
     VYT_TRY {
-        if (m_params.hasUnderlinePosition)
-            return -m_params.underlinePosition;
-        if (!m_params.font)
+        if (params().hasUnderlinePosition)
+            return -params().underlinePosition;
+        if (!params().font)
             return 0;
         prepareFont(false);
-        return m_params.font->GetUnderlinePosition() * m_params.verticalScale;
+        return params().font->GetUnderlinePosition() * params().verticalScale;
     }
     VYT_CATCH
 }
 
 float TextRange::GetUnderlineThickness() {
     VYT_TRY {
-        if (m_params.hasUnderlineThickness)
-            return m_params.underlineThickness;
-        if (!m_params.font)
+        if (params().hasUnderlineThickness)
+            return params().underlineThickness;
+        if (!params().font)
             return 0;
         prepareFont(false);
-        return m_params.font->GetUnderlineThickness() * m_params.verticalScale;
+        return params().font->GetUnderlineThickness() * params().verticalScale;
     }
     VYT_CATCH
 }
@@ -457,7 +479,7 @@ void TextRange::ScaleHorizontally(float factor) {
     VYT_TRY {
         if (!std::isfinite(factor))
             return;
-        m_params.horizontalScale *= factor;
+        changeParams().horizontalScale *= factor;
         m_width *= factor;
         for (CharMetrics& metrics : m_metrics) {
             metrics.spaceBefore *= factor;
@@ -475,9 +497,9 @@ void TextRange::DistributeToSpaces(float extra) {
             std::count_if(m_metrics.begin(), m_metrics.end(), [](const CharMetrics& m) { return m.ch == u' '; }));
         if (spaces == 0)
             return;
-        float perEm = m_params.horizontalScale * m_params.fontSize * static_cast<float>(spaces);
+        float perEm = params().horizontalScale * params().fontSize * static_cast<float>(spaces);
         if (perEm != 0 && std::isfinite(extra / perEm))
-            m_params.wordSpacing = extra / perEm;
+            changeParams().wordSpacing = extra / perEm;
         m_width += extra;
     }
     VYT_CATCH
@@ -489,9 +511,9 @@ void TextRange::DistributeToLetters(float extra) {
             return;
         int32_t length = m_text.length();
         if (length > 1) {
-            float perEm = static_cast<float>(length - 1) * m_params.horizontalScale * m_params.fontSize;
+            float perEm = static_cast<float>(length - 1) * params().horizontalScale * params().fontSize;
             if (perEm != 0 && std::isfinite(extra / perEm))
-                m_params.letterSpacing += extra / perEm;
+                changeParams().letterSpacing += extra / perEm;
         }
         m_width += extra;
     }
@@ -501,12 +523,12 @@ void TextRange::DistributeToLetters(float extra) {
 TextStyle& TextRange::FillTextStyle(TextStyle& out, bool flipY) const {
     VYT_TRY {
         out = TextStyle();
-        out.font = m_params.font;
-        out.fontSize = m_params.fontSize;
+        out.font = params().font;
+        out.fontSize = params().fontSize;
 
         float sy = flipY ? -1.0f : 1.0f;
-        float hScale = m_params.horizontalScale;
-        float vScale = m_params.verticalScale;
+        float hScale = params().horizontalScale;
+        float vScale = params().verticalScale;
         // Without a vertical scale, Tz carries the horizontal one; with one,
         // both go into the matrix.
         if (vScale == 1.0f) {
@@ -518,10 +540,10 @@ TextStyle& TextRange::FillTextStyle(TextStyle& out, bool flipY) const {
         }
         out.continuesPrevious = false;
 
-        const PathStyle& paint = m_params.pathStyle;
+        const PathStyle& paint = params().pathStyle;
         bool fill = !paint.fillColor.IsEmpty();
         bool stroke = !paint.strokeColor.IsEmpty();
-        if (m_params.hidden)
+        if (params().hidden)
             out.renderMode = 3;
         else if (paint.clip)
             out.renderMode = 7;
@@ -534,10 +556,10 @@ TextStyle& TextRange::FillTextStyle(TextStyle& out, bool flipY) const {
         else
             out.renderMode = 3;
 
-        if (m_params.letterSpacing != 0)
-            out.charSpacing = m_params.letterSpacing * m_params.fontSize;
-        if (m_params.wordSpacing != 0)
-            out.wordSpacing = m_params.wordSpacing * m_params.fontSize;
+        if (params().letterSpacing != 0)
+            out.charSpacing = params().letterSpacing * params().fontSize;
+        if (params().wordSpacing != 0)
+            out.wordSpacing = params().wordSpacing * params().fontSize;
         return out;
     }
     VYT_CATCH

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/TextStyle.h"
 #include "imaging/Objects/Text/TextStyleParameters.h"
@@ -39,9 +40,16 @@ public:
     // Size, position, text, style and metrics.
     void copyContentFrom(const BaseObject* source, bool share) override;
 
-    TextStyleParameters& GetStyleParameters() { return m_params; }
-    const TextStyleParameters& GetStyleParameters() const { return m_params; }
-    PathStyle GetPathStyle() const { return m_params.pathStyle; }
+    // Copies of a range, and neighbouring ranges in the same style, share one
+    // record: the non-const form copies a shared one first, so a range only
+    // read must be read through a const reference.
+    TextStyleParameters& GetStyleParameters() { return m_params.Change(); }
+    const TextStyleParameters& GetStyleParameters() const { return m_params.Get(); }
+    PathStyle GetPathStyle() const { return m_params.Get().pathStyle; }
+    // Takes the other range's record when it is identical to this range's
+    // own (and holds no family hint, which copies never take); true when the
+    // two share one now.
+    bool ShareIdenticalStyle(const TextRange& other);
     // NUL-terminated.
     const UChar* GetText();
     const icu::UnicodeString& GetUnicodeText() const { return m_text; }
@@ -124,8 +132,13 @@ protected:
     // Height and line space from the font at the size already set.
     void measureLineSpace();
 
+    const TextStyleParameters& params() const { return m_params.Get(); }
+    TextStyleParameters& changeParams() { return m_params.Change(); }
+    // The other range's style, as a copy of the record would take it.
+    void copyParamsFrom(const TextRange& other);
+
     icu::UnicodeString m_text;
-    TextStyleParameters m_params;
+    CopyOnChange<TextStyleParameters> m_params;
     std::vector<CharMetrics> m_metrics;
     bool m_literal = false;
 

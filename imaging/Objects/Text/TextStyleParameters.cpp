@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "imaging/FontManagement/Font.h"
+#include "imaging/Objects/SameBits.h"
 #include "imaging/Objects/TextStyle.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ TextStyleParameters& TextStyleParameters::operator=(const TextStyleParameters& o
         return *this;
     std::string ownHint = std::move(familyHint);
     pathStyle = other.pathStyle;
-    savedPathStyle = other.savedPathStyle;
+    savedColors = other.savedColors;
     initialFamily = other.initialFamily;
     initialBold = other.initialBold;
     initialItalic = other.initialItalic;
@@ -117,14 +118,15 @@ void TextStyleParameters::ApplyMasked(const TextStyleParameters& source, const T
             alignRightToMark = source.alignRightToMark;
 
         if (hidden) {
-            savedPathStyle = pathStyle;
+            savedColors = std::make_shared<const SavedColors>(SavedColors{pathStyle.fillColor, pathStyle.strokeColor});
             colorsSaved = true;
             pathStyle.fillColor = ColorInstance();
             pathStyle.strokeColor = ColorInstance();
         } else if (wasHidden && colorsSaved) {
             colorsSaved = false;
-            pathStyle.fillColor = savedPathStyle.fillColor;
-            pathStyle.strokeColor = savedPathStyle.strokeColor;
+            // Nothing saved reads as the empty colours.
+            pathStyle.fillColor = savedColors ? savedColors->fill : ColorInstance();
+            pathStyle.strokeColor = savedColors ? savedColors->stroke : ColorInstance();
         }
     }
     VYT_CATCH
@@ -154,6 +156,25 @@ bool TextStyleParameters::HasSameAppearance(const TextStyleParameters& other) co
                verticalScale == other.verticalScale && pathStyle.fillColor == other.pathStyle.fillColor;
     }
     VYT_CATCH
+}
+
+bool TextStyleParameters::Identical(const TextStyleParameters& other) const {
+    return font == other.font && sourceFont == other.sourceFont && pathStyle.Identical(other.pathStyle) &&
+           savedColors == other.savedColors && colorsSaved == other.colorsSaved && initialFamily == other.initialFamily &&
+           initialBold == other.initialBold && initialItalic == other.initialItalic && family == other.family &&
+           familyHint == other.familyHint && pendingText == other.pendingText &&
+           SameBits(fontSize, other.fontSize) && SameBits(lineSpace, other.lineSpace) &&
+           SameBits(letterSpacing, other.letterSpacing) && SameBits(kerning, other.kerning) &&
+           SameBits(ascentShift, other.ascentShift) && SameBits(reservedShift, other.reservedShift) &&
+           SameBits(horizontalScale, other.horizontalScale) && SameBits(verticalScale, other.verticalScale) &&
+           SameBits(smallCapsFactor, other.smallCapsFactor) && SameBits(wordSpacing, other.wordSpacing) &&
+           hidden == other.hidden && bold == other.bold && italic == other.italic && underline == other.underline &&
+           hasUnderlinePosition == other.hasUnderlinePosition &&
+           hasUnderlineThickness == other.hasUnderlineThickness && allCaps == other.allCaps &&
+           smallCaps == other.smallCaps && yDown == other.yDown &&
+           SameBits(underlinePosition, other.underlinePosition) && SameBits(underlineThickness, other.underlineThickness) &&
+           hasTab == other.hasTab && SameBits(tabPosition, other.tabPosition) && markId == other.markId &&
+           alignLeftToMark == other.alignLeftToMark && alignRightToMark == other.alignRightToMark;
 }
 
 float TextStyleParameters::GetSpaceWidth() const {

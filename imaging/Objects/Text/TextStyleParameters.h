@@ -34,6 +34,11 @@ public:
     // Whether neighbouring runs in these two styles may share one range: the
     // same font object, size and scales, and equal fill colours.
     bool HasSameAppearance(const TextStyleParameters& other) const;
+    // Every field the same, familyHint included: the same font objects,
+    // paintings and saved colours that PathStyle::Identical and the very same
+    // object allow to share, numbers down to their bits. Ranges in such
+    // styles may share one record.
+    bool Identical(const TextStyleParameters& other) const;
     // The width of U+0020 at fontSize; 0 without a font or a size.
     float GetSpaceWidth() const;
     // The font, size and painting of a flat-text run; the render mode decides
@@ -41,8 +46,13 @@ public:
     void SetFromTextStyle(const TextStyle& style, const PathStyle& paint);
 
     PathStyle pathStyle;
-    // The painting taken when the range became hidden.
-    PathStyle savedPathStyle;
+    // The fill and stroke taken when the range became hidden: held apart and
+    // shared by copies, since few ranges ever hide.
+    struct SavedColors {
+        ColorInstance fill;
+        ColorInstance stroke;
+    };
+    std::shared_ptr<const SavedColors> savedColors;
     // The family (or template font name) the font was first resolved from:
     // the fallback of font resolution.
     std::string initialFamily;

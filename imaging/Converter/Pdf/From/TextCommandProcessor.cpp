@@ -224,18 +224,41 @@ void TextCommandProcessor::showArray(const std::shared_ptr<PDF::Object>& operand
     auto array = PDF::ObjectCast<PDF::Array>(operand);
     if (!array)
         VYT_THROW("TJ parameter not an array");
-    if (std::shared_ptr<Text> text = m_context->GetCurrentText())
+    std::shared_ptr<Text> text = m_context->GetCurrentText();
+    if (text)
         text->SetPathStyle(m_context->GetSharedStyles().Share(m_context->GetGraphicsState().GetPathStyle()));
-    const int size = array->GetSize();
-    for (int i = 0; i < size; ++i) {
-        std::shared_ptr<PDF::Object> element = array->Get(i, true);
-        // A later number replaces a pending one rather than adding to it; a
-        // number at the end waits for the next shown string.
-        if (isNumber(element))
-            m_pendingAdjustment = Utils::ConvertToFloat(element) / 1000;
-        else
-            appendString(element);
+    // The strings are gathered and appended at once, as appending each in
+    // turn would leave the span; what came before a failing string is kept.
+    m_arrayText.remove();
+    m_arrayCodes.clear();
+    m_arrayPieces.clear();
+    try {
+        const int size = array->GetSize();
+        for (int i = 0; i < size; ++i) {
+            std::shared_ptr<PDF::Object> element = array->Get(i, true);
+            // A later number replaces a pending one rather than adding to it;
+            // a number at the end waits for the next shown string.
+            if (isNumber(element)) {
+                m_pendingAdjustment = Utils::ConvertToFloat(element) / 1000;
+                continue;
+            }
+            const icu::UnicodeString& shown = getString(element, m_codes);
+            if (text) {
+                m_arrayPieces.push_back(TextPiece{m_arrayText.length(), shown.length(),
+                                                  static_cast<uint32_t>(m_arrayCodes.size()),
+                                                  static_cast<uint32_t>(m_codes.size()), m_pendingAdjustment});
+                m_arrayText.append(shown);
+                m_arrayCodes.insert(m_arrayCodes.end(), m_codes.begin(), m_codes.end());
+            }
+            m_pendingAdjustment = 0;
+        }
+    } catch (...) {
+        if (text)
+            text->AppendPieces(m_arrayText, m_arrayCodes, m_arrayPieces);
+        throw;
     }
+    if (text)
+        text->AppendPieces(m_arrayText, m_arrayCodes, m_arrayPieces);
 }
 
 } // namespace ConverterFromPDF

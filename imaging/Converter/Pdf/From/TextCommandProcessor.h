@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Converter/Pdf/From/CommandProcessor.h"
+#include "imaging/Objects/TextSpan.h"
 
 #include <unicode/unistr.h>
 
@@ -64,6 +65,11 @@ private:
     float m_pendingAdjustment = 0;
     icu::UnicodeString m_result;
     std::vector<uint8_t> m_codes;
+    // A shown array gathered before it goes to the span at once; kept for
+    // their room.
+    icu::UnicodeString m_arrayText;
+    std::vector<uint8_t> m_arrayCodes;
+    std::vector<TextPiece> m_arrayPieces;
 };
 
 } // namespace ConverterFromPDF

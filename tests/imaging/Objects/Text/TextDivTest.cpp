@@ -2,6 +2,8 @@
 
 #include "imaging/Objects/Text/TextOnPathIterator.h"
 
+#include <utility>
+
 using namespace ZRN;
 
 namespace {
@@ -138,4 +140,42 @@ TEST_F(TextDivFixture, WrapMakesEveryParagraphAtLeastTheWidth) {
         EXPECT_FLOAT_EQ(p->GetWidth(), 60);
     EXPECT_FLOAT_EQ(f->GetWidth(), 60);
     EXPECT_FLOAT_EQ(f->GetHeight(), 36);
+}
+
+TEST_F(TextDivFixture, RangesInOneStyleShareOneRecordUntilOneChanges) {
+    auto a = range(u"first");
+    auto b = range(u"second");
+    auto other = range(u"larger", 12);
+    auto c = range(u"third");
+    auto d = range(u"hinted");
+    d->GetStyleParameters().familyHint = "Hint";
+    auto f = frame({paragraph({line({a, b, other})}), paragraph({line({c, d})})});
+    const auto record = [](const std::shared_ptr<TextRange>& r) { return &std::as_const(*r).GetStyleParameters(); };
+    EXPECT_EQ(record(a), record(b));
+    EXPECT_NE(record(b), record(other));
+    // Only the range just before is compared.
+    EXPECT_NE(record(c), record(a));
+    // A record with a family hint stays with its range: copies never take one.
+    EXPECT_NE(record(d), record(c));
+
+    // A frame given later shares with the last range before it.
+    auto e = range(u"fourth", 12);
+    auto g = frame({paragraph({line({e})})});
+    auto h = range(u"fifth", 12);
+    auto i = frame({paragraph({line({h})})});
+    EXPECT_EQ(record(e), record(h));
+
+    // Changing one range leaves the other as it was.
+    b->GetStyleParameters().fontSize = 20;
+    EXPECT_NE(record(a), record(b));
+    EXPECT_FLOAT_EQ(a->GetStyleParameters().fontSize, 10);
+    EXPECT_FLOAT_EQ(b->GetStyleParameters().fontSize, 20);
+    // A clone shares until it changes.
+    auto copy = BaseObject::CloneAs<TextRange>(*a, false);
+    EXPECT_EQ(record(copy), record(a));
+    copy->GetStyleParameters().letterSpacing = 0.5f;
+    EXPECT_FLOAT_EQ(std::as_const(*a).GetStyleParameters().letterSpacing, 0);
+    EXPECT_EQ(f->GetChildren().size(), 2u);
+    EXPECT_EQ(g->GetChildren().size(), 1u);
+    EXPECT_EQ(i->GetChildren().size(), 1u);
 }
