@@ -192,7 +192,10 @@ bool FontManager::hasSameIdentifier(const std::shared_ptr<Font>& font) {
             return GetFontByID(font->GetGlobalResourceID()) != nullptr;
         // The digest of a font's files is read only when a font of the same
         // length, or one known by a digest already, might share it: a folder
-        // walk reads no file for that.
+        // walk reads no file for that. A font with a file missing has its
+        // digest read now, which logs the file as the walk always did.
+        if (system->HasMissingFile())
+            system->GetGlobalResourceID();
         loadListedFonts();
         for (const std::shared_ptr<Font>& other : m_fonts) {
             SystemFont* otherSystem = dynamic_cast<SystemFont*>(other.get());
@@ -279,13 +282,15 @@ void FontManager::loadListedFonts() {
         // Taken out first: adding a font looks at the fonts again.
         std::vector<std::vector<std::string>> listed;
         listed.swap(m_listedFonts);
+        // A font that fails is logged as the folder walk logged it.
+        const char* const walk = "ZRN::FontManager::LoadFontDirectory";
         for (const std::vector<std::string>& files : listed) {
             try {
                 addFontFromFiles(files, std::string(), true);
             } catch (const std::exception& e) {
-                LOG_ERROR("Exception: %s", e.what());
+                CommonUtils::Log::Error(__FILE__, __LINE__, walk, "Exception: %s", e.what());
             } catch (...) {
-                LOG_ERROR("Unknown exception");
+                CommonUtils::Log::Error(__FILE__, __LINE__, walk, "Unknown exception");
             }
         }
     }

@@ -472,11 +472,23 @@ int64_t SystemFont::GetFilesLength() {
     VYT_TRY {
         if (m_filesLength < 0) {
             int64_t length = 0;
-            for (const std::string& file : m_fontFiles)
-                length += std::max<long>(fileSize(file), 0);
+            for (const std::string& file : m_fontFiles) {
+                const long size = fileSize(file);
+                if (size < 0)
+                    m_missingFile = true;
+                length += std::max<long>(size, 0);
+            }
             m_filesLength = length;
         }
         return m_filesLength;
+    }
+    VYT_CATCH
+}
+
+bool SystemFont::HasMissingFile() {
+    VYT_TRY {
+        GetFilesLength();
+        return m_missingFile;
     }
     VYT_CATCH
 }

@@ -62,6 +62,9 @@ public:
     // The byte length of all the files together (a file that cannot be
     // looked at counts 0): fonts of other lengths have other digests.
     int64_t GetFilesLength();
+    // Whether a file of the font is not there (a Type 1 program without
+    // metrics): reading the digest logs it.
+    bool HasMissingFile();
 
 protected:
     // Reads the font's facts from the first file and closes the face again.
@@ -85,6 +88,7 @@ private:
 
     std::vector<std::string> m_fontFiles;
     int64_t m_filesLength = -1;
+    bool m_missingFile = false;
     std::map<uint32_t, std::vector<uint8_t>> m_fontTables;
     bool m_hasAdobeCustomCharmap = false;
     bool m_hasAdobeStandardCharmap = false;
