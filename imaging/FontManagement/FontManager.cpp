@@ -63,6 +63,24 @@ std::string metricsFileOf(const std::string& directory, const std::string& baseN
     return std::string();
 }
 
+// A font read from files is known by "_" and the 32-digit digest of their
+// bytes. An identifier of another shape is none of theirs: looking for it
+// needs neither their files read nor a walked folder's fonts opened.
+bool mayBeFileDigest(const std::string& identifier) {
+    return identifier.size() == 33 && identifier[0] == '_';
+}
+
+// Whether the font has the identifier, reading no font file for an
+// identifier that cannot be a file digest.
+bool identifiedBy(Font& font, const std::string& identifier) {
+    if (!mayBeFileDigest(identifier)) {
+        const SystemFont* system = dynamic_cast<const SystemFont*>(&font);
+        if (system && !system->HasGlobalResourceID())
+            return false;
+    }
+    return font.GetGlobalResourceID() == identifier;
+}
+
 } // namespace
 
 FontManager::~FontManager() {
@@ -100,6 +118,7 @@ void FontManager::addChild(const std::shared_ptr<FontManager>& child) {
 
 void FontManager::Apply(BaseObjectsProcessor& processor) {
     VYT_TRY {
+        loadListedFonts();
         processor.Process(*this);
         if (!processor.Enter(*this))
             return;
@@ -129,6 +148,8 @@ void FontManager::copyContentFrom(const BaseObject* source, bool share) {
         const FontManager* other = dynamic_cast<const FontManager*>(source);
         if (!other || other == this)
             return;
+        // The fonts are shared, so the source opens its listed ones first.
+        const_cast<FontManager*>(other)->loadListedFonts();
         m_defaultFontName = other->m_defaultFontName;
         m_fonts = other->m_fonts;
         m_aliases = other->m_aliases;
@@ -140,7 +161,8 @@ bool FontManager::AddFont(const std::shared_ptr<Font>& font) {
     VYT_TRY {
         if (!font)
             VYT_THROW("FontManager: Can't add null font");
-        if (GetFontByID(font->GetGlobalResourceID()))
+        loadListedFonts();
+        if (hasSameIdentifier(font))
             return false;
         LOG_TRACE("Add Font [%s] [%s] type %i can be embedded %i", font->GetName().c_str(),
                   font->GetFamilyName().c_str(), font->GetType(), font->CanBeEmbedded() ? 1 : 0);
@@ -159,6 +181,33 @@ std::shared_ptr<Font> FontManager::LoadFont(const std::vector<std::string>& file
         if (!identifier.empty() || !computeIdentifier)
             font->SetGlobalResourceID(identifier);
         return font;
+    }
+    VYT_CATCH
+}
+
+bool FontManager::hasSameIdentifier(const std::shared_ptr<Font>& font) {
+    VYT_TRY {
+        SystemFont* system = dynamic_cast<SystemFont*>(font.get());
+        if (!system || system->HasGlobalResourceID())
+            return GetFontByID(font->GetGlobalResourceID()) != nullptr;
+        // The digest of a font's files is read only when a font of the same
+        // length, or one known by a digest already, might share it: a folder
+        // walk reads no file for that. A font with a file missing has its
+        // digest read now, which logs the file as the walk always did.
+        if (system->HasMissingFile())
+            system->GetGlobalResourceID();
+        loadListedFonts();
+        for (const std::shared_ptr<Font>& other : m_fonts) {
+            SystemFont* otherSystem = dynamic_cast<SystemFont*>(other.get());
+            const bool mayShare = otherSystem && !otherSystem->HasGlobalResourceID()
+                                      ? otherSystem->GetFilesLength() == system->GetFilesLength()
+                                      : mayBeFileDigest(other->GetGlobalResourceID());
+            if (mayShare && other->GetGlobalResourceID() == font->GetGlobalResourceID())
+                return true;
+        }
+        if (std::shared_ptr<FontManager> parent = m_parent.lock())
+            return parent->hasSameIdentifier(font);
+        return false;
     }
     VYT_CATCH
 }
@@ -213,15 +262,45 @@ void FontManager::LoadFontDirectory(const std::string& directory) {
                 boost::system::error_code error;
                 if (boost::filesystem::is_directory(entry.path(), error))
                     continue;
-                const std::vector<std::string> files = FontFilesOf(entry.path().string());
+                std::vector<std::string> files = FontFilesOf(entry.path().string());
                 if (!files.empty())
-                    addFontFromFiles(files, std::string(), true);
+                    m_listedFonts.push_back(std::move(files));
             } catch (const std::exception& e) {
                 LOG_ERROR("Exception: %s", e.what());
             } catch (...) {
                 LOG_ERROR("Unknown exception");
             }
         }
+    }
+    VYT_CATCH
+}
+
+void FontManager::loadListedFonts() {
+    VYT_TRY {
+        if (m_listedFonts.empty())
+            return;
+        // Taken out first: adding a font looks at the fonts again.
+        std::vector<std::vector<std::string>> listed;
+        listed.swap(m_listedFonts);
+        // A font that fails is logged as the folder walk logged it.
+        const char* const walk = "ZRN::FontManager::LoadFontDirectory";
+        for (const std::vector<std::string>& files : listed) {
+            try {
+                addFontFromFiles(files, std::string(), true);
+            } catch (const std::exception& e) {
+                CommonUtils::Log::Error(__FILE__, __LINE__, walk, "Exception: %s", e.what());
+            } catch (...) {
+                CommonUtils::Log::Error(__FILE__, __LINE__, walk, "Unknown exception");
+            }
+        }
+    }
+    VYT_CATCH
+}
+
+const std::vector<std::shared_ptr<Font>>& FontManager::GetFonts() {
+    VYT_TRY {
+        loadListedFonts();
+        return m_fonts;
     }
     VYT_CATCH
 }
@@ -265,6 +344,7 @@ void FontManager::InitTables(const std::string& directory) {
 
 std::shared_ptr<Font> FontManager::GetDefaultFont() {
     VYT_TRY {
+        loadListedFonts();
         if (!m_defaultFontName.empty())
             return GetFontByName(m_defaultFontName, false);
         if (std::shared_ptr<FontManager> parent = m_parent.lock())
@@ -278,6 +358,7 @@ std::shared_ptr<Font> FontManager::GetFontByName(const std::string& name, bool a
     VYT_TRY {
         if (name.empty())
             return nullptr;
+        loadListedFonts();
         std::shared_ptr<FontManager> parent = m_parent.lock();
         if (askParentFirst && parent) {
             if (std::shared_ptr<Font> found = parent->GetFontByName(name, false))
@@ -305,8 +386,10 @@ std::shared_ptr<Font> FontManager::GetFontByID(const std::string& identifier) {
     VYT_TRY {
         if (identifier.empty())
             return nullptr;
+        if (mayBeFileDigest(identifier))
+            loadListedFonts();
         for (const std::shared_ptr<Font>& font : m_fonts) {
-            if (font->GetGlobalResourceID() == identifier)
+            if (identifiedBy(*font, identifier))
                 return font;
         }
         if (std::shared_ptr<FontManager> parent = m_parent.lock())
@@ -345,6 +428,7 @@ std::shared_ptr<Font> FontManager::GetFontByStyles(const std::string& family, bo
     VYT_TRY {
         if (family.empty())
             return nullptr;
+        loadListedFonts();
         std::shared_ptr<FontManager> parent = m_parent.lock();
         auto sameFamily = [&](Font& font) { return sameIgnoringCase(font.GetFamilyName(), family); };
         std::shared_ptr<Font> found;

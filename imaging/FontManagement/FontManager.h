@@ -49,7 +49,9 @@ public:
     // Every font file of the folder, not of its sub-folders: TTF, OTF, TTC,
     // and PFB with its metrics (base name + ".PFM", ".pfm", ".AFM", ".afm",
     // else in a "PFM" or "pfm" sub-folder; else none). A file that fails is
-    // logged and passed over.
+    // logged and passed over. The folder is listed now; its fonts are opened
+    // when the manager's fonts are first looked at (most jobs never need
+    // them), in the folder's order and before any font added later.
     void LoadFontDirectory(const std::string& directory);
     // The files the folder walk loads as one font for this file: the file,
     // for a PFB its metrics too; empty for any other kind of file.
@@ -69,13 +71,17 @@ public:
     std::shared_ptr<Font> GetFontByStyles(const std::string& family, bool bold, bool italic, bool mayIgnoreBold,
                                           bool mayIgnoreItalic, bool parentFirst);
 
-    const std::vector<std::shared_ptr<Font>>& GetFonts() const { return m_fonts; }
+    const std::vector<std::shared_ptr<Font>>& GetFonts();
     const std::vector<FontAlias>& GetAliases() const { return m_aliases; }
 
 private:
     void addChild(const std::shared_ptr<FontManager>& child);
     bool addFontFromFiles(const std::vector<std::string>& files, const std::string& identifier,
                           bool computeIdentifier);
+    // Opens the fonts the folder walks listed and adds them.
+    void loadListedFonts();
+    // Whether a font here or in an ancestor has the font's identifier.
+    bool hasSameIdentifier(const std::shared_ptr<Font>& font);
     template <class Matches>
     std::shared_ptr<Font> byAliases(Matches matches, const std::string& family, bool logMissing, bool bold,
                                     bool italic);
@@ -85,6 +91,8 @@ private:
     std::weak_ptr<FontManager> m_parent;
     std::vector<std::weak_ptr<FontManager>> m_children;
     std::vector<std::shared_ptr<Font>> m_fonts;
+    // The font files of walked folders not opened yet, in folder order.
+    std::vector<std::vector<std::string>> m_listedFonts;
     std::vector<FontAlias> m_aliases;
     std::string m_defaultFontName;
 };

@@ -12,9 +12,20 @@ namespace ZRN {
 
 SystemCompositeFont::SystemCompositeFont(const std::vector<std::string>& files) : SystemFont(files) {}
 
+SystemCompositeFont::SystemCompositeFont(const std::vector<std::string>& files, FT_Face face)
+    : SystemFont(files, face) {}
+
 std::shared_ptr<SystemCompositeFont> SystemCompositeFont::Create(const std::vector<std::string>& files) {
     VYT_TRY {
         return std::shared_ptr<SystemCompositeFont>(new SystemCompositeFont(files));
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<SystemCompositeFont> SystemCompositeFont::Create(const std::vector<std::string>& files,
+                                                                 FT_Face face) {
+    VYT_TRY {
+        return std::shared_ptr<SystemCompositeFont>(new SystemCompositeFont(files, face));
     }
     VYT_CATCH
 }

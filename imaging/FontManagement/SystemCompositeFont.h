@@ -14,6 +14,9 @@ namespace ZRN {
 class SystemCompositeFont : public SystemFont {
 public:
     static std::shared_ptr<SystemCompositeFont> Create(const std::vector<std::string>& files);
+    // The same, its facts read from the face already open on the first file
+    // (the caller closes it).
+    static std::shared_ptr<SystemCompositeFont> Create(const std::vector<std::string>& files, FT_Face face);
 
     void Apply(BaseObjectsProcessor& processor) override;
     // A new font read afresh from the same files.
@@ -36,6 +39,7 @@ public:
 
 protected:
     explicit SystemCompositeFont(const std::vector<std::string>& files);
+    SystemCompositeFont(const std::vector<std::string>& files, FT_Face face);
 
 private:
     uint32_t glyphOfCodePoint(UChar32 codePoint);

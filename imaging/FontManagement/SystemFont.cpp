@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace ZRN {
@@ -62,51 +63,68 @@ SystemFont::SystemFont(const std::vector<std::string>& files) : m_fontFiles(file
             VYT_THROW("Can't create TF_Face");
         }
         FaceHolder face(opened, FT_Done_Face);
-
-        const char* postScriptName = FT_Get_Postscript_Name(face.get());
-        if (!postScriptName)
+        if (!readFacts(face.get()))
             VYT_THROW("Can't get PostScript name");
-        m_name = postScriptName;
-        if (face->family_name)
-            m_familyName = face->family_name;
-
-        m_cidKeyed = (face->face_flags & FT_FACE_FLAG_CID_KEYED) != 0;
-        m_hasGlyphNames = (face->face_flags & FT_FACE_FLAG_GLYPH_NAMES) != 0;
-
-        const char* format = FT_Get_Font_Format(face.get());
-        std::string formatName = format ? format : "";
-        bool named = m_hasGlyphNames && !m_cidKeyed;
-        if (formatName == "TrueType") {
-            m_type = named ? FontTypeTrueType : FontTypeCIDTrueType;
-            m_subtype = named ? FontSubtypeTrueType : FontSubtypeCIDTrueType;
-        } else if (formatName == "Type 1") {
-            m_type = FontTypeType1;
-            m_subtype = FontSubtypeType1;
-        } else if (formatName == "CFF") {
-            m_type = named ? FontTypeCFF : FontTypeCIDCFF;
-            m_subtype = named ? FontSubtypeType1 : FontSubtypeCIDType1;
-        } else {
-            m_type = FontTypeUndetermined;
-            m_subtype = 0;
-        }
-
-        bool boldFlag = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-        bool italicFlag = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-        LOG_TRACE("bold=%i italic=%i style='%s'", boldFlag ? 1 : 0, italicFlag ? 1 : 0,
-                  face->style_name ? face->style_name : "");
-        std::string style = lowered(face->style_name);
-        if (style.find("bold") != std::string::npos)
-            m_bold = true;
-        else if (style.find("regular") != std::string::npos)
-            m_bold = false;
-        else
-            m_bold = boldFlag;
-        if (style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos)
-            m_italic = true;
-        else
-            m_italic = italicFlag;
+        LOG_TRACE("bold=%i italic=%i style='%s'", (face->style_flags & FT_STYLE_FLAG_BOLD) ? 1 : 0,
+                  (face->style_flags & FT_STYLE_FLAG_ITALIC) ? 1 : 0, face->style_name ? face->style_name : "");
     }
     VYT_CATCH
+}
+
+SystemFont::SystemFont(const std::vector<std::string>& files, FT_Face face) : m_fontFiles(files) {
+    VYT_TRY {
+        if (m_fontFiles.empty())
+            VYT_THROW("Empty font files list");
+        if (!readFacts(face))
+            VYT_THROW("Can't get PostScript name");
+        LOG_TRACE("bold=%i italic=%i style='%s'", (face->style_flags & FT_STYLE_FLAG_BOLD) ? 1 : 0,
+                  (face->style_flags & FT_STYLE_FLAG_ITALIC) ? 1 : 0, face->style_name ? face->style_name : "");
+    }
+    VYT_CATCH
+}
+
+bool SystemFont::readFacts(FT_Face face) {
+    const char* postScriptName = FT_Get_Postscript_Name(face);
+    if (!postScriptName)
+        return false;
+    m_name = postScriptName;
+    if (face->family_name)
+        m_familyName = face->family_name;
+
+    m_cidKeyed = (face->face_flags & FT_FACE_FLAG_CID_KEYED) != 0;
+    m_hasGlyphNames = (face->face_flags & FT_FACE_FLAG_GLYPH_NAMES) != 0;
+
+    const char* format = FT_Get_Font_Format(face);
+    std::string formatName = format ? format : "";
+    bool named = m_hasGlyphNames && !m_cidKeyed;
+    if (formatName == "TrueType") {
+        m_type = named ? FontTypeTrueType : FontTypeCIDTrueType;
+        m_subtype = named ? FontSubtypeTrueType : FontSubtypeCIDTrueType;
+    } else if (formatName == "Type 1") {
+        m_type = FontTypeType1;
+        m_subtype = FontSubtypeType1;
+    } else if (formatName == "CFF") {
+        m_type = named ? FontTypeCFF : FontTypeCIDCFF;
+        m_subtype = named ? FontSubtypeType1 : FontSubtypeCIDType1;
+    } else {
+        m_type = FontTypeUndetermined;
+        m_subtype = 0;
+    }
+
+    bool boldFlag = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    bool italicFlag = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    std::string style = lowered(face->style_name);
+    if (style.find("bold") != std::string::npos)
+        m_bold = true;
+    else if (style.find("regular") != std::string::npos)
+        m_bold = false;
+    else
+        m_bold = boldFlag;
+    if (style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos)
+        m_italic = true;
+    else
+        m_italic = italicFlag;
+    return true;
 }
 
 std::shared_ptr<SystemFont> SystemFont::Create(const std::vector<std::string>& files) {
@@ -124,12 +142,13 @@ std::shared_ptr<SystemFont> SystemFont::Create(const std::vector<std::string>& f
         std::string formatName = format ? format : "";
         bool cidKeyed = (face->face_flags & FT_FACE_FLAG_CID_KEYED) != 0;
         bool hasGlyphNames = (face->face_flags & FT_FACE_FLAG_GLYPH_NAMES) != 0;
-        face.reset();
         LOG_TRACE("fontType='%s' isCIDKeyed=%i hasGlyphNames=%i", formatName.c_str(), cidKeyed ? 1 : 0,
                   hasGlyphNames ? 1 : 0);
+        // The font reads its facts from this face: opening a Type 1 program
+        // decrypts all of it, so it is opened once.
         if (cidKeyed || ((formatName == "TrueType" || formatName == "CFF") && !hasGlyphNames))
-            return SystemCompositeFont::Create(files);
-        return SystemSimpleFont::Create(files);
+            return SystemCompositeFont::Create(files, face.get());
+        return SystemSimpleFont::Create(files, face.get());
     }
     VYT_CATCH
 }
@@ -445,6 +464,31 @@ const std::vector<uint8_t>* SystemFont::GetFontTable(uint32_t tag) {
         if (FT_Load_Sfnt_Table(m_face, tag, 0, bytes.data(), &length) != 0)
             return nullptr;
         return &m_fontTables.emplace(tag, std::move(bytes)).first->second;
+    }
+    VYT_CATCH
+}
+
+int64_t SystemFont::GetFilesLength() {
+    VYT_TRY {
+        if (m_filesLength < 0) {
+            int64_t length = 0;
+            for (const std::string& file : m_fontFiles) {
+                const long size = fileSize(file);
+                if (size < 0)
+                    m_missingFile = true;
+                length += std::max<long>(size, 0);
+            }
+            m_filesLength = length;
+        }
+        return m_filesLength;
+    }
+    VYT_CATCH
+}
+
+bool SystemFont::HasMissingFile() {
+    VYT_TRY {
+        GetFilesLength();
+        return m_missingFile;
     }
     VYT_CATCH
 }

@@ -56,10 +56,21 @@ public:
     // Keeps this identifier exactly (no "_" in front, no digest): the font
     // manager loads fonts under identifiers their callers give.
     void SetGlobalResourceID(const std::string& identifier) { m_globalResourceID = identifier; }
+    // Whether the identifier is already known (given, or its digest read):
+    // asking for it then reads no file.
+    bool HasGlobalResourceID() const { return !m_globalResourceID.empty(); }
+    // The byte length of all the files together (a file that cannot be
+    // looked at counts 0): fonts of other lengths have other digests.
+    int64_t GetFilesLength();
+    // Whether a file of the font is not there (a Type 1 program without
+    // metrics): reading the digest logs it.
+    bool HasMissingFile();
 
 protected:
     // Reads the font's facts from the first file and closes the face again.
     explicit SystemFont(const std::vector<std::string>& files);
+    // Reads them from the face already open on the first file, left open.
+    SystemFont(const std::vector<std::string>& files, FT_Face face);
 
     // MD5 over the bytes of every file, so equal files share an identifier.
     void CalcGlobalResourceID() override;
@@ -67,12 +78,17 @@ protected:
 
 private:
     enum class MetricRule { FixedLineSpacing, Type1, BoundingBox, Height };
+    // Name, family, kind and style from the face; false when the face has
+    // no PostScript name.
+    bool readFacts(FT_Face face);
     MetricRule metricRule();
     float scaleFromUnits(float units);
     float scaledByFace(long value);
     bool loadGlyph(char16_t ch, int32_t loadFlags);
 
     std::vector<std::string> m_fontFiles;
+    int64_t m_filesLength = -1;
+    bool m_missingFile = false;
     std::map<uint32_t, std::vector<uint8_t>> m_fontTables;
     bool m_hasAdobeCustomCharmap = false;
     bool m_hasAdobeStandardCharmap = false;

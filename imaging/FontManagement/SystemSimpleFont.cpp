@@ -23,9 +23,18 @@ const char* const kBuiltInEncodings[] = {"StandardEncoding", "MacRomanEncoding",
 
 SystemSimpleFont::SystemSimpleFont(const std::vector<std::string>& files) : SystemFont(files) {}
 
+SystemSimpleFont::SystemSimpleFont(const std::vector<std::string>& files, FT_Face face) : SystemFont(files, face) {}
+
 std::shared_ptr<SystemSimpleFont> SystemSimpleFont::Create(const std::vector<std::string>& files) {
     VYT_TRY {
         return std::shared_ptr<SystemSimpleFont>(new SystemSimpleFont(files));
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<SystemSimpleFont> SystemSimpleFont::Create(const std::vector<std::string>& files, FT_Face face) {
+    VYT_TRY {
+        return std::shared_ptr<SystemSimpleFont>(new SystemSimpleFont(files, face));
     }
     VYT_CATCH
 }

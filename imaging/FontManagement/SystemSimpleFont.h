@@ -19,6 +19,9 @@ class FontEncodingInstance;
 class SystemSimpleFont : public SystemFont {
 public:
     static std::shared_ptr<SystemSimpleFont> Create(const std::vector<std::string>& files);
+    // The same, its facts read from the face already open on the first file
+    // (the caller closes it).
+    static std::shared_ptr<SystemSimpleFont> Create(const std::vector<std::string>& files, FT_Face face);
 
     void Apply(BaseObjectsProcessor& processor) override;
     // A new font read afresh from the same files.
@@ -43,6 +46,7 @@ public:
 
 protected:
     explicit SystemSimpleFont(const std::vector<std::string>& files);
+    SystemSimpleFont(const std::vector<std::string>& files, FT_Face face);
 
 private:
     void resetEncodings();

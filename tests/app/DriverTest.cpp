@@ -276,8 +276,17 @@ TEST_F(DriverTest, TheFontManagerLoadsTheFontFolderAndTheTables) {
     for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
         fs::create_symlink(dejavu + name, path("fonts") + "/" + name);
     writeFile(path("config.lua"), "config = { fonts = { fontsDir = 'fonts', cmapDir = 'tables' } }");
+    // The folder's fonts are opened when the job first looks a font up: it
+    // loads a template whose text asks for DejaVuSans-Bold by name.
+    writeFile(path("text.tsvg"),
+              "<?xml version=\"1.0\"?><svg xmlns:tsvg=\"t\" width=\"200\" height=\"100\">"
+              "<g tsvg:page=\"1\" width=\"200\" height=\"100\"><div x=\"10\" y=\"10\"><p>"
+              "<span tsvg:font-family=\"DejaVuSans-Bold\" font-size=\"10\">Text<tsvg:fill_color tsvg:col_kind=\"1\" "
+              "tsvg:col_k=\"1\"/></span></p></div></g></svg>");
+    writeFile(path("job.lua"), "local d = zrn.Document() d:load('text.tsvg') print('pages', d:getPagesCount())");
     RunResult result = runJob();
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "pages\t1\n") << result.err;
     std::string log = readFile(path("VytUtils.log"));
     EXPECT_TRUE(contains(log, "Add Font [DejaVuSans] [DejaVu Sans] type 2 can be embedded 1")) << log;
     EXPECT_TRUE(contains(log, "Add Font [DejaVuSans-Bold] [DejaVu Sans] type 2 can be embedded 1")) << log;

@@ -28,7 +28,7 @@ std::string PostScriptName(const std::string& file) {
     return VytTest::CommandOutput("fc-query -f '%{postscriptname}' '" + file + "' 2>/dev/null");
 }
 
-std::set<std::string> Names(const FontManager& manager) {
+std::set<std::string> Names(FontManager& manager) {
     std::set<std::string> names;
     for (const std::shared_ptr<Font>& font : manager.GetFonts())
         names.insert(font->GetName());
@@ -159,6 +159,43 @@ TEST(FontManagerDirectory, LoadsTheTopLevelFontFilesOfAFolder) {
     EXPECT_THROW(manager->LoadFontDirectory(""), std::exception);
     EXPECT_THROW(manager->LoadFontDirectory(folder + "/missing"), std::exception);
     EXPECT_THROW(manager->LoadFontDirectory(folder + "/notes.txt"), std::exception);
+}
+
+// A walked folder's fonts come before fonts added after the walk, reach a
+// child's lookups and refuse a font of the same files or identifier, whatever
+// was looked at first.
+TEST(FontManagerDirectory, WalkedFontsKeepTheirPlaceAndIdentity) {
+    Prepare();
+    VYT_FONT_OR_SKIP(ttf, "truetype/dejavu/DejaVuSans.ttf");
+    VYT_FONT_OR_SKIP(bold, "truetype/dejavu/DejaVuSans-Bold.ttf");
+    VYT_FONT_OR_SKIP(other, "truetype/liberation2/LiberationSans-Regular.ttf");
+    std::string folder = VytTest::TempDir();
+    fs::create_symlink(ttf, folder + "/DejaVuSans.ttf");
+    std::string copy = VytTest::TempDir() + "/copy.ttf";
+    fs::copy_file(ttf, copy);
+
+    std::shared_ptr<FontManager> manager = FontManager::Create();
+    manager->LoadFontDirectory(folder);
+    std::shared_ptr<Font> added = manager->LoadFont({other}, "", true);
+    EXPECT_TRUE(manager->AddFont(added));
+    ASSERT_EQ(manager->GetFonts().size(), 2u);
+    EXPECT_EQ(manager->GetFonts().back(), added);
+    EXPECT_EQ(manager->GetDefaultFont()->GetName(), PostScriptName(ttf));
+
+    manager = FontManager::Create();
+    manager->LoadFontDirectory(folder);
+    std::shared_ptr<FontManager> child = FontManager::Create(manager);
+    EXPECT_FALSE(child->AddFont(child->LoadFont({copy}, "", true)));
+    // An identifier given that is the digest of a walked font's file.
+    std::shared_ptr<Font> sameFile = FontManager::Create()->LoadFont({copy}, "", true);
+    EXPECT_FALSE(child->AddFont(child->LoadFont({bold}, sameFile->GetGlobalResourceID(), false)));
+    EXPECT_TRUE(child->AddFont(child->LoadFont({bold}, "", true)));
+    std::shared_ptr<Font> walked = child->GetFontByName(PostScriptName(ttf), false);
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(walked, manager->GetFonts().front());
+    EXPECT_EQ(child->GetFontByID(sameFile->GetGlobalResourceID()), walked);
+    EXPECT_EQ(manager->GetFonts().size(), 1u);
+    EXPECT_EQ(child->GetFonts().size(), 1u);
 }
 
 TEST(FontManagerDirectory, MetricsOfAPfbAreLookedForInTheUsualSpellings) {
