@@ -60,18 +60,24 @@ DocumentPtr ownDocument(DOMDocument* document) {
 
 // Attribute values convert like a lexical cast: the whole text must be the
 // number, with an optional sign and no blanks. The process locale never
-// takes part.
+// takes part. The text is read where it is; numbers are short, so their
+// ASCII copy stands on the stack.
 template <class T>
-bool parseNumber(const std::u16string& text, T& value) {
-    std::string ascii;
-    ascii.reserve(text.size());
-    for (char16_t unit : text) {
-        if (unit > 0x7F)
-            return false;
-        ascii += static_cast<char>(unit);
+bool parseNumber(const char16_t* text, size_t length, T& value) {
+    char small[64];
+    std::string large;
+    char* ascii = small;
+    if (length > sizeof(small)) {
+        large.resize(length);
+        ascii = &large[0];
     }
-    const char* begin = ascii.data();
-    const char* end = begin + ascii.size();
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] > 0x7F)
+            return false;
+        ascii[i] = static_cast<char>(text[i]);
+    }
+    const char* begin = ascii;
+    const char* end = begin + length;
     if (begin != end && *begin == '+') {
         ++begin;
         if (begin != end && (*begin == '+' || *begin == '-'))
@@ -84,6 +90,11 @@ bool parseNumber(const std::u16string& text, T& value) {
 }
 
 template <class T>
+bool parseNumber(const std::u16string& text, T& value) {
+    return parseNumber(text.data(), text.size(), value);
+}
+
+template <class T>
 T convert(const std::u16string& text) {
     T value{};
     if (!parseNumber(text, value))
@@ -92,13 +103,27 @@ T convert(const std::u16string& text) {
 }
 
 template <class T>
-T convertLogged(const std::u16string& text) {
+T convertLogged(const char16_t* text, size_t length) {
     T value{};
-    if (!parseNumber(text, value)) {
-        LOG_ERROR("Invalid attribute [%s]", String::UTF16ToUTF8(text).c_str());
+    if (!parseNumber(text, length, value)) {
+        LOG_ERROR("Invalid attribute [%s]", String::UTF16ToUTF8(text, static_cast<long>(length)).c_str());
         throw boost::bad_lexical_cast(typeid(std::u16string), typeid(T));
     }
     return value;
+}
+
+template <class T>
+T convertLogged(const std::u16string& text) {
+    return convertLogged<T>(text.data(), text.size());
+}
+
+// The attribute's value where the tree holds it; null when the element has
+// no such attribute.
+const XMLCh* presentValue(const DOMElement* element, const XMLCh* name) {
+    if (!element || !name)
+        return nullptr;
+    const DOMAttr* attribute = element->getAttributeNode(name);
+    return attribute ? attribute->getValue() : nullptr;
 }
 
 double unitFactor(const std::u16string& unit) {
@@ -458,7 +483,8 @@ std::string GetAttribute(const DOMElement* element, const char* name) {
 
 std::string GetAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        return String::UTF16ToUTF8(GetWideAttribute(element, name));
+        const XMLCh* value = element && name ? element->getAttribute(name) : nullptr;
+        return value && *value ? String::UTF16ToUTF8(value) : std::string();
     }
     VYT_CATCH
 }
@@ -505,16 +531,18 @@ bool GetBoolAttribute(const DOMElement* element, const char* name) {
 
 bool GetBoolAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        return GetWideAttribute(element, name) == u"true";
+        const XMLCh* value = element && name ? element->getAttribute(name) : nullptr;
+        return value && XMLString::equals(value, u"true");
     }
     VYT_CATCH
 }
 
 int GetIntAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        if (!HasAttribute(element, name))
+        const XMLCh* value = presentValue(element, name);
+        if (!value)
             return 0;
-        return convertLogged<int>(GetWideAttribute(element, name));
+        return convertLogged<int>(value, XMLString::stringLen(value));
     }
     VYT_CATCH
 }
@@ -533,9 +561,10 @@ int GetIntAttribute(const DOMElement* element, const char* name) {
 
 float GetFloatAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        if (!HasAttribute(element, name))
+        const XMLCh* value = presentValue(element, name);
+        if (!value)
             return 0;
-        return convertLogged<float>(GetWideAttribute(element, name));
+        return convertLogged<float>(value, XMLString::stringLen(value));
     }
     VYT_CATCH
 }
