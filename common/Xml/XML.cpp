@@ -22,6 +22,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -158,28 +159,44 @@ void appendLowBytes(const XMLCh* text, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(*text & 0xFF));
 }
 
-// A file of known size is read at once into a buffer of that size: no
-// growth, no second copy of a large document.
-bool readFile(const std::string& path, std::vector<char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size <= 0) {
-        // Not seekable (a pipe) or empty: read what comes.
-        in.clear();
+// A file's bytes, read at once into a buffer of the file's size: no growth,
+// no second copy of a large document, and no clearing of memory the read
+// fills anyway.
+class FileBytes {
+public:
+    const char* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+
+    bool read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size <= 0) {
+            // Not seekable (a pipe) or empty: read what comes.
+            in.clear();
+            in.seekg(0);
+            in.clear();
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (in.bad())
+                return false;
+            m_data.reset(new char[bytes.size() + 1]);
+            std::copy(bytes.begin(), bytes.end(), m_data.get());
+            m_size = bytes.size();
+            return true;
+        }
         in.seekg(0);
-        in.clear();
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        m_data.reset(new char[static_cast<size_t>(size)]);
+        in.read(m_data.get(), size);
+        m_size = static_cast<size_t>(in.gcount());
         return !in.bad();
     }
-    in.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    in.read(bytes.data(), size);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return !in.bad();
-}
+
+private:
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+};
 
 } // namespace
 
@@ -252,17 +269,17 @@ std::u16string LegalText(const std::string& utf8) {
 namespace {
 
 // The file's bytes, or false with the reason logged.
-bool readChecked(const std::string& path, std::vector<char>& bytes, std::u16string& systemId) {
+bool readChecked(const std::string& path, FileBytes& bytes, std::u16string& systemId) {
     // The bytes are read here so that the UTF-8 path reaches the file
     // system untouched.
-    if (!readFile(path, bytes)) {
+    if (!bytes.read(path)) {
         LOG_ERROR("Can't read XML file [%s]", path.c_str());
         return false;
     }
     // Entities must not expand past their limit while the tree is built: a
     // read that builds nothing finds out first.
     systemId = String::UTF8ToUTF16(path);
-    if (!EntityExpansionGuard::Check(bytes, systemId)) {
+    if (!EntityExpansionGuard::Check(bytes.data(), bytes.size(), systemId)) {
         LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), EntityExpansionGuard::Failure);
         return false;
     }
@@ -270,7 +287,7 @@ bool readChecked(const std::string& path, std::vector<char>& bytes, std::u16stri
 }
 
 // The tree the parser builds from the bytes, or null with the reason logged.
-DocumentPtr parseBytes(DOMLSParser& parser, const std::vector<char>& bytes, const std::u16string& systemId,
+DocumentPtr parseBytes(DOMLSParser& parser, const FileBytes& bytes, const std::u16string& systemId,
                        const std::string& path) {
     RefusingResourceResolver resolver;
     ParseErrorRecorder errors;
@@ -316,7 +333,7 @@ DocumentPtr parseBytes(DOMLSParser& parser, const std::vector<char>& bytes, cons
 
 DocumentPtr ParseFile(const std::string& path) {
     VYT_TRY {
-        std::vector<char> bytes;
+        FileBytes bytes;
         std::u16string systemId;
         if (!readChecked(path, bytes, systemId))
             return nullptr;
@@ -330,7 +347,7 @@ bool ParseFileByParts(const std::string& path, const DocumentParts& parts,
                       const std::function<void(const DOMElement* root)>& withRest,
                       const std::function<void(const DOMElement* part)>& withPart) {
     VYT_TRY {
-        std::vector<char> bytes;
+        FileBytes bytes;
         std::u16string systemId;
         if (!readChecked(path, bytes, systemId))
             return false;
