@@ -4,7 +4,10 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMEntityReference.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/dom/impl/DOMDocumentTypeImpl.hpp>
+#include <xercesc/dom/impl/DOMEntityImpl.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -23,6 +26,8 @@ PartParser::~PartParser() {
     // A parse that stopped inside a part leaves the part's document current.
     if (m_mainDocument) {
         DOMDocumentImpl* partDocument = fDocument;
+        if (m_partHasEntityReferences)
+            forgetReferencesIn(partDocument);
         fDocument = m_mainDocument;
         partDocument->release();
     }
@@ -118,8 +123,12 @@ void PartParser::handOver() {
         }
     }
     // The part's document goes whole: its memory is freed in blocks, not
-    // node by node.
+    // node by node. The document's entities must not keep pointing at
+    // references made in it.
     DOMDocumentImpl* partDocument = fDocument;
+    if (m_partHasEntityReferences)
+        forgetReferencesIn(partDocument);
+    m_partHasEntityReferences = false;
     fDocument = m_mainDocument;
     fCurrentParent = m_mainParent;
     fCurrentNode = m_mainParent;
@@ -144,8 +153,21 @@ void PartParser::docPI(const XMLCh* target, const XMLCh* data) {
 }
 
 void PartParser::startEntityReference(const XMLEntityDecl& entity) {
-    if (m_skipDepth == 0)
+    if (m_skipDepth == 0) {
+        if (m_mainDocument)
+            m_partHasEntityReferences = true;
         TextGatheringParser::startEntityReference(entity);
+    }
+}
+
+void PartParser::forgetReferencesIn(const DOMDocument* partDocument) {
+    DOMNamedNodeMap* entities = fDocumentType ? fDocumentType->getEntities() : nullptr;
+    for (XMLSize_t i = 0; entities && i < entities->getLength(); ++i) {
+        auto* entity = static_cast<DOMEntityImpl*>(entities->item(i));
+        const DOMEntityReference* reference = entity->getEntityRef();
+        if (reference && reference->getOwnerDocument() == partDocument)
+            entity->setEntityRef(nullptr);
+    }
 }
 
 void PartParser::endEntityReference(const XMLEntityDecl& entity) {

@@ -50,6 +50,9 @@ private:
     void beginPartDocument();
     // Hands the part that just ended over, then drops its document.
     void handOver();
+    // The document's entities point at their last reference: none may be
+    // left pointing into a part's document once it is dropped.
+    void forgetReferencesIn(const XERCES_CPP_NAMESPACE::DOMDocument* partDocument);
 
     Pass m_pass;
     std::u16string m_element;
@@ -67,6 +70,7 @@ private:
     // Where the parser builds again once the part is handed over.
     XERCES_CPP_NAMESPACE::DOMDocumentImpl* m_mainDocument = nullptr;
     XERCES_CPP_NAMESPACE::DOMNode* m_mainParent = nullptr;
+    bool m_partHasEntityReferences = false;
 };
 
 } // namespace XML
