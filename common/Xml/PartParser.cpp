@@ -113,14 +113,24 @@ void PartParser::beginPartDocument() {
 
 void PartParser::handOver() {
     DOMNode* part = getCurrentNode();
-    if (!part || part->getNodeType() != DOMNode::ELEMENT_NODE || !m_mainDocument)
-        return;
-    if (!m_failure && m_handler) {
+    if (part && part->getNodeType() == DOMNode::ELEMENT_NODE && !m_failure && m_handler) {
         try {
             m_handler(static_cast<const DOMElement*>(part));
         } catch (...) {
             m_failure = std::current_exception();
         }
+    }
+    if (!m_mainDocument) {
+        // Built in the document itself (no root to copy): dropped node by
+        // node.
+        if (part && part->getNodeType() == DOMNode::ELEMENT_NODE) {
+            DOMNode* parent = part->getParentNode();
+            if (parent)
+                parent->removeChild(part);
+            setCurrentNode(parent);
+            part->release();
+        }
+        return;
     }
     // The part's document goes whole: its memory is freed in blocks, not
     // node by node. The document's entities must not keep pointing at
