@@ -255,12 +255,12 @@ private:
 
 } // namespace
 
-bool EntityExpansionGuard::Check(const std::vector<char>& bytes, const std::u16string& systemId) {
+bool EntityExpansionGuard::Check(const char* bytes, size_t size, const std::u16string& systemId) {
     VYT_TRY {
-        BudgetMemoryManager memory(memoryBudget(bytes.size()));
+        BudgetMemoryManager memory(memoryBudget(size));
         bool passed = true;
         try {
-            ExpansionCounter counter(bytes.size());
+            ExpansionCounter counter(size);
             CountingReader reader(&memory, counter);
             SecurityManager security;
             security.setEntityExpansionLimit(ReferencesLimit);
@@ -278,7 +278,7 @@ bool EntityExpansionGuard::Check(const std::vector<char>& bytes, const std::u16s
             reader.setEntityResolver(&counter);
             reader.setErrorHandler(&counter);
 
-            MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(),
+            MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes), size,
                                      systemId.c_str(), false, &memory);
             // Read where they are: no copy of the file.
             source.setCopyBufToStream(false);

@@ -35,7 +35,7 @@ public:
     // False when the document's entities expand past the limits; the reason
     // is then "Entity expansion exceeds limit". Documents that do not parse
     // pass: the real parse reports their errors.
-    static bool Check(const std::vector<char>& bytes, const std::u16string& systemId);
+    static bool Check(const char* bytes, size_t size, const std::u16string& systemId);
 };
 
 } // namespace XML

@@ -12,8 +12,9 @@ namespace XML {
 // The parser of a document read in two passes so that its large parts (the
 // root's children of one name that carry one attribute: pages) never stand
 // in one tree together. The first pass builds everything but the parts; the
-// second builds the root and one part at a time, hands each part over when
-// it ends and drops it before the next is built. Skipped elements are
+// second builds the root and one part at a time, each in a document of its
+// own under a copy of the root, hands each part over when it ends and drops
+// its document before the next is built. Skipped elements are
 // scanned (the document is checked whole) but build nothing. An element an
 // entity reference brings in among the root's children counts as a child of
 // the root, as the tree's element walk sees it.
@@ -24,6 +25,7 @@ public:
 
     PartParser(XERCES_CPP_NAMESPACE::MemoryManager* manager, Pass pass, const std::u16string& element,
                const std::u16string& attribute, PartHandler handler = PartHandler());
+    ~PartParser() override;
 
     // What the handler threw; the parts after it were not built.
     std::exception_ptr failure() const { return m_failure; }
@@ -44,8 +46,13 @@ private:
     bool isPart(const XERCES_CPP_NAMESPACE::XMLElementDecl& element,
                 const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes,
                 XMLSize_t attributeCount) const;
-    // Hands the part that just ended over, then drops it from the tree.
+    // A part is built in a document of its own, under a copy of the root.
+    void beginPartDocument();
+    // Hands the part that just ended over, then drops its document.
     void handOver();
+    // The document's entities point at their last reference: none may be
+    // left pointing into a part's document once it is dropped.
+    void forgetReferencesIn(const XERCES_CPP_NAMESPACE::DOMDocument* partDocument);
 
     Pass m_pass;
     std::u16string m_element;
@@ -60,6 +67,10 @@ private:
     // start is through.
     bool m_inStart = false;
     bool m_partEnded = false;
+    // Where the parser builds again once the part is handed over.
+    XERCES_CPP_NAMESPACE::DOMDocumentImpl* m_mainDocument = nullptr;
+    XERCES_CPP_NAMESPACE::DOMNode* m_mainParent = nullptr;
+    bool m_partHasEntityReferences = false;
 };
 
 } // namespace XML

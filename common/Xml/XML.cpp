@@ -22,6 +22,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -60,18 +61,24 @@ DocumentPtr ownDocument(DOMDocument* document) {
 
 // Attribute values convert like a lexical cast: the whole text must be the
 // number, with an optional sign and no blanks. The process locale never
-// takes part.
+// takes part. The text is read where it is; numbers are short, so their
+// ASCII copy stands on the stack.
 template <class T>
-bool parseNumber(const std::u16string& text, T& value) {
-    std::string ascii;
-    ascii.reserve(text.size());
-    for (char16_t unit : text) {
-        if (unit > 0x7F)
-            return false;
-        ascii += static_cast<char>(unit);
+bool parseNumber(const char16_t* text, size_t length, T& value) {
+    char small[64];
+    std::string large;
+    char* ascii = small;
+    if (length > sizeof(small)) {
+        large.resize(length);
+        ascii = &large[0];
     }
-    const char* begin = ascii.data();
-    const char* end = begin + ascii.size();
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] > 0x7F)
+            return false;
+        ascii[i] = static_cast<char>(text[i]);
+    }
+    const char* begin = ascii;
+    const char* end = begin + length;
     if (begin != end && *begin == '+') {
         ++begin;
         if (begin != end && (*begin == '+' || *begin == '-'))
@@ -84,6 +91,11 @@ bool parseNumber(const std::u16string& text, T& value) {
 }
 
 template <class T>
+bool parseNumber(const std::u16string& text, T& value) {
+    return parseNumber(text.data(), text.size(), value);
+}
+
+template <class T>
 T convert(const std::u16string& text) {
     T value{};
     if (!parseNumber(text, value))
@@ -92,13 +104,27 @@ T convert(const std::u16string& text) {
 }
 
 template <class T>
-T convertLogged(const std::u16string& text) {
+T convertLogged(const char16_t* text, size_t length) {
     T value{};
-    if (!parseNumber(text, value)) {
-        LOG_ERROR("Invalid attribute [%s]", String::UTF16ToUTF8(text).c_str());
+    if (!parseNumber(text, length, value)) {
+        LOG_ERROR("Invalid attribute [%s]", String::UTF16ToUTF8(text, static_cast<long>(length)).c_str());
         throw boost::bad_lexical_cast(typeid(std::u16string), typeid(T));
     }
     return value;
+}
+
+template <class T>
+T convertLogged(const std::u16string& text) {
+    return convertLogged<T>(text.data(), text.size());
+}
+
+// The attribute's value where the tree holds it; null when the element has
+// no such attribute.
+const XMLCh* presentValue(const DOMElement* element, const XMLCh* name) {
+    if (!element || !name)
+        return nullptr;
+    const DOMAttr* attribute = element->getAttributeNode(name);
+    return attribute ? attribute->getValue() : nullptr;
 }
 
 double unitFactor(const std::u16string& unit) {
@@ -133,28 +159,44 @@ void appendLowBytes(const XMLCh* text, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(*text & 0xFF));
 }
 
-// A file of known size is read at once into a buffer of that size: no
-// growth, no second copy of a large document.
-bool readFile(const std::string& path, std::vector<char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size <= 0) {
-        // Not seekable (a pipe) or empty: read what comes.
-        in.clear();
+// A file's bytes, read at once into a buffer of the file's size: no growth,
+// no second copy of a large document, and no clearing of memory the read
+// fills anyway.
+class FileBytes {
+public:
+    const char* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+
+    bool read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size <= 0) {
+            // Not seekable (a pipe) or empty: read what comes.
+            in.clear();
+            in.seekg(0);
+            in.clear();
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (in.bad())
+                return false;
+            m_data.reset(new char[bytes.size() + 1]);
+            std::copy(bytes.begin(), bytes.end(), m_data.get());
+            m_size = bytes.size();
+            return true;
+        }
         in.seekg(0);
-        in.clear();
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        m_data.reset(new char[static_cast<size_t>(size)]);
+        in.read(m_data.get(), size);
+        m_size = static_cast<size_t>(in.gcount());
         return !in.bad();
     }
-    in.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    in.read(bytes.data(), size);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return !in.bad();
-}
+
+private:
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+};
 
 } // namespace
 
@@ -227,17 +269,17 @@ std::u16string LegalText(const std::string& utf8) {
 namespace {
 
 // The file's bytes, or false with the reason logged.
-bool readChecked(const std::string& path, std::vector<char>& bytes, std::u16string& systemId) {
+bool readChecked(const std::string& path, FileBytes& bytes, std::u16string& systemId) {
     // The bytes are read here so that the UTF-8 path reaches the file
     // system untouched.
-    if (!readFile(path, bytes)) {
+    if (!bytes.read(path)) {
         LOG_ERROR("Can't read XML file [%s]", path.c_str());
         return false;
     }
     // Entities must not expand past their limit while the tree is built: a
     // read that builds nothing finds out first.
     systemId = String::UTF8ToUTF16(path);
-    if (!EntityExpansionGuard::Check(bytes, systemId)) {
+    if (!EntityExpansionGuard::Check(bytes.data(), bytes.size(), systemId)) {
         LOG_ERROR("Can't parse XML file [%s]: %s", path.c_str(), EntityExpansionGuard::Failure);
         return false;
     }
@@ -245,7 +287,7 @@ bool readChecked(const std::string& path, std::vector<char>& bytes, std::u16stri
 }
 
 // The tree the parser builds from the bytes, or null with the reason logged.
-DocumentPtr parseBytes(DOMLSParser& parser, const std::vector<char>& bytes, const std::u16string& systemId,
+DocumentPtr parseBytes(DOMLSParser& parser, const FileBytes& bytes, const std::u16string& systemId,
                        const std::string& path) {
     RefusingResourceResolver resolver;
     ParseErrorRecorder errors;
@@ -291,7 +333,7 @@ DocumentPtr parseBytes(DOMLSParser& parser, const std::vector<char>& bytes, cons
 
 DocumentPtr ParseFile(const std::string& path) {
     VYT_TRY {
-        std::vector<char> bytes;
+        FileBytes bytes;
         std::u16string systemId;
         if (!readChecked(path, bytes, systemId))
             return nullptr;
@@ -305,7 +347,7 @@ bool ParseFileByParts(const std::string& path, const DocumentParts& parts,
                       const std::function<void(const DOMElement* root)>& withRest,
                       const std::function<void(const DOMElement* part)>& withPart) {
     VYT_TRY {
-        std::vector<char> bytes;
+        FileBytes bytes;
         std::u16string systemId;
         if (!readChecked(path, bytes, systemId))
             return false;
@@ -458,7 +500,8 @@ std::string GetAttribute(const DOMElement* element, const char* name) {
 
 std::string GetAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        return String::UTF16ToUTF8(GetWideAttribute(element, name));
+        const XMLCh* value = element && name ? element->getAttribute(name) : nullptr;
+        return value && *value ? String::UTF16ToUTF8(value) : std::string();
     }
     VYT_CATCH
 }
@@ -505,16 +548,18 @@ bool GetBoolAttribute(const DOMElement* element, const char* name) {
 
 bool GetBoolAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        return GetWideAttribute(element, name) == u"true";
+        const XMLCh* value = element && name ? element->getAttribute(name) : nullptr;
+        return value && XMLString::equals(value, u"true");
     }
     VYT_CATCH
 }
 
 int GetIntAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        if (!HasAttribute(element, name))
+        const XMLCh* value = presentValue(element, name);
+        if (!value)
             return 0;
-        return convertLogged<int>(GetWideAttribute(element, name));
+        return convertLogged<int>(value, XMLString::stringLen(value));
     }
     VYT_CATCH
 }
@@ -533,9 +578,10 @@ int GetIntAttribute(const DOMElement* element, const char* name) {
 
 float GetFloatAttribute(const DOMElement* element, const XMLCh* name) {
     VYT_TRY {
-        if (!HasAttribute(element, name))
+        const XMLCh* value = presentValue(element, name);
+        if (!value)
             return 0;
-        return convertLogged<float>(GetWideAttribute(element, name));
+        return convertLogged<float>(value, XMLString::stringLen(value));
     }
     VYT_CATCH
 }

@@ -620,6 +620,18 @@ TEST_F(XmlParsingByParts, TheRestFirstThenEachPartAloneInDocumentOrder) {
                                                     "g:2:50:g:twonested"}));
 }
 
+// Each part is dropped once handed over: references to one entity in
+// several parts, and a part ending the document, still read whole.
+TEST_F(XmlParsingByParts, EntityReferencesInsidePartsReadInEachPart) {
+    PartsRead read = readByParts(withEntities("<!ENTITY word \"<b>w</b>ord\">\n",
+                                              "<g page=\"1\">a &word; b</g><g page=\"2\">&word;&word;</g>"
+                                              "<meta>&word;</meta><g page=\"3\">&word;</g>",
+                                              " width=\"7\""));
+    ASSERT_TRUE(read.read);
+    EXPECT_EQ(read.rest, (std::vector<std::string>{"7", "meta:word"}));
+    EXPECT_EQ(read.parts, (std::vector<std::string>{"g:1:7:g:a word b", "g:2:7:g:wordword", "g:3:7:g:word"}));
+}
+
 TEST_F(XmlParsingByParts, WhatAPartThrowsIsPassedOnAndNoPartFollows) {
     const std::string path = dir + "/parts.xml";
     writeText(path, "<r><g page=\"1\"/><g page=\"2\">b</g><g page=\"3\"/></r>");

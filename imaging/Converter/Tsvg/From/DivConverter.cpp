@@ -46,6 +46,21 @@ std::shared_ptr<TextParagraph> newParagraph() {
     return paragraph;
 }
 
+// Reads a paragraph or a run; an error of the XML library is logged and
+// ends the reading as "Can't convert span".
+template <class Read>
+void readSpans(Read read) {
+    try {
+        read();
+    } catch (const DOMException&) {
+        Utils::LogCaught();
+        VYT_THROW("Can't convert span");
+    } catch (const XMLException&) {
+        Utils::LogCaught();
+        VYT_THROW("Can't convert span");
+    }
+}
+
 } // namespace
 
 int DivConverter::AlignmentCode(const DOMElement* element, const XMLCh* attribute) {
@@ -163,7 +178,7 @@ void DivConverter::convertShadow(const DOMElement* element, TextDiv& frame) {
 
 void DivConverter::ConvertParagraph(const DOMElement* element, TextDiv& frame) {
     VYT_TRY {
-        try {
+        readSpans([&] {
             std::shared_ptr<TextParagraph> paragraph = newParagraph();
             std::shared_ptr<TextLine> line = paragraph->GetChildren().front();
             const bool aligned = Utils::Has(element, TsvgName::Align);
@@ -187,20 +202,14 @@ void DivConverter::ConvertParagraph(const DOMElement* element, TextDiv& frame) {
                 }
             }
             frame.AddChild(paragraph);
-        } catch (const DOMException&) {
-            Utils::LogCaught();
-            VYT_THROW("Can't convert span");
-        } catch (const XMLException&) {
-            Utils::LogCaught();
-            VYT_THROW("Can't convert span");
-        }
+        });
     }
     VYT_CATCH
 }
 
 void DivConverter::ConvertSpan(const DOMElement* element, TextLine& line) {
     VYT_TRY {
-        try {
+        readSpans([&] {
             std::shared_ptr<TextRange> range = TextRange::Create();
             std::u16string text;
             for (DOMNode* node = element->getFirstChild(); node; node = node->getNextSibling()) {
@@ -212,13 +221,7 @@ void DivConverter::ConvertSpan(const DOMElement* element, TextLine& line) {
             ConvertTextStyleParameters(element, *range);
             PathConverter(m_context).ConvertStyle(element, range->GetStyleParameters().pathStyle);
             line.AddChild(range);
-        } catch (const DOMException&) {
-            Utils::LogCaught();
-            VYT_THROW("Can't convert span");
-        } catch (const XMLException&) {
-            Utils::LogCaught();
-            VYT_THROW("Can't convert span");
-        }
+        });
     }
     VYT_CATCH
 }

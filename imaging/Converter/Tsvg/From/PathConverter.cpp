@@ -9,6 +9,7 @@
 #include "imaging/Objects/Path.h"
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -21,7 +22,7 @@ const XMLCh PathIsGuide[] = u"tsvg:path_is_guide";
 const XMLCh ForOnlineCatalog[] = u"tsvg:for-online-catalog";
 
 bool isText(const DOMElement* element, TsvgName name, const char16_t* text) {
-    return std::u16string(Utils::Raw(element, name)) == text;
+    return XMLString::equals(Utils::Raw(element, name), text);
 }
 
 void readStyle(Context* context, const DOMElement* element, PathStyle& style) {

@@ -76,7 +76,21 @@ bool PathSegmentsConverter::Convert(const char* text, std::vector<PathSegment>& 
     }
 }
 
+namespace {
+
+// A segment per command letter: the room for them is taken once.
+size_t commandCount(const char* text) {
+    size_t count = 0;
+    for (const char* p = text; *p; ++p)
+        if (std::strchr("MmLlHhVvCcQqZz", *p))
+            ++count;
+    return count;
+}
+
+} // namespace
+
 void PathSegmentsConverter::parse(const char* text, std::vector<PathSegment>& segments) {
+    segments.reserve(commandCount(text));
     Reader reader(text);
     while (!reader.endsHere()) {
         const char command = reader.next();

@@ -331,7 +331,15 @@ DOMElement* NextSibling(const DOMElement* element) {
 void DecodeContent(const DOMElement* element, bool compressed, std::vector<uint8_t>& bytes) {
     VYT_TRY {
         bytes.clear();
+        // Sized first: the text of a picture or profile runs to megabytes.
+        size_t length = 0;
+        for (DOMNode* node = element ? element->getFirstChild() : nullptr; node; node = node->getNextSibling()) {
+            const DOMNode::NodeType type = node->getNodeType();
+            if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE)
+                length += static_cast<DOMCharacterData*>(node)->getLength();
+        }
         std::vector<uint8_t> text;
+        text.reserve(length);
         for (DOMNode* node = element ? element->getFirstChild() : nullptr; node; node = node->getNextSibling()) {
             const DOMNode::NodeType type = node->getNodeType();
             if (type != DOMNode::TEXT_NODE && type != DOMNode::CDATA_SECTION_NODE)
