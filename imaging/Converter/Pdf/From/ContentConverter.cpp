@@ -166,7 +166,7 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
         std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
         object->SetMatrix(matrix);
         tag(object);
-        place(stream, object);
+        place(stream, paintedInState(stream, object));
         break;
     }
     case CommandCategory::MarkedContent:
@@ -215,6 +215,36 @@ void ContentConverter::tag(const std::shared_ptr<BaseDesignObject>& object) cons
     const MarkedContent& record = m_context->GetMarkedContent();
     if (!record.tag.empty() && record.taggedGroupCount <= 0)
         object->SetTag(record.tag);
+}
+
+namespace {
+
+// The entries of the graphics state that decide how a shading is painted.
+bool samePainting(const PathStyle& a, const PathStyle& b) {
+    return a.fillAlpha == b.fillAlpha && a.alphaIsShape == b.alphaIsShape && a.blendMode == b.blendMode &&
+           a.softMaskKind == b.softMaskKind && a.softMask == b.softMask && a.fillOverprint == b.fillOverprint &&
+           a.overprintMode == b.overprintMode && a.renderingIntent == b.renderingIntent;
+}
+
+} // namespace
+
+// A shading fill has no style of its own: it paints in its group's. When an
+// ExtGState set since the group opened changed how it paints (alpha, blend
+// mode, soft mask, overprint), the fill gets a group of its own holding the
+// state in force, or those entries would be lost.
+std::shared_ptr<BaseDesignObject> ContentConverter::paintedInState(Stream& stream,
+                                                                   const std::shared_ptr<DesignObject>& object) {
+    const PathStyle& current = m_context->GetGraphicsState().GetPathStyle();
+    if (samePainting(current, stream.target->GetPathStyle()))
+        return object;
+    // The group takes the fill's matrix, so that a soft mask lies where it
+    // does for a path painted under the same matrix.
+    std::shared_ptr<DesignGroup> group = DesignGroup::Create(0);
+    group->SetSharedPathStyle(m_context->GetSharedStyles().Share(current));
+    group->SetMatrix(object->GetMatrix());
+    object->SetMatrix(Matrix());
+    group->AddObject(object);
+    return group;
 }
 
 std::shared_ptr<DesignObject> ContentConverter::wrap(Stream& stream, const std::shared_ptr<Object>& content) const {

@@ -71,6 +71,7 @@ private:
     std::shared_ptr<DesignObject> wrap(Stream& stream, const std::shared_ptr<Object>& content) const;
     // Into the target group, counted against the context's limit.
     void place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object);
+    std::shared_ptr<BaseDesignObject> paintedInState(Stream& stream, const std::shared_ptr<DesignObject>& object);
     void onTargetChange(Stream& stream);
     // Places the pending text; with the context's text-to-frame option, its
     // frames instead, when the text converts.

@@ -6,9 +6,11 @@
 #include "imaging/Converter/Pdf/From/ColorSpaceConverter.h"
 #include "imaging/Converter/Pdf/From/ContentConverter.h"
 #include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Converter/Pdf/From/GraphicsState.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
+#include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Design/DesignTransparencyGroup.h"
 #include "imaging/Objects/Geom/Matrix.h"
 #include "pdf/BaseTypes/Array.h"
@@ -30,11 +32,27 @@ std::shared_ptr<PDF::Object> entry(const std::shared_ptr<PDF::Dictionary>& dicti
     return dictionary ? PDF::DocumentObject::Resolve(dictionary->Get(key, true, false)) : nullptr;
 }
 
+bool isTransparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes) {
+    auto subtype = PDF::ObjectCast<PDF::Name>(entry(attributes, "S"));
+    return subtype && subtype->GetValue() == "Transparency";
+}
+
+// The state a form's content starts from. A transparency group is
+// composited with the alpha, blend mode and soft mask in force where it is
+// drawn, so its content starts without them (they were applied twice).
+void startContent(GraphicsState& state, const std::shared_ptr<ColorSpace>& gray, bool transparencyGroup) {
+    state.Reset(gray);
+    if (!transparencyGroup)
+        return;
+    PathStyle& style = state.GetPathStyle();
+    style.fillAlpha = 1.0f;
+    style.strokeAlpha = 1.0f;
+}
+
 } // namespace
 
 std::shared_ptr<DesignGroup> FormConverter::transparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes) {
-    auto subtype = PDF::ObjectCast<PDF::Name>(entry(attributes, "S"));
-    if (!subtype || subtype->GetValue() != "Transparency")
+    if (!isTransparencyGroup(attributes))
         return nullptr;
     std::shared_ptr<DesignTransparencyGroup> group = DesignTransparencyGroup::Create();
     if (auto isolated = PDF::ObjectCast<PDF::Boolean>(entry(attributes, "I")))
@@ -97,7 +115,8 @@ std::shared_ptr<DesignGroup> FormConverter::ConvertPlaced(const std::shared_ptr<
         GraphicsState start = m_context->GetGraphicsState();
         std::shared_ptr<Design> design = m_context->GetDesign();
         std::shared_ptr<ColorManager> colors = design ? design->GetColorManager() : nullptr;
-        start.Reset(colors ? colors->GetColorSpace("DeviceGray") : nullptr);
+        startContent(start, colors ? colors->GetColorSpace("DeviceGray") : nullptr,
+                     isTransparencyGroup(form->GetGroupAttributes()));
 
         FormPlacements& forms = m_context->GetFormPlacements();
         if (const FormPlacements::Converted* converted = forms.Find(form, start)) {
@@ -176,7 +195,8 @@ void FormConverter::convertContent(const std::shared_ptr<PDF::Group>& form, cons
     context.PushGroup(group);
     std::shared_ptr<Design> design = context.GetDesign();
     std::shared_ptr<ColorManager> colors = design ? design->GetColorManager() : nullptr;
-    state.Reset(colors ? colors->GetColorSpace("DeviceGray") : nullptr);
+    startContent(state, colors ? colors->GetColorSpace("DeviceGray") : nullptr,
+                 std::dynamic_pointer_cast<DesignSoftMaskGroup>(group) != nullptr);
 
     ContentConverter(m_context).Convert(form->GetContent());
 

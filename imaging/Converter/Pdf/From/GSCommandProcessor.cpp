@@ -12,6 +12,7 @@
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
 #include "pdf/Document/Document.h"
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Operation.h"
@@ -223,6 +224,15 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
         VYT_THROW("Bad ExtGS SMask G operand");
     std::shared_ptr<PDF::Document> document = m_context->GetDocument();
     std::shared_ptr<PDF::SoftMask> found = document ? document->FindSoftMaskByObject(group) : nullptr;
+    // Masks are listed at read from the ExtGState objects that say their
+    // Type; one named by a direct ExtGState, or one without Type, is met
+    // only here.
+    auto reference = PDF::ObjectCast<PDF::Reference>(mask->Get("G", false, false));
+    if (!found && document && reference) {
+        found = PDF::SoftMask::CreateFromObject(document.get(), reference->CloneResolved());
+        found->BuildContent();
+        document->AddSoftMask(found);
+    }
     if (!found)
         VYT_THROW("Can't find soft mask for ExtGS");
     // Empty while that mask's own content is being converted: the entry is
