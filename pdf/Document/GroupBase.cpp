@@ -165,7 +165,8 @@ bool GroupBase::parseContent(const std::function<void(const std::shared_ptr<Oper
     context.SetResourceProvider(m_resources ? self : m_fallback);
     const bool rereading = m_readBefore;
     m_readBefore = true;
-    return ContentParser(rereading, &m_refusedForms).Parse(context, sink);
+    const std::vector<uint8_t>& bytes = data->GetData();
+    return ContentParser(rereading, &m_refusedForms).Parse(context, bytes.data(), bytes.size(), sink);
 }
 
 const std::shared_ptr<Content>& GroupBase::GetContent() const {

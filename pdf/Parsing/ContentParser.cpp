@@ -2,15 +2,95 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "pdf/BaseTypes/Integer.h"
+#include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Real.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Operation.h"
 #include "pdf/Parsing/OperationParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <system_error>
 
 namespace PDF {
+
+namespace {
+
+// Byte classes as the tokenizer has them: white space, and the bytes that
+// end a token (white space, the delimiters and "/").
+enum : uint8_t { White = 1, Delimiter = 2, Stop = 4 };
+
+struct ContentBytes {
+    uint8_t table[256] = {};
+    ContentBytes() {
+        for (unsigned char c : {0, 9, 10, 12, 13, 32})
+            table[c] |= White | Stop;
+        for (unsigned char c : {'(', ')', '[', ']', '<', '>', '%'})
+            table[c] |= Delimiter | Stop;
+        table[static_cast<unsigned char>('/')] |= Stop;
+    }
+};
+
+const ContentBytes contentBytes;
+
+inline uint8_t classOf(uint8_t c) {
+    return contentBytes.table[c];
+}
+
+// The offset of the next token: white space and comments skipped.
+size_t skipWhiteSpace(const uint8_t* data, size_t size, size_t at) {
+    while (at < size) {
+        const uint8_t c = data[at];
+        if (classOf(c) & White) {
+            ++at;
+        } else if (c == '%') {
+            while (at < size && data[at] != '\r' && data[at] != '\n')
+                ++at;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+// A number token as the object parsers read it: an integer when it is
+// digits after an optional sign, else a real when it is digits and dots.
+// Empty for what the plain reading leaves to the object parsers (a sign
+// alone, an integer of more than nine digits, anything else).
+std::shared_ptr<Object> plainNumber(const char* token, size_t length) {
+    const size_t digitsFrom = token[0] == '+' || token[0] == '-' ? 1 : 0;
+    bool dot = false;
+    for (size_t i = digitsFrom; i < length; ++i) {
+        if (token[i] == '.')
+            dot = true;
+        else if (token[i] < '0' || token[i] > '9')
+            return nullptr;
+    }
+    if (!dot) {
+        if (length == digitsFrom || length - digitsFrom > 9)
+            return nullptr;
+        int32_t value = 0;
+        for (size_t i = digitsFrom; i < length; ++i)
+            value = value * 10 + (token[i] - '0');
+        return Integer::Create(token[0] == '-' ? -value : value);
+    }
+    // The longest number at the front counts; none is 0.
+    const char* begin = token + (token[0] == '+' ? 1 : 0);
+    double value = 0;
+    if (std::from_chars(begin, token + length, value).ec != std::errc())
+        value = 0;
+    return Real::Create(static_cast<float>(value));
+}
+
+bool isKeyword(const char* token, size_t length, const char* keyword) {
+    return std::char_traits<char>::length(keyword) == length && std::equal(token, token + length, keyword);
+}
+
+} // namespace
 
 std::shared_ptr<Object> ContentParser::ParseObject(ParsingContext& context) {
     try {
@@ -30,6 +110,14 @@ std::shared_ptr<Object> ContentParser::ParseObject(ParsingContext& context) {
 bool ContentParser::Parse(ParsingContext& context, const OperationSink& sink) {
     OperationParser operations(m_rereading, m_refusedForms);
     int dropped = 0;
+    if (!readThroughContext(context, operations, dropped, sink))
+        return false;
+    warnDropped(dropped);
+    return true;
+}
+
+bool ContentParser::readThroughContext(ParsingContext& context, OperationParser& operations, int& dropped,
+                                       const OperationSink& sink) {
     std::string next;
     // A failed operation consumes at least one token, so the loop ends.
     for (;;) {
@@ -47,8 +135,89 @@ bool ContentParser::Parse(ParsingContext& context, const OperationSink& sink) {
         else
             ++dropped;
     }
+    return true;
+}
+
+void ContentParser::warnDropped(int dropped) const {
     if (dropped > 0 && !m_rereading)
         LOG_WARNING("%i operations of a content stream could not be read and were dropped", dropped);
+}
+
+bool ContentParser::Parse(ParsingContext& context, const uint8_t* data, size_t size, const OperationSink& sink) {
+    OperationParser operations(m_rereading, m_refusedForms);
+    int dropped = 0;
+    size_t at = 0;
+    bool handedOver = false;
+    while (!handedOver) {
+        std::shared_ptr<Operation> operation;
+        try {
+            at = skipWhiteSpace(data, size, at);
+            if (at >= size)
+                break;
+            // Operands and operator read here; the first token that is not
+            // plain sends the operation to the object parsers.
+            const size_t start = at;
+            std::vector<std::shared_ptr<Object>>& operands = operations.Operands();
+            operands.clear();
+            bool plain = false;
+            std::string name;
+            for (;;) {
+                at = skipWhiteSpace(data, size, at);
+                if (at >= size || (classOf(data[at]) & Delimiter))
+                    break;
+                const char* token = reinterpret_cast<const char*>(data) + at;
+                const uint8_t first = data[at++];
+                while (at < size && !(classOf(data[at]) & Stop))
+                    ++at;
+                const size_t length = static_cast<size_t>(reinterpret_cast<const char*>(data) + at - token);
+                if (first == '/') {
+                    operands.push_back(Name::Create(std::string(token + 1, length - 1)));
+                    continue;
+                }
+                if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') {
+                    std::shared_ptr<Object> number = plainNumber(token, length);
+                    if (!number)
+                        break;
+                    operands.push_back(std::move(number));
+                    continue;
+                }
+                // Values, references and inline images are the object
+                // parsers' own.
+                if (isKeyword(token, length, "true") || isKeyword(token, length, "false") ||
+                    isKeyword(token, length, "null") || isKeyword(token, length, "R") ||
+                    isKeyword(token, length, "BI"))
+                    break;
+                name.assign(token, length);
+                plain = true;
+                break;
+            }
+            if (plain) {
+                try {
+                    operation = operations.MakeOperation(context, name);
+                } catch (...) {
+                    VYT_REPORT_PARSE_FAILURE(context);
+                }
+            } else {
+                context.SetOffset(static_cast<int64_t>(start));
+                operation = ObjectCast<Operation>(operations.ParseObject(context));
+                // Tokens looked at beyond the operation: the rest is read
+                // through the context alone.
+                handedOver = context.HasQueuedTokens();
+                if (!handedOver)
+                    at = static_cast<size_t>(context.GetOffset());
+            }
+        } catch (...) {
+            VYT_REPORT_PARSE_FAILURE(context);
+            return false;
+        }
+        if (operation)
+            sink(operation);
+        else
+            ++dropped;
+    }
+    if (handedOver && !readThroughContext(context, operations, dropped, sink))
+        return false;
+    warnDropped(dropped);
     return true;
 }
 
