@@ -148,6 +148,8 @@ bool ContentParser::Parse(ParsingContext& context, const uint8_t* data, size_t s
     int dropped = 0;
     size_t at = 0;
     bool handedOver = false;
+    // The last operation, when the sink kept nothing of it.
+    std::shared_ptr<Operation> spare;
     while (!handedOver) {
         std::shared_ptr<Operation> operation;
         try {
@@ -193,7 +195,7 @@ bool ContentParser::Parse(ParsingContext& context, const uint8_t* data, size_t s
             }
             if (plain) {
                 try {
-                    operation = operations.MakeOperation(context, name);
+                    operation = operations.MakeOperation(context, name, std::move(spare));
                 } catch (...) {
                     VYT_REPORT_PARSE_FAILURE(context);
                 }
@@ -210,10 +212,13 @@ bool ContentParser::Parse(ParsingContext& context, const uint8_t* data, size_t s
             VYT_REPORT_PARSE_FAILURE(context);
             return false;
         }
-        if (operation)
+        if (operation) {
             sink(operation);
-        else
+            if (operation.use_count() == 1)
+                spare = std::move(operation);
+        } else {
             ++dropped;
+        }
     }
     if (handedOver && !readThroughContext(context, operations, dropped, sink))
         return false;

@@ -144,7 +144,8 @@ bool OperationParser::isRefused(const Object* resource) const {
     return m_refusedForms && std::find(m_refusedForms->begin(), m_refusedForms->end(), resource) != m_refusedForms->end();
 }
 
-std::shared_ptr<Operation> OperationParser::MakeOperation(ParsingContext& context, const std::string& name) {
+std::shared_ptr<Operation> OperationParser::MakeOperation(ParsingContext& context, const std::string& name,
+                                                          std::shared_ptr<Operation> recycled) {
     std::vector<std::shared_ptr<Object>>& operands = m_operands;
     // Names are resolved once the operator tells their category.
     std::vector<std::shared_ptr<Object>> resolved;
@@ -181,8 +182,16 @@ std::shared_ptr<Operation> OperationParser::MakeOperation(ParsingContext& contex
         }
     }
 
-    std::shared_ptr<Operation> operation = Operation::Create(context.GetDocument().get(), name);
-    operation->AddOperands(operands);
+    std::shared_ptr<Operation> operation = std::move(recycled);
+    if (operation) {
+        // Both lists keep their room: the operands move, the emptied list
+        // comes back for the next operation.
+        operation->Recycle(name);
+        operation->GetOperands().swap(operands);
+    } else {
+        operation = Operation::Create(context.GetDocument().get(), name);
+        operation->AddOperands(operands);
+    }
     operands.clear();
     if (!resolved.empty())
         operation->AddResolvedResources(resolved);

@@ -42,9 +42,11 @@ public:
     // For a reader that took the operands and the operator from the bytes
     // itself: the operands gathered so far (cleared before each operation),
     // and the operation of that operator over them, names resolved as
-    // above. Throws where ParseObject would drop the operation.
+    // above, built in `recycled` when given (see Operation::Recycle).
+    // Throws where ParseObject would drop the operation.
     std::vector<std::shared_ptr<Object>>& Operands() { return m_operands; }
-    std::shared_ptr<Operation> MakeOperation(ParsingContext& context, const std::string& name);
+    std::shared_ptr<Operation> MakeOperation(ParsingContext& context, const std::string& name,
+                                             std::shared_ptr<Operation> recycled = nullptr);
 
 private:
     bool m_rereading;

@@ -15,7 +15,7 @@ namespace ConverterFromPDF {
 
 CommandResult PathCommandProcessor::ProcessCommand(const PDF::Operation& operation) {
     VYT_TRY {
-        std::vector<float> values;
+        std::vector<float>& values = m_values;
         Utils::ConvertToFloatArray(operation.GetOperands(), values);
         const std::string name = operation.GetName();
         std::shared_ptr<Path> path = m_context->GetCurrentPath();

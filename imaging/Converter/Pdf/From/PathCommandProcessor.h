@@ -2,6 +2,8 @@
 
 #include "imaging/Converter/Pdf/From/CommandProcessor.h"
 
+#include <vector>
+
 namespace ZRN {
 namespace ConverterFromPDF {
 
@@ -17,6 +19,11 @@ public:
     // in the segment ("Invalid parameters for LineTo", ...); the path keeps
     // what was appended before.
     CommandResult ProcessCommand(const PDF::Operation& operation) override;
+
+private:
+    // The operands as numbers, kept between operations: a page draws
+    // millions of segments, each would allocate its own list.
+    std::vector<float> m_values;
 };
 
 } // namespace ConverterFromPDF
