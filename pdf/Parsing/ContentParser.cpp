@@ -2,6 +2,8 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/CharString.h"
 #include "pdf/BaseTypes/Integer.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
@@ -86,6 +88,68 @@ std::shared_ptr<Object> plainNumber(const char* token, size_t length) {
     return Real::Create(static_cast<float>(value));
 }
 
+// A literal string without escapes, nested parentheses or CR, whose "(" is
+// at `at`: its bytes as written, `at` moved past its ")". Empty for any
+// other string, left to the object parsers.
+std::shared_ptr<Object> plainString(const uint8_t* data, size_t size, size_t& at) {
+    size_t end = at + 1;
+    while (end < size && data[end] != ')' && data[end] != '(' && data[end] != '\\' && data[end] != '\r')
+        ++end;
+    if (end >= size || data[end] != ')')
+        return nullptr;
+    std::shared_ptr<Object> string =
+        CharString::Create(std::string(reinterpret_cast<const char*>(data) + at + 1, end - at - 1));
+    at = end + 1;
+    return string;
+}
+
+// Whether a token of this first byte is a name or a number.
+bool isValueStart(uint8_t first) {
+    return first == '/' || (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
+}
+
+// The token at `at` (not a delimiter), `at` moved past it: a name, or a
+// plain number. Empty for anything else, `at` still moved past it.
+std::shared_ptr<Object> plainValue(const uint8_t* data, size_t size, size_t& at) {
+    const char* token = reinterpret_cast<const char*>(data) + at;
+    const uint8_t first = data[at++];
+    while (at < size && !(classOf(data[at]) & Stop))
+        ++at;
+    const size_t length = static_cast<size_t>(reinterpret_cast<const char*>(data) + at - token);
+    if (first == '/')
+        return Name::Create(std::string(token + 1, length - 1));
+    if (isValueStart(first))
+        return plainNumber(token, length);
+    return nullptr;
+}
+
+// An array of names, plain numbers and plain strings (a text array, a dash
+// pattern) whose "[" is at `at`, `at` moved past its "]". Empty for any
+// other array.
+std::shared_ptr<Object> plainArray(const uint8_t* data, size_t size, size_t& at) {
+    std::vector<std::shared_ptr<Object>> items;
+    size_t next = at + 1;
+    for (;;) {
+        next = skipWhiteSpace(data, size, next);
+        if (next >= size)
+            return nullptr;
+        if (data[next] == ']')
+            break;
+        std::shared_ptr<Object> item;
+        if (data[next] == '(')
+            item = plainString(data, size, next);
+        else if (!(classOf(data[next]) & Delimiter) && isValueStart(data[next]))
+            item = plainValue(data, size, next);
+        if (!item)
+            return nullptr;
+        items.push_back(std::move(item));
+    }
+    std::shared_ptr<Array> array = Array::Create();
+    array->SetItems(items);
+    at = next + 1;
+    return array;
+}
+
 bool isKeyword(const char* token, size_t length, const char* keyword) {
     return std::char_traits<char>::length(keyword) == length && std::equal(token, token + length, keyword);
 }
@@ -163,31 +227,36 @@ bool ContentParser::Parse(ParsingContext& context, const uint8_t* data, size_t s
             operands.clear();
             bool plain = false;
             std::string name;
+            const bool decrypting = context.IsDecrypting();
+            // Strings of an encrypted document are decrypted by the object
+            // parsers.
             for (;;) {
                 at = skipWhiteSpace(data, size, at);
-                if (at >= size || (classOf(data[at]) & Delimiter))
+                if (at >= size || decrypting)
                     break;
-                const char* token = reinterpret_cast<const char*>(data) + at;
-                const uint8_t first = data[at++];
-                while (at < size && !(classOf(data[at]) & Stop))
-                    ++at;
-                const size_t length = static_cast<size_t>(reinterpret_cast<const char*>(data) + at - token);
-                if (first == '/') {
-                    operands.push_back(Name::Create(std::string(token + 1, length - 1)));
-                    continue;
-                }
-                if ((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.') {
-                    std::shared_ptr<Object> number = plainNumber(token, length);
-                    if (!number)
+                if (data[at] == '(' || data[at] == '[') {
+                    std::shared_ptr<Object> value =
+                        data[at] == '(' ? plainString(data, size, at) : plainArray(data, size, at);
+                    if (!value)
                         break;
-                    operands.push_back(std::move(number));
+                    operands.push_back(std::move(value));
                     continue;
                 }
+                if (classOf(data[at]) & Delimiter)
+                    break;
+                const size_t tokenStart = at;
+                std::shared_ptr<Object> value = plainValue(data, size, at);
+                if (value) {
+                    operands.push_back(std::move(value));
+                    continue;
+                }
+                const char* token = reinterpret_cast<const char*>(data) + tokenStart;
+                const size_t length = at - tokenStart;
                 // Values, references and inline images are the object
                 // parsers' own.
-                if (isKeyword(token, length, "true") || isKeyword(token, length, "false") ||
-                    isKeyword(token, length, "null") || isKeyword(token, length, "R") ||
-                    isKeyword(token, length, "BI"))
+                if (length == 0 || isValueStart(data[tokenStart]) || isKeyword(token, length, "true") ||
+                    isKeyword(token, length, "false") || isKeyword(token, length, "null") ||
+                    isKeyword(token, length, "R") || isKeyword(token, length, "BI"))
                     break;
                 name.assign(token, length);
                 plain = true;
