@@ -5,6 +5,7 @@
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/BaseTypes/Name.h"
+#include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
@@ -16,6 +17,8 @@
 #include "pdf/Parsing/ContentParser.h"
 #include "pdf/Parsing/ParsingContext.h"
 
+#include <ostream>
+#include <streambuf>
 #include <unordered_set>
 
 namespace PDF {
@@ -43,6 +46,29 @@ private:
         return objects;
     }
     const Object* m_object;
+};
+
+// Bytes written here are counted by the decoder's limit and dropped: a
+// check that a stream decodes needs no buffer growing with it.
+class DiscardingBuffer : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char_type*, std::streamsize count) override { return count; }
+    int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+};
+
+class DiscardingDataSource : public DataSource {
+    friend class PDF::ObjectAccess;
+
+public:
+    static std::shared_ptr<DiscardingDataSource> Create() { return MakeObject<DiscardingDataSource>(); }
+
+protected:
+    DiscardingDataSource() : DataSource(ModeWrite | ModeBinary, 0), m_output(&m_buffer) {}
+    std::ostream* CreateOutputStream() override { return &m_output; }
+
+private:
+    DiscardingBuffer m_buffer;
+    std::ostream m_output;
 };
 
 } // namespace
@@ -122,8 +148,8 @@ void GroupBase::decodeStream(const std::shared_ptr<Stream>& stream, const std::s
 }
 
 void GroupBase::checkDecodes(const std::shared_ptr<Stream>& stream) {
-    // One stream's bytes at a time, dropped at once.
-    decodeStream(stream, MemoryDataSource::Create());
+    if (stream->GetDataSource())
+        DataSourceDecoder().Decode(stream->GetDataSource(), DiscardingDataSource::Create());
 }
 
 void GroupBase::keptContent() const {
@@ -165,7 +191,8 @@ bool GroupBase::parseContent(const std::function<void(const std::shared_ptr<Oper
     context.SetResourceProvider(m_resources ? self : m_fallback);
     const bool rereading = m_readBefore;
     m_readBefore = true;
-    return ContentParser(rereading, &m_refusedForms).Parse(context, sink);
+    const std::vector<uint8_t>& bytes = data->GetData();
+    return ContentParser(rereading, &m_refusedForms).Parse(context, bytes.data(), bytes.size(), sink);
 }
 
 const std::shared_ptr<Content>& GroupBase::GetContent() const {

@@ -8,14 +8,28 @@
 namespace PDF {
 
 Operation::Operation(Document* document, const std::string& name) : DocumentObject(document) {
+    setName(name);
+    ParsedContents::OperationMade();
+}
+
+void Operation::setName(const std::string& name) {
     if (name.size() <= InlineNameSize) {
         name.copy(m_inlineName, name.size());
         m_inlineNameLength = static_cast<uint8_t>(name.size());
+        m_longName.reset();
     } else {
         m_longName = std::make_unique<std::string>(name);
         m_inlineNameLength = LongName;
     }
-    ParsedContents::OperationMade();
+}
+
+void Operation::Recycle(const std::string& name) {
+    VYT_TRY {
+        setName(name);
+        m_operands.clear();
+        m_resolvedResources.reset();
+    }
+    VYT_CATCH
 }
 
 Operation::~Operation() {

@@ -31,12 +31,19 @@ public:
     const std::vector<std::shared_ptr<Object>>& GetResolvedResources() const;
     void AddOperands(const std::vector<std::shared_ptr<Object>>& operands);
     void AddResolvedResources(const std::vector<std::shared_ptr<Object>>& resources);
+    // Makes this an operation of that operator without operands or resolved
+    // resources, keeping the room of its operand list: a reader whose sink
+    // kept nothing of the last operation builds the next in it.
+    void Recycle(const std::string& name);
 
     bool IsKindOf(ObjectType type) const override;
     void View() const override;
 
 protected:
     Operation(Document* document, const std::string& name);
+
+private:
+    void setName(const std::string& name);
 
 private:
     // A page holds hundreds of thousands of operations, so each is kept

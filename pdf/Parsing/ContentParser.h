@@ -2,6 +2,8 @@
 
 #include "pdf/Parsing/Parser.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,6 +11,7 @@
 namespace PDF {
 
 class Operation;
+class OperationParser;
 
 // Reads a whole content stream operation by operation until the input ends.
 // An operation that fails is dropped and the rest read on; one warning per
@@ -33,8 +36,18 @@ public:
     // sink throws reaches the caller. False when the reading itself failed
     // (reported; the operations handed on so far stay handed on).
     bool Parse(ParsingContext& context, const OperationSink& sink);
+    // The same over a content held in memory, whose bytes the context reads
+    // too: plain operations (numbers, names and an operator) are read from
+    // the bytes directly, anything else through the context as above, with
+    // the same operations, drops and messages.
+    bool Parse(ParsingContext& context, const uint8_t* data, size_t size, const OperationSink& sink);
 
 private:
+    // Reads operations through the context to the end of the input.
+    bool readThroughContext(ParsingContext& context, OperationParser& operations, int& dropped,
+                            const OperationSink& sink);
+    void warnDropped(int dropped) const;
+
     bool m_rereading;
     std::vector<const Object*>* m_refusedForms;
 };

@@ -144,6 +144,60 @@ bool OperationParser::isRefused(const Object* resource) const {
     return m_refusedForms && std::find(m_refusedForms->begin(), m_refusedForms->end(), resource) != m_refusedForms->end();
 }
 
+std::shared_ptr<Operation> OperationParser::MakeOperation(ParsingContext& context, const std::string& name,
+                                                          std::shared_ptr<Operation> recycled) {
+    std::vector<std::shared_ptr<Object>>& operands = m_operands;
+    // Names are resolved once the operator tells their category.
+    std::vector<std::shared_ptr<Object>> resolved;
+    if (const OperatorCategory* category = categoryOf(name)) {
+        for (size_t i = 0; i < operands.size(); ++i) {
+            if (category->operand >= 0 && static_cast<size_t>(category->operand) != i)
+                continue;
+            auto operandName = ObjectCast<Name>(operands[i]);
+            if (!operandName)
+                continue;
+            std::shared_ptr<Object> resource = context.GetResource(operandName->GetValue(), category->category);
+            if (!resource)
+                continue;
+            if (name == "Do") {
+                // Read again, a content drops what its first reading
+                // refused, which warned then.
+                if (m_rereading && isRefused(resource.get()))
+                    VYT_THROW("Form XObject %s was refused before", operandName->GetValue().c_str());
+                try {
+                    if (std::shared_ptr<Object> xobject = resolveXObject(context, resource))
+                        resource = xobject;
+                } catch (const std::exception& e) {
+                    if (!m_rereading)
+                        LOG_WARNING("Form XObject %s is not drawn: %s", operandName->GetValue().c_str(),
+                                    messageOf(e).c_str());
+                    if (m_refusedForms && !isRefused(resource.get()))
+                        m_refusedForms->push_back(resource.get());
+                    throw;
+                }
+            }
+            operands[i] = resource;
+            if (!ObjectCast<Group>(resource))
+                resolved.push_back(resource);
+        }
+    }
+
+    std::shared_ptr<Operation> operation = std::move(recycled);
+    if (operation) {
+        // Both lists keep their room: the operands move, the emptied list
+        // comes back for the next operation.
+        operation->Recycle(name);
+        operation->GetOperands().swap(operands);
+    } else {
+        operation = Operation::Create(context.GetDocument().get(), name);
+        operation->AddOperands(operands);
+    }
+    operands.clear();
+    if (!resolved.empty())
+        operation->AddResolvedResources(resolved);
+    return operation;
+}
+
 std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
     context.BeginRecord();
     try {
@@ -174,47 +228,7 @@ std::shared_ptr<Object> OperationParser::ParseObject(ParsingContext& context) {
             VYT_THROW("Operand nested too deeply");
         }
         const std::string name = context.GetCurrentToken();
-
-        // Names are resolved once the operator tells their category.
-        std::vector<std::shared_ptr<Object>> resolved;
-        if (const OperatorCategory* category = categoryOf(name)) {
-            for (size_t i = 0; i < operands.size(); ++i) {
-                if (category->operand >= 0 && static_cast<size_t>(category->operand) != i)
-                    continue;
-                auto operandName = ObjectCast<Name>(operands[i]);
-                if (!operandName)
-                    continue;
-                std::shared_ptr<Object> resource = context.GetResource(operandName->GetValue(), category->category);
-                if (!resource)
-                    continue;
-                if (name == "Do") {
-                    // Read again, a content drops what its first reading
-                    // refused, which warned then.
-                    if (m_rereading && isRefused(resource.get()))
-                        VYT_THROW("Form XObject %s was refused before", operandName->GetValue().c_str());
-                    try {
-                        if (std::shared_ptr<Object> xobject = resolveXObject(context, resource))
-                            resource = xobject;
-                    } catch (const std::exception& e) {
-                        if (!m_rereading)
-                            LOG_WARNING("Form XObject %s is not drawn: %s", operandName->GetValue().c_str(),
-                                        messageOf(e).c_str());
-                        if (m_refusedForms && !isRefused(resource.get()))
-                            m_refusedForms->push_back(resource.get());
-                        throw;
-                    }
-                }
-                operands[i] = resource;
-                if (!ObjectCast<Group>(resource))
-                    resolved.push_back(resource);
-            }
-        }
-
-        std::shared_ptr<Operation> operation = Operation::Create(context.GetDocument().get(), name);
-        operation->AddOperands(operands);
-        operands.clear();
-        if (!resolved.empty())
-            operation->AddResolvedResources(resolved);
+        std::shared_ptr<Operation> operation = MakeOperation(context, name);
         context.CommitRecord();
         return operation;
     } catch (...) {

@@ -2,9 +2,13 @@
 
 #include "pdf/Parsing/Parser.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace PDF {
+
+class Operation;
 
 // Reads one content-stream operation: an inline image ("BI" ... "EI"), or
 // operands followed by the operator, which is the next token that does not
@@ -34,6 +38,15 @@ public:
         : m_rereading(rereading), m_refusedForms(refusedForms) {}
 
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;
+
+    // For a reader that took the operands and the operator from the bytes
+    // itself: the operands gathered so far (cleared before each operation),
+    // and the operation of that operator over them, names resolved as
+    // above, built in `recycled` when given (see Operation::Recycle).
+    // Throws where ParseObject would drop the operation.
+    std::vector<std::shared_ptr<Object>>& Operands() { return m_operands; }
+    std::shared_ptr<Operation> MakeOperation(ParsingContext& context, const std::string& name,
+                                             std::shared_ptr<Operation> recycled = nullptr);
 
 private:
     bool m_rereading;

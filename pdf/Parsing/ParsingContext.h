@@ -47,6 +47,9 @@ public:
     bool NextToken(bool skipWhiteSpace);
     bool PeekToken(std::string& token);
     const std::string& GetCurrentToken() const { return m_token; }
+    // Whether tokens were given back (or peeked) and wait to be taken again:
+    // GetOffset then lies past them.
+    bool HasQueuedTokens() const { return !m_queue.empty(); }
 
     // Records of consumed tokens, one per running parser attempt.
     void BeginRecord();

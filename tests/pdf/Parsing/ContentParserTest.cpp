@@ -86,6 +86,15 @@ std::string describeOperand(const std::shared_ptr<Object>& operand) {
     return show(operand);
 }
 
+std::string describeOne(const Operation& operation) {
+    std::string text = operation.GetName();
+    for (const auto& operand : operation.GetOperands())
+        text += " " + describeOperand(operand);
+    if (!operation.GetResolvedResources().empty())
+        text += " (" + std::to_string(operation.GetResolvedResources().size()) + " resolved)";
+    return text;
+}
+
 std::string describe(const std::shared_ptr<Content>& content) {
     if (!content)
         return "(none)";
@@ -93,11 +102,7 @@ std::string describe(const std::shared_ptr<Content>& content) {
     for (const auto& operation : content->GetOperations()) {
         if (!text.empty())
             text += "; ";
-        text += operation->GetName();
-        for (const auto& operand : operation->GetOperands())
-            text += " " + describeOperand(operand);
-        if (!operation->GetResolvedResources().empty())
-            text += " (" + std::to_string(operation->GetResolvedResources().size()) + " resolved)";
+        text += describeOne(*operation);
     }
     return text;
 }
@@ -142,6 +147,21 @@ struct ContentFixture : ::testing::Test {
         context.SetDocument(document);
         context.SetResourceProvider(provider);
         return ObjectCast<Content>(ContentParser().ParseObject(context));
+    }
+    // The same bytes read from memory, each operation described as the sink
+    // gets it and not kept (so the reader may build the next one in it).
+    std::string parseHeld(const std::string& bytes) {
+        std::istringstream input(bytes);
+        ParsingContext context(input);
+        context.SetQuiet(true);
+        context.SetDocument(document);
+        context.SetResourceProvider(resources.get());
+        std::string text;
+        const bool read = ContentParser().Parse(context, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                [&text](const std::shared_ptr<Operation>& operation) {
+                                                    text += (text.empty() ? "" : "; ") + describeOne(*operation);
+                                                });
+        return read ? text : "(none)";
     }
 };
 
@@ -484,4 +504,45 @@ TEST_F(ContentFixture, RoundTrips) {
     // A file reaches a form through references; held directly, the form
     // and its resources own each other until the cycle is cut.
     selfResources->Remove("XObject");
+}
+
+TEST_F(ContentFixture, ContentHeldInMemoryReadsAlike) {
+    // Plain operations are read from the bytes themselves, everything else
+    // through the object parsers: the operations, drops and warnings are
+    // those of the reading through the context.
+    add("Font", "F1", marked("F1"));
+    add("XObject", "Fm", formOf("/F1 9 Tf (in) Tj"));
+    const std::string binary("BI /W 1 /H 1 /CS /G /BPC 8 ID \x80\x00 EI", 36);
+    const std::string cases[] = {
+        "q 1 0 0 1 72 720 cm /F1 12 Tf (Hi) Tj Q /Fm Do",
+        "+5 -7 .5 -.5 +.5 1. 1.2.3 . +. 007 -0 999999999 1234567890 99999999999 m",
+        "- 1 l + 2 l 12abc 1e5 .x { } true false null m",
+        "[(a) -20 (b\\051) 3.5 /N] TJ [1 0 R] 0 d 1 0 R m [] 0 d [3 2] 1 d [[1]] 0 d",
+        "(a(b)c) Tj (x\\ny) Tj (tab\tand%percent/slash) Tj (cr\r\nlf) Tj (lf\nonly) Tj () Tj",
+        "q " + binary + " Q 5 BI BI /W ID \x01 EI",
+        "0 0 m 1 2 3",
+        "1 ] 2 >> m <00ff> Tj <</A 1>> BDC",
+        "% c\n0 0 m%x\r1 1 l /a/b/c m //x m",
+        "q " + std::string(600, '[') + std::string(600, ']') + " 0 d 1 w",
+        "(unterminated Tj",
+        "[1 2",
+        "3 4",
+        "0 0 m\x00\x0c1 1 l",
+    };
+    // The warning of dropped operations, with its number.
+    auto dropped = [](const LogWatch& log) {
+        std::string found;
+        for (int count = 1; count <= 5; ++count)
+            if (log.Count(std::to_string(count) + " operations of a content stream could not be read") > 0)
+                found += std::to_string(count) + " dropped ";
+        return found + std::to_string(log.Count("operations of a content stream")) + " warnings";
+    };
+    for (const std::string& content : cases) {
+        LogWatch throughContext;
+        const std::string expected = describe(parse(content));
+        const std::string warnings = dropped(throughContext);
+        LogWatch held;
+        EXPECT_EQ(parseHeld(content), expected) << content;
+        EXPECT_EQ(dropped(held), warnings) << content;
+    }
 }

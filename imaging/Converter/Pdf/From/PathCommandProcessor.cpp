@@ -15,7 +15,7 @@ namespace ConverterFromPDF {
 
 CommandResult PathCommandProcessor::ProcessCommand(const PDF::Operation& operation) {
     VYT_TRY {
-        std::vector<float> values;
+        std::vector<float>& values = m_values;
         Utils::ConvertToFloatArray(operation.GetOperands(), values);
         const std::string name = operation.GetName();
         std::shared_ptr<Path> path = m_context->GetCurrentPath();
@@ -25,6 +25,15 @@ CommandResult PathCommandProcessor::ProcessCommand(const PDF::Operation& operati
             type = name == "m" ? PathSegmentMoveTo : PathSegmentRect;
             if (!path) {
                 path = Path::Create();
+                // The shapes of one content tend to repeat: room for as many
+                // segments as the last path had spares the list regrowing
+                // and its trim once painted.
+                if (m_lastPath) {
+                    const size_t last = static_cast<const Path&>(*m_lastPath).GetSegments().size();
+                    if (last > 0 && last <= MaxReservedSegments)
+                        path->GetSegments().reserve(last);
+                }
+                m_lastPath = path;
                 m_context->SetCurrentPath(path);
                 result.begun = true;
             }
