@@ -21,7 +21,10 @@ void BaseDesignObject::copyContentFrom(const BaseObject* source, bool share) {
 
 void BaseDesignObject::SetTag(const std::string& tag) {
     VYT_TRY {
-        m_tag = tag;
+        if (tag.empty())
+            m_tag = CopyOnChange<std::string>();
+        else
+            m_tag.Set(tag);
     }
     VYT_CATCH
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Geom/Matrix.h"
 #include "imaging/Objects/Object.h"
 
@@ -32,7 +33,7 @@ public:
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
     // The marked-content tag.
-    std::string GetTag() const { return m_tag; }
+    std::string GetTag() const { return m_tag.Get(); }
     void SetTag(const std::string& tag);
     // A layer id of the design, -1 for none.
     int GetLayerId() const { return m_layerId; }
@@ -42,8 +43,10 @@ private:
     Matrix m_matrix;
     bool m_displayOnly = false;
     bool m_hidden = false;
-    std::string m_tag;
     int m_layerId = -1;
+    // Few items are tagged, and copies share the tag: an untagged item
+    // holds no string.
+    CopyOnChange<std::string> m_tag;
 };
 
 } // namespace ZRN

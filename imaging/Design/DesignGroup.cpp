@@ -73,6 +73,16 @@ void DesignGroup::copyContentFrom(const BaseObject* source, bool share) {
     VYT_CATCH
 }
 
+void DesignGroup::SetName(const std::u16string& name) {
+    VYT_TRY {
+        if (name.empty())
+            m_name = CopyOnChange<std::u16string>();
+        else
+            m_name.Set(name);
+    }
+    VYT_CATCH
+}
+
 void DesignGroup::AddObject(const std::shared_ptr<BaseDesignObject>& child) {
     VYT_TRY {
         m_children.push_back(child);

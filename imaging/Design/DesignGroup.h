@@ -53,8 +53,8 @@ public:
     const CopyOnChange<PathStyle>& GetSharedPathStyle() const { return m_style; }
     void SetSharedPathStyle(const CopyOnChange<PathStyle>& style) { m_style = style; }
     void SetBBox(const Rect& box) { m_bbox = box; }
-    const std::u16string& GetName() const { return m_name; }
-    void SetName(const std::u16string& name) { m_name = name; }
+    const std::u16string& GetName() const { return m_name.Get(); }
+    void SetName(const std::u16string& name);
     // Not -1: the resolver makes it the current record index while inside
     // the group.
     int GetResolveIndex() const { return m_resolveIndex; }
@@ -69,15 +69,16 @@ protected:
 
 private:
     int m_kind;
+    int m_resolveIndex = -1;
+    int m_resolveResult = -1;
     // Taken from a process-wide counter at construction, so every group and
     // every copy of one has its own number for the whole run. An address
     // would do only while the group lives: a later group could reuse it.
     uint64_t m_serialNumber;
     Rect m_bbox;
-    int m_resolveIndex = -1;
-    int m_resolveResult = -1;
     CopyOnChange<PathStyle> m_style;
-    std::u16string m_name;
+    // Few groups are named (layer groups), and copies share the name.
+    CopyOnChange<std::u16string> m_name;
     std::vector<std::shared_ptr<BaseDesignObject>> m_children;
 };
 

@@ -2,45 +2,41 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "imaging/Objects/ObjectRegistry.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
-#include <map>
 #include <typeinfo>
 
 namespace ZRN {
 
 namespace {
 
-// Address -> count: 1 alive, 0 destroyed. Entries are never removed, so a
-// destroyed object stays recognisable until its address is used again. The
-// map is never freed: objects may die during static destruction.
-using Registry = std::map<const void*, int>;
-
-Registry*& registry() {
-    static Registry* instance = nullptr;
+// Never freed: objects may die during static destruction.
+ObjectRegistry*& registry() {
+    static ObjectRegistry* instance = nullptr;
     return instance;
 }
 
 } // namespace
 
 BaseObject::BaseObject() {
-    Registry*& map = registry();
+    ObjectRegistry*& map = registry();
     if (!map)
-        map = new Registry;
+        map = new ObjectRegistry;
     ++(*map)[this];
 }
 
 BaseObject::~BaseObject() {
-    Registry* map = registry();
-    auto found = map ? map->find(this) : Registry::iterator();
+    ObjectRegistry* map = registry();
+    int* found = map ? map->Find(this) : nullptr;
     // A destructor must not throw, and a log that is not set up would.
     bool canLog = CommonUtils::Log::IsInitialized();
-    if (!map || found == map->end()) {
+    if (!found) {
         if (canLog)
             LOG_WARNING("!!!!! UNKNOWN OBJECT DELETION !!! %p", static_cast<const void*>(this));
         return;
     }
-    if (--found->second < 0 && canLog)
+    if (--*found < 0 && canLog)
         LOG_WARNING("!!!!! OBJECT IS ALREADY DELETED !!! %p", static_cast<const void*>(this));
 }
 
@@ -55,17 +51,17 @@ void BaseObject::copyContentFrom(const BaseObject*, bool) {}
 
 bool BaseObject::CheckObject(const void* object) {
     VYT_TRY {
-        Registry* map = registry();
+        ObjectRegistry* map = registry();
         if (!object || !map) {
             LOG_WARNING("!!!! NULL OR UNKNOWN OBJECT !!! %p", object);
             return false;
         }
-        auto found = map->find(object);
-        if (found == map->end()) {
+        const int* found = map->Find(object);
+        if (!found) {
             LOG_WARNING("!!!!! UNKNOWN OBJECT !!! %p", object);
             return false;
         }
-        int count = found->second;
+        int count = *found;
         if (count < 1) {
             // Destroyed: its memory is not looked at.
             LOG_WARNING("!!!!! DELETED OBJECT cnt=%i !!! %p", count, object);

@@ -187,7 +187,8 @@ void BaseObjectsColorProcessor::Process(ImagePlaceholder& object) {
 
 void BaseObjectsColorProcessor::Process(DesignGroup& object) {
     VYT_TRY {
-        processPathStyle(object.GetPathStyle());
+        if (const CopyOnChange<PathStyle>* processed = processedStyle(object.GetSharedPathStyle()))
+            object.SetSharedPathStyle(*processed);
     }
     VYT_CATCH
 }
