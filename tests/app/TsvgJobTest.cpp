@@ -538,7 +538,7 @@ TEST_F(TsvgJobTest, PicturesLandUprightWhereTheTemplateSays) {
     ASSERT_EQ(tool({"convert", "marked.ppm", "-quality", "95", "marked.jpg"}).exitCode, 0);
     ASSERT_EQ(tool({"convert", "-units", "PixelsPerInch", "-density", "300", "big.ppm", in("big.tif")}).exitCode, 0);
     WriteFile(path(in("marked.pdf")),
-              TsvgTest::onePagePdf(40, 20, "1 0 0 rg 0 0 40 20 re f 0 0 0 rg 0 10 10 10 re f"));
+              VytTest::OnePagePdf(40, 20, "1 0 0 rg 0 0 40 20 re f 0 0 0 rg 0 10 10 10 re f"));
     WriteFile(path(in("marked.eps")), MarkedEps);
     WriteFile(path(in("marked.tsvg")), MarkedTemplate);
     WriteFile(path(in("samples.bin")), encode(PDF::FilterType::FlateDecode, markedPixels(40, 20, 10)));

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,30 +36,9 @@ TEST(PopplerAdapter, OverprintPreviewStaysOnOnceSwitchedOn)
     EXPECT_TRUE(ZRN::PopplerAdapter::IsOverprintPreviewOn());
 }
 
-// A one-page PDF of width x height points painting the content, with a true
-// cross-reference table.
 std::vector<std::uint8_t> onePagePdf(int width, int height, const std::string& content)
 {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    auto add = [&](const std::string& body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    add("<< /Type /Catalog /Pages 2 0 R >>");
-    add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
-        "] /Contents 4 0 R /Resources << >> >>");
-    add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    const size_t table = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(table) + "\n%%EOF\n";
+    const std::string pdf = VytTest::OnePagePdf(width, height, content);
     return {pdf.begin(), pdf.end()};
 }
 

@@ -8,6 +8,7 @@
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Objects/Path.h"
+#include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/Text.h"
 #include "imaging/Objects/Text/TextDiv.h"
 #include "imaging/Objects/Text/TextToDivConverter.h"
@@ -132,7 +133,8 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
             break;
         processor->ProcessCommand(operation);
         if (stream.pendingPath)
-            place(stream, stream.pendingPath);
+            place(stream, category == CommandCategory::PathPaint ? inMaskSpace(stream.pendingPath)
+                                                                 : stream.pendingPath);
         stream.pendingPath.reset();
         break;
     case CommandCategory::Color:
@@ -151,7 +153,7 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
             VYT_THROW("Can't process XObject");
         object->SetMatrix(matrix);
         tag(object);
-        place(stream, object);
+        place(stream, inMaskSpace(object));
         break;
     }
     case CommandCategory::Shading: {
@@ -237,14 +239,71 @@ std::shared_ptr<BaseDesignObject> ContentConverter::paintedInState(Stream& strea
     const PathStyle& current = m_context->GetGraphicsState().GetPathStyle();
     if (samePainting(current, stream.target->GetPathStyle()))
         return object;
-    // The group takes the fill's matrix, so that a soft mask lies where it
-    // does for a path painted under the same matrix.
+    // The group lies in its soft mask's space, or else where the fill is.
+    Matrix matrix = object->GetMatrix();
+    if (current.softMask && current.softMaskKind != 0)
+        softMaskMatrix(matrix);
+    return inGroup(object, current, matrix);
+}
+
+bool ContentConverter::softMaskMatrix(Matrix& matrix) const {
+    Matrix chain = m_context->GetGroupsMatrix();
+    if (!chain.IsInvertible())
+        return false;
+    matrix = m_context->GetGraphicsState().GetSoftMaskMatrix();
+    matrix.Multiply(chain.Invert());
+    return true;
+}
+
+// The object goes into a new group of the style given whose matrix is the
+// one given; its own matrix becomes relative to that group.
+std::shared_ptr<BaseDesignObject> ContentConverter::inGroup(const std::shared_ptr<BaseDesignObject>& object,
+                                                            const PathStyle& style, const Matrix& matrix) {
+    if (!matrix.IsInvertible())
+        return object;
+    if (matrix == object->GetMatrix()) {
+        object->SetMatrix(Matrix());
+    } else {
+        Matrix inverse = matrix;
+        Matrix relative = object->GetMatrix();
+        relative.Multiply(inverse.Invert());
+        object->SetMatrix(relative);
+    }
     std::shared_ptr<DesignGroup> group = DesignGroup::Create(0);
-    group->SetSharedPathStyle(m_context->GetSharedStyles().Share(current));
-    group->SetMatrix(object->GetMatrix());
-    object->SetMatrix(Matrix());
+    group->SetSharedPathStyle(m_context->GetSharedStyles().Share(style));
+    group->SetMatrix(matrix);
     group->AddObject(object);
     return group;
+}
+
+namespace {
+
+const PathStyle* styleOf(const BaseDesignObject& object) {
+    if (auto group = dynamic_cast<const DesignGroup*>(&object))
+        return &group->GetPathStyle();
+    auto wrapper = dynamic_cast<const DesignObject*>(&object);
+    const Object* content = wrapper ? wrapper->GetObject().get() : nullptr;
+    if (auto path = dynamic_cast<const Path*>(content))
+        return &path->GetPathStyle();
+    if (auto image = dynamic_cast<const RasterImage*>(content))
+        return &image->GetPathStyle();
+    return nullptr;
+}
+
+} // namespace
+
+// A soft mask lies in the space of the matrix in force when the ExtGState
+// set it; the writer sets an object's ExtGState under the object's own
+// matrix. An object painted under another matrix than its mask's goes into a
+// group under the mask's, which sets the mask there.
+std::shared_ptr<BaseDesignObject> ContentConverter::inMaskSpace(const std::shared_ptr<BaseDesignObject>& object) {
+    const PathStyle* style = object ? styleOf(*object) : nullptr;
+    if (!style || !style->softMask || style->softMaskKind == 0)
+        return object;
+    Matrix matrix;
+    if (!softMaskMatrix(matrix) || matrix == object->GetMatrix())
+        return object;
+    return inGroup(object, *style, matrix);
 }
 
 std::shared_ptr<DesignObject> ContentConverter::wrap(Stream& stream, const std::shared_ptr<Object>& content) const {

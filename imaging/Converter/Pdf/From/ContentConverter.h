@@ -16,6 +16,7 @@ namespace ZRN {
 class BaseDesignObject;
 class DesignGroup;
 class DesignObject;
+class PathStyle;
 class Object;
 
 namespace ConverterFromPDF {
@@ -72,6 +73,10 @@ private:
     // Into the target group, counted against the context's limit.
     void place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object);
     std::shared_ptr<BaseDesignObject> paintedInState(Stream& stream, const std::shared_ptr<DesignObject>& object);
+    std::shared_ptr<BaseDesignObject> inMaskSpace(const std::shared_ptr<BaseDesignObject>& object);
+    bool softMaskMatrix(Matrix& matrix) const;
+    std::shared_ptr<BaseDesignObject> inGroup(const std::shared_ptr<BaseDesignObject>& object, const PathStyle& style,
+                                              const Matrix& matrix);
     void onTargetChange(Stream& stream);
     // Places the pending text; with the context's text-to-frame option, its
     // frames instead, when the text converts.

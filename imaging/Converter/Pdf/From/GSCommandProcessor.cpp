@@ -264,6 +264,7 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
     else if (kindName == "Alpha")
         style.softMaskKind = 1;
     style.softMask = softMask;
+    m_context->GetGraphicsState().SetSoftMaskMatrix(m_context->GetGraphicsState().GetMatrix());
     // The backdrop is kept with the group: a group masking with two
     // backdrops keeps the first.
     if (!backdrop.empty()) {

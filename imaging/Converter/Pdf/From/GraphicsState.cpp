@@ -16,6 +16,7 @@ void GraphicsState::Reset(const std::shared_ptr<ColorSpace>& colorSpace) {
     m_strokeColorSpace = colorSpace;
     m_clipPath.reset();
     m_ctm.SetIdentity();
+    m_softMaskMatrix.SetIdentity();
     m_pathStyle.ResetExtGState();
     if (colorSpace) {
         ColorInstance black(colorSpace);

@@ -23,6 +23,11 @@ public:
     // The given matrix applies first, then the current one: the cm operator.
     void ConcatMatrix(const Matrix& matrix);
 
+    // The matrix in force when the soft mask of the path style was set: the
+    // mask lies in that space, whatever matrix paints under it.
+    Matrix GetSoftMaskMatrix() const { return m_softMaskMatrix; }
+    void SetSoftMaskMatrix(const Matrix& matrix) { m_softMaskMatrix = matrix; }
+
     PathStyle& GetPathStyle() { return m_pathStyle; }
     const PathStyle& GetPathStyle() const { return m_pathStyle; }
     TextStyle& GetTextStyle() { return m_textStyle; }
@@ -46,6 +51,7 @@ public:
 
 private:
     Matrix m_ctm;
+    Matrix m_softMaskMatrix;
     PathStyle m_pathStyle;
     TextStyle m_textStyle;
     std::shared_ptr<Path> m_clipPath;

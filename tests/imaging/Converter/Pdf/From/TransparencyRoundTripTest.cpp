@@ -60,7 +60,24 @@ const std::vector<Case> cases = {
     {"soft mask of a direct ExtGState on a path", form("", ""), Green + "/s1 gs 1 0 0 rg 0 0 200 200 re f"},
     {"soft mask on a shading under a matrix", form("", ""),
      Green + "q 0.5 0 0 1 0 0 cm /s1 gs /sh1 sh Q"},
+    // The mask lies in the space of the matrix in force at gs, not at painting.
+    {"soft mask set before the path's matrix", form("", ""),
+     Green + "q /s1 gs 0.5 0 0 1 0 0 cm 1 0 0 rg 0 0 200 200 re f Q"},
+    {"soft mask set before the image's matrix", form("", ""), Green + "q /s1 gs 150 0 0 150 25 25 cm /im1 Do Q"},
+    {"soft mask set before the form's matrix",
+     form("/Group << /S /Transparency >>", "1 0 0 rg 0 0 100 100 re f"),
+     Green + "q /s1 gs 1 0 0 1 50 50 cm /x1 Do Q"},
+    {"soft mask set before q and a form's matrix",
+     form("/Group << /S /Transparency >>", "1 0 0 rg 0 0 100 100 re f"),
+     Green + "/s1 gs q 1 0 0 1 50 50 cm /x1 Do Q"},
+    {"soft mask set after the path's matrix", form("", ""),
+     Green + "q 0.5 0 0 1 0 0 cm /s1 gs 1 0 0 rg 0 0 200 200 re f Q"},
 };
+
+// Two by two pixels: red, green, blue, yellow.
+const std::string Image = streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                                       "/BitsPerComponent 8",
+                                       std::string("\xff\0\0\0\xff\0\0\0\xff\xff\xff\0", 12));
 
 std::string write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -93,9 +110,9 @@ TEST(PdfTransparencyRoundTrip, TheWrittenPageRendersAsTheReadOne) {
         SCOPED_TRACE(c.name);
         const std::string stem = dir + "/transparency" + std::to_string(index++);
         const std::string bytes = ImportTest::SmallPdf(
-            {{"/MediaBox [0 0 200 200] /Resources << /XObject << /x1 100 0 R >> " + Shading + " " + Alpha + " >>",
+            {{"/MediaBox [0 0 200 200] /Resources << /XObject << /x1 100 0 R /im1 102 0 R >> " + Shading + " " + Alpha + " >>",
               c.content}},
-            {c.form, Mask});
+            {c.form, Mask, Image});
         const std::string read = write(stem + "-in.pdf", bytes);
         auto document = ImportTest::ReadPdf(bytes);
         ASSERT_TRUE(document);

@@ -52,7 +52,7 @@ struct Fixtures {
         VytTest::RunCommand("cd " + dir + " && convert big.ppm -units PixelsPerInch -density 300 big.tif && "
                             "convert big.ppm -units PixelsPerInch -density 72 small.png",
                             output);
-        TsvgTest::writeFile(dir + "/page.pdf", TsvgTest::onePagePdf(40, 20, "0 0 40 20 re f"));
+        TsvgTest::writeFile(dir + "/page.pdf", VytTest::OnePagePdf(40, 20, "0 0 40 20 re f"));
         TsvgTest::writeFile(dir + "/placed.tsvg",
                             document("<g tsvg:page=\"0\" width=\"40\" height=\"20\"><path d=\"M 0 0 L 40 20\"/></g>"));
         TsvgTest::writeFile(dir + "/self.tsvg",
