@@ -81,9 +81,10 @@ TEST(TsvgPathData, CommandsAppendTheirSegments) {
         const bool whole = PathSegmentsConverter(nullptr).Convert(c.data, segments);
         EXPECT_EQ(describe(segments), c.segments);
         EXPECT_EQ(whole, *c.error == '\0');
-        if (*c.error)
+        if (*c.error) {
             EXPECT_NE(VytTest::LogText().substr(logged).find(c.error), std::string::npos)
                 << VytTest::LogText().substr(logged);
+        }
     }
     std::vector<PathSegment> segments;
     EXPECT_FALSE(PathSegmentsConverter(nullptr).Convert(nullptr, segments));
