@@ -12,11 +12,11 @@
 #include "pdf/Document/Operation.h"
 #include "pdf/Parsing/OperationParser.h"
 #include "pdf/Parsing/ParsingContext.h"
+#include "pdf/Parsing/RealParser.h"
+#include "pdf/Parsing/SharedScalars.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
-#include <system_error>
 
 namespace PDF {
 
@@ -80,12 +80,7 @@ std::shared_ptr<Object> plainNumber(const char* token, size_t length) {
             value = value * 10 + (token[i] - '0');
         return Integer::Create(token[0] == '-' ? -value : value);
     }
-    // The longest number at the front counts; none is 0.
-    const char* begin = token + (token[0] == '+' ? 1 : 0);
-    double value = 0;
-    if (std::from_chars(begin, token + length, value).ec != std::errc())
-        value = 0;
-    return Real::Create(static_cast<float>(value));
+    return SharedScalars::GetReal(RealParser::ValueOf(token, length));
 }
 
 // A literal string without escapes, nested parentheses or CR, whose "(" is
@@ -117,7 +112,7 @@ std::shared_ptr<Object> plainValue(const uint8_t* data, size_t size, size_t& at)
         ++at;
     const size_t length = static_cast<size_t>(reinterpret_cast<const char*>(data) + at - token);
     if (first == '/')
-        return Name::Create(std::string(token + 1, length - 1));
+        return SharedScalars::GetName(std::string(token + 1, length - 1));
     if (isValueStart(first))
         return plainNumber(token, length);
     return nullptr;
@@ -142,6 +137,9 @@ std::shared_ptr<Object> plainArray(const uint8_t* data, size_t size, size_t& at)
             item = plainValue(data, size, next);
         if (!item)
             return nullptr;
+        // Shared as the array parser shares its integers.
+        if (auto integer = ObjectCast<Integer>(item))
+            item = SharedScalars::GetInteger(integer->GetValue());
         items.push_back(std::move(item));
     }
     std::shared_ptr<Array> array = Array::Create();

@@ -9,6 +9,15 @@
 
 namespace PDF {
 
+float RealParser::ValueOf(const char* token, size_t length) {
+    // A token without a number ("-", ".") is 0.
+    const char* begin = token + (length > 0 && token[0] == '+' ? 1 : 0);
+    double value = 0;
+    if (std::from_chars(begin, token + length, value).ec != std::errc())
+        value = 0;
+    return static_cast<float>(value);
+}
+
 std::shared_ptr<Object> RealParser::ParseObject(ParsingContext& context) {
     context.BeginRecord();
     try {
@@ -22,14 +31,9 @@ std::shared_ptr<Object> RealParser::ParseObject(ParsingContext& context) {
                 return std::shared_ptr<Object>();
             }
         }
-        // The longest number at the front counts ("1.2.3" is 1.2); a token
-        // without one ("-", ".") is 0.
-        const char* begin = token.data() + (token[0] == '+' ? 1 : 0);
-        double value = 0;
-        if (std::from_chars(begin, token.data() + token.size(), value).ec != std::errc())
-            value = 0;
+        const float value = ValueOf(token.data(), token.size());
         context.CommitRecord();
-        return SharedScalars::GetReal(static_cast<float>(value));
+        return SharedScalars::GetReal(value);
     } catch (...) {
         VYT_REPORT_PARSE_FAILURE(context);
         context.RollbackRecord();

@@ -2,6 +2,8 @@
 
 #include "pdf/Parsing/Parser.h"
 
+#include <cstddef>
+
 namespace PDF {
 
 // Reads a number token (sign, digits and points) as a single-precision real;
@@ -9,6 +11,10 @@ namespace PDF {
 class RealParser : public Parser {
 public:
     std::shared_ptr<Object> ParseObject(ParsingContext& context) override;
+
+    // The value of a token of digits and points after an optional sign: the
+    // longest number at its front ("1.2.3" is 1.2), 0 when there is none.
+    static float ValueOf(const char* token, size_t length);
 };
 
 } // namespace PDF
