@@ -318,7 +318,7 @@ std::vector<std::shared_ptr<TextRange>> DivToTextConverter::drawnRanges(TextRang
             return parts;
         std::shared_ptr<TextLine> line = TextLine::Create();
         range.SplitSmallCapitals(*line);
-        const std::vector<TextRange::CharMetrics>& metrics = range.GetMetrics();
+        const TextRange::Metrics metrics = range.GetMetrics();
         size_t total = 0;
         for (const std::shared_ptr<TextUnit>& child : line->GetChildren())
             total += static_cast<size_t>(static_cast<TextRange&>(*child).GetUnicodeText().length());

@@ -69,18 +69,16 @@ void TextDiv::copyContentFrom(const BaseObject* source, bool share) {
         m_spreadAllButFirst = other->m_spreadAllButFirst;
         m_usesJustifyWidth = other->m_usesJustifyWidth;
         m_firstBaselinePosition = other->m_firstBaselinePosition;
-        m_dropShadow = other->m_dropShadow;
-        m_shadowOffsetX = other->m_shadowOffsetX;
-        m_shadowOffsetY = other->m_shadowOffsetY;
-        m_shadowBlur = other->m_shadowBlur;
-        m_shadowOpacity = other->m_shadowOpacity;
-        m_shadowBlendMode = other->m_shadowBlendMode;
-        m_shadowColor = other->m_shadowColor;
         m_appliedAlignment = other->m_appliedAlignment;
-        // The iterator walks on as text is placed: a shared one would carry
-        // one frame's position into the other.
-        m_textOnPathIterator =
-            other->m_textOnPathIterator ? other->m_textOnPathIterator->Clone() : std::shared_ptr<TextOnPathIterator>();
+        if (other->m_extras) {
+            m_extras = std::make_unique<Extras>(*other->m_extras);
+            // The iterator walks on as text is placed: a shared one would
+            // carry one frame's position into the other.
+            if (m_extras->textOnPathIterator)
+                m_extras->textOnPathIterator = m_extras->textOnPathIterator->Clone();
+        } else {
+            m_extras.reset();
+        }
     }
     VYT_CATCH
 }

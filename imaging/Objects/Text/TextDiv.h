@@ -52,22 +52,26 @@ public:
     bool UsesJustifyWidth() const { return m_usesJustifyWidth; }
     void SetFirstBaselinePosition(float position) { m_firstBaselinePosition = position; }
     float GetFirstBaselinePosition() const { return m_firstBaselinePosition; }
-    void SetDropShadow(bool value) { m_dropShadow = value; }
-    bool HasDropShadow() const { return m_dropShadow; }
-    void SetShadowOffsetX(float value) { m_shadowOffsetX = value; }
-    float GetShadowOffsetX() const { return m_shadowOffsetX; }
-    void SetShadowOffsetY(float value) { m_shadowOffsetY = value; }
-    float GetShadowOffsetY() const { return m_shadowOffsetY; }
-    void SetShadowBlur(float value) { m_shadowBlur = value; }
-    float GetShadowBlur() const { return m_shadowBlur; }
-    void SetShadowOpacity(float value) { m_shadowOpacity = value; }
-    float GetShadowOpacity() const { return m_shadowOpacity; }
-    void SetShadowBlendMode(int mode) { m_shadowBlendMode = mode; }
-    int GetShadowBlendMode() const { return m_shadowBlendMode; }
-    void SetShadowColor(const ColorInstance& color) { m_shadowColor = color; }
-    ColorInstance GetShadowColor() const { return m_shadowColor; }
-    void SetTextOnPathIterator(const std::shared_ptr<TextOnPathIterator>& iterator) { m_textOnPathIterator = iterator; }
-    std::shared_ptr<TextOnPathIterator> GetTextOnPathIterator() const { return m_textOnPathIterator; }
+    void SetDropShadow(bool value) { extras().dropShadow = value; }
+    bool HasDropShadow() const { return m_extras && m_extras->dropShadow; }
+    void SetShadowOffsetX(float value) { extras().shadowOffsetX = value; }
+    float GetShadowOffsetX() const { return m_extras ? m_extras->shadowOffsetX : 0; }
+    void SetShadowOffsetY(float value) { extras().shadowOffsetY = value; }
+    float GetShadowOffsetY() const { return m_extras ? m_extras->shadowOffsetY : 0; }
+    void SetShadowBlur(float value) { extras().shadowBlur = value; }
+    float GetShadowBlur() const { return m_extras ? m_extras->shadowBlur : 0; }
+    void SetShadowOpacity(float value) { extras().shadowOpacity = value; }
+    float GetShadowOpacity() const { return m_extras ? m_extras->shadowOpacity : 0; }
+    void SetShadowBlendMode(int mode) { extras().shadowBlendMode = mode; }
+    int GetShadowBlendMode() const { return m_extras ? m_extras->shadowBlendMode : 0; }
+    void SetShadowColor(const ColorInstance& color) { extras().shadowColor = color; }
+    ColorInstance GetShadowColor() const { return m_extras ? m_extras->shadowColor : ColorInstance(); }
+    void SetTextOnPathIterator(const std::shared_ptr<TextOnPathIterator>& iterator) {
+        extras().textOnPathIterator = iterator;
+    }
+    std::shared_ptr<TextOnPathIterator> GetTextOnPathIterator() const {
+        return m_extras ? m_extras->textOnPathIterator : std::shared_ptr<TextOnPathIterator>();
+    }
 
     void AddChild(const std::shared_ptr<TextParagraph>& paragraph);
     void SetChildren(const std::vector<std::shared_ptr<TextParagraph>>& paragraphs);
@@ -116,14 +120,25 @@ private:
     bool m_usesJustifyWidth = false;
     // Used by top alignment instead of the first line's ascent when not 0.
     float m_firstBaselinePosition = 0;
-    bool m_dropShadow = false;
-    float m_shadowOffsetX = 0;
-    float m_shadowOffsetY = 0;
-    float m_shadowBlur = 0;
-    float m_shadowOpacity = 0;
-    int m_shadowBlendMode = 0;
-    ColorInstance m_shadowColor;
-    std::shared_ptr<TextOnPathIterator> m_textOnPathIterator;
+    // The shadow and the path, which few frames have: made by the first
+    // setter, read as the defaults until then. A page holds thousands of
+    // frames.
+    struct Extras {
+        bool dropShadow = false;
+        float shadowOffsetX = 0;
+        float shadowOffsetY = 0;
+        float shadowBlur = 0;
+        float shadowOpacity = 0;
+        int shadowBlendMode = 0;
+        ColorInstance shadowColor;
+        std::shared_ptr<TextOnPathIterator> textOnPathIterator;
+    };
+    Extras& extras() {
+        if (!m_extras)
+            m_extras = std::make_unique<Extras>();
+        return *m_extras;
+    }
+    std::unique_ptr<Extras> m_extras;
     Matrix m_appliedAlignment;
 };
 

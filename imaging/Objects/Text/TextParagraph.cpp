@@ -209,7 +209,7 @@ bool TextParagraph::WrapLine(std::shared_ptr<TextLine>& line, float width) {
         int breakIndex = -1;
         float pos = start;
         for (TextRange* range : chain) {
-            const std::vector<TextRange::CharMetrics>& metrics = range->GetMetrics();
+            const TextRange::Metrics metrics = range->GetMetrics();
             bool done = false;
             for (size_t i = 0; i < metrics.size(); ++i) {
                 pos += metrics[i].spaceBefore;
@@ -275,7 +275,7 @@ size_t TextParagraph::WrapLineRepeatedly(std::shared_ptr<TextLine>& line, float 
             const TextRange* first = dynamic_cast<const TextRange*>(children[ci].get());
             if (!first)
                 break;
-            const std::vector<TextRange::CharMetrics>& head = first->GetMetrics();
+            const TextRange::Metrics head = first->GetMetrics();
             // The first range's width as CalcSizeFromMetrics adds it up, as
             // far as needed.
             float w0 = 0;
@@ -339,7 +339,7 @@ size_t TextParagraph::WrapLineRepeatedly(std::shared_ptr<TextLine>& line, float 
             size_t breakIndex = 0;
             float pos = start;
             for (size_t j : chain) {
-                const std::vector<TextRange::CharMetrics>& metrics =
+                const TextRange::Metrics metrics =
                     static_cast<const TextRange&>(*children[j]).GetMetrics();
                 const size_t from = j == ci ? off : 0;
                 bool done = false;

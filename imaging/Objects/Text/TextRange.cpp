@@ -83,10 +83,38 @@ void TextRange::copyContentFrom(const BaseObject* source, bool share) {
             return;
         m_text = other->m_text;
         copyParamsFrom(*other);
-        m_metrics = other->m_metrics;
+        setMetrics(other->m_metrics.get(), other->m_metricsSize);
         m_literal = other->m_literal;
     }
     VYT_CATCH
+}
+
+// Counts come from texts, whose lengths are 32-bit.
+void TextRange::setMetrics(const CharMetrics* metrics, size_t count) {
+    if (count == 0) {
+        m_metrics.reset();
+        m_metricsSize = 0;
+        return;
+    }
+    // A new array first: metrics may lie in the old one.
+    std::unique_ptr<CharMetrics[]> copy(new CharMetrics[count]);
+    std::copy(metrics, metrics + count, copy.get());
+    m_metrics = std::move(copy);
+    m_metricsSize = static_cast<uint32_t>(count);
+}
+
+void TextRange::resizeMetrics(size_t count) {
+    if (count == m_metricsSize)
+        return;
+    if (count == 0) {
+        m_metrics.reset();
+        m_metricsSize = 0;
+        return;
+    }
+    std::unique_ptr<CharMetrics[]> resized(new CharMetrics[count]());
+    std::copy(m_metrics.get(), m_metrics.get() + std::min<size_t>(count, m_metricsSize), resized.get());
+    m_metrics = std::move(resized);
+    m_metricsSize = static_cast<uint32_t>(count);
 }
 
 void TextRange::copyParamsFrom(const TextRange& other) {
@@ -150,7 +178,8 @@ void TextRange::AppendText(const icu::UnicodeString& text) {
 }
 
 bool TextRange::HasSpace() const {
-    return std::any_of(m_metrics.begin(), m_metrics.end(), [](const CharMetrics& m) { return m.ch == u' '; });
+    const Metrics metrics = GetMetrics();
+    return std::any_of(metrics.begin(), metrics.end(), [](const CharMetrics& m) { return m.ch == u' '; });
 }
 
 FontMeasureCache& TextRange::prepareFont(bool forFill) {
@@ -199,7 +228,7 @@ void TextRange::CalcNonSmallCapitalsSize() {
         FontMeasureCache& cache = prepareFont(false);
         measureLineSpace();
         const int32_t length = m_text.length();
-        m_metrics.resize(static_cast<size_t>(length));
+        resizeMetrics(static_cast<size_t>(length));
         m_width = 0;
         if (length == 0)
             return;
@@ -239,10 +268,10 @@ void TextRange::CalcNonSmallCapitalsSize() {
 }
 
 void TextRange::CalcSizeFromMetrics() {
-    if (!m_metrics.empty())
-        m_metrics.front().spaceBefore = 0;
+    if (m_metricsSize > 0)
+        m_metrics[0].spaceBefore = 0;
     float width = 0;
-    for (const CharMetrics& metrics : m_metrics)
+    for (const CharMetrics& metrics : GetMetrics())
         width += metrics.spaceBefore + metrics.advance;
     m_width = width;
 }
@@ -253,21 +282,23 @@ void TextRange::measureSmallCapitals() {
         SplitSmallCapitals(*line);
         line->CalcSize();
         m_height = line->GetHeight();
-        m_metrics.clear();
-        m_metrics.reserve(static_cast<size_t>(m_text.length()));
+        std::vector<CharMetrics> joined;
+        joined.reserve(static_cast<size_t>(m_text.length()));
         m_width = 0;
         bool first = true;
         for (const std::shared_ptr<TextUnit>& child : line->GetChildren()) {
             const TextRange& part = static_cast<const TextRange&>(*child);
-            size_t start = m_metrics.size();
-            m_metrics.insert(m_metrics.end(), part.m_metrics.begin(), part.m_metrics.end());
+            size_t start = joined.size();
+            const Metrics partMetrics = part.GetMetrics();
+            joined.insert(joined.end(), partMetrics.begin(), partMetrics.end());
             // The pair kerning at a join is the part's kerning; the range's
             // own kerning before its first unit is its line's business.
-            if (!first && start < m_metrics.size())
-                m_metrics[start].spaceBefore += kernOf(part.params());
+            if (!first && start < joined.size())
+                joined[start].spaceBefore += kernOf(part.params());
             first = false;
         }
-        for (const CharMetrics& metrics : m_metrics)
+        setMetrics(joined.data(), joined.size());
+        for (const CharMetrics& metrics : GetMetrics())
             m_width += metrics.spaceBefore + metrics.advance;
     }
     VYT_CATCH
@@ -335,11 +366,10 @@ std::shared_ptr<TextRange> TextRange::Slice(int from, int to) const {
         slice->m_literal = m_literal;
         slice->m_text.setTo(m_text, from, to - from);
         // The metrics may be stale, and so shorter than the text.
-        const size_t count = m_metrics.size();
+        const size_t count = m_metricsSize;
         const size_t first = std::min(static_cast<size_t>(from), count);
         const size_t last = std::min(static_cast<size_t>(to), count);
-        slice->m_metrics.assign(m_metrics.begin() + static_cast<std::ptrdiff_t>(first),
-                                m_metrics.begin() + static_cast<std::ptrdiff_t>(last));
+        slice->setMetrics(m_metrics.get() + first, last - first);
         return slice;
     }
     VYT_CATCH
@@ -350,10 +380,8 @@ void TextRange::Truncate(int index) {
         index = std::max(index, 0);
         if (index < m_text.length())
             m_text = icu::UnicodeString(m_text, 0, index);
-        if (m_metrics.size() > static_cast<size_t>(index)) {
-            m_metrics.resize(static_cast<size_t>(index));
-            m_metrics.shrink_to_fit();
-        }
+        if (m_metricsSize > static_cast<size_t>(index))
+            resizeMetrics(static_cast<size_t>(index));
     }
     VYT_CATCH
 }
@@ -370,16 +398,17 @@ bool TextRange::FillWith(char16_t ch, float width) {
         m_width = 0;
         if (!(step > 0) || !std::isfinite(count) || count < 1 || count > MaxFillCount) {
             m_text.remove();
-            m_metrics.clear();
+            resizeMetrics(0);
             return false;
         }
         const int32_t n = static_cast<int32_t>(count);
         m_text.remove();
         for (int32_t i = 0; i < n; ++i)
             m_text.append(static_cast<UChar>(ch));
-        m_metrics.assign(static_cast<size_t>(n), CharMetrics{ch, gap, advance});
-        m_metrics.front().spaceBefore = 0;
-        for (const CharMetrics& metrics : m_metrics)
+        resizeMetrics(static_cast<size_t>(n));
+        std::fill(metricsBegin(), metricsEnd(), CharMetrics{ch, gap, advance});
+        m_metrics[0].spaceBefore = 0;
+        for (const CharMetrics& metrics : GetMetrics())
             m_width += metrics.spaceBefore + metrics.advance;
         return true;
     }
@@ -481,9 +510,9 @@ void TextRange::ScaleHorizontally(float factor) {
             return;
         changeParams().horizontalScale *= factor;
         m_width *= factor;
-        for (CharMetrics& metrics : m_metrics) {
-            metrics.spaceBefore *= factor;
-            metrics.advance *= factor;
+        for (CharMetrics* metrics = metricsBegin(); metrics != metricsEnd(); ++metrics) {
+            metrics->spaceBefore *= factor;
+            metrics->advance *= factor;
         }
     }
     VYT_CATCH
@@ -494,7 +523,7 @@ void TextRange::DistributeToSpaces(float extra) {
         if (!std::isfinite(extra))
             return;
         size_t spaces = static_cast<size_t>(
-            std::count_if(m_metrics.begin(), m_metrics.end(), [](const CharMetrics& m) { return m.ch == u' '; }));
+            std::count_if(metricsBegin(), metricsEnd(), [](const CharMetrics& m) { return m.ch == u' '; }));
         if (spaces == 0)
             return;
         float perEm = params().horizontalScale * params().fontSize * static_cast<float>(spaces);

@@ -8,6 +8,8 @@
 
 #include <unicode/unistr.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,24 @@ public:
         float advance = 0;
     };
 
+    // The metrics of a range, read in place: a view of its array, good
+    // until the range is measured, broken or changed again.
+    class Metrics {
+    public:
+        Metrics(const CharMetrics* data, size_t size) : m_data(data), m_size(size) {}
+        const CharMetrics* begin() const { return m_data; }
+        const CharMetrics* end() const { return m_data + m_size; }
+        size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        const CharMetrics& operator[](size_t index) const { return m_data[index]; }
+        const CharMetrics& front() const { return m_data[0]; }
+        const CharMetrics& back() const { return m_data[m_size - 1]; }
+
+    private:
+        const CharMetrics* m_data;
+        size_t m_size;
+    };
+
     static std::shared_ptr<TextRange> Create();
 
     void Apply(BaseObjectsProcessor& processor) override;
@@ -54,7 +74,7 @@ public:
     const UChar* GetText();
     const icu::UnicodeString& GetUnicodeText() const { return m_text; }
     // One element per unit of the text after the last measurement.
-    const std::vector<CharMetrics>& GetMetrics() const { return m_metrics; }
+    Metrics GetMetrics() const { return Metrics(m_metrics.get(), m_metricsSize); }
 
     // Replacing or extending the text leaves the metrics stale until the
     // next CalcSize. Null pointers throw "Null range text" and "Null text to
@@ -139,10 +159,20 @@ protected:
 
     icu::UnicodeString m_text;
     CopyOnChange<TextStyleParameters> m_params;
-    std::vector<CharMetrics> m_metrics;
+    // An array of exactly the units measured rather than a vector: a page
+    // holds thousands of ranges, most of them never measured, and the
+    // literal flag then fits beside the count.
+    std::unique_ptr<CharMetrics[]> m_metrics;
+    uint32_t m_metricsSize = 0;
     bool m_literal = false;
 
 private:
+    CharMetrics* metricsBegin() { return m_metrics.get(); }
+    CharMetrics* metricsEnd() { return m_metrics.get() + m_metricsSize; }
+    // count units copied from metrics (none: no array).
+    void setMetrics(const CharMetrics* metrics, size_t count);
+    // count units, those already there kept, the others zero.
+    void resizeMetrics(size_t count);
     void measureSmallCapitals();
 };
 

@@ -69,7 +69,7 @@ TEST(TextRangeRealFont, MeasuresAsHarfBuzzShapes) {
             std::vector<float> plain = shapedAdvances(path, text.second, "-kern,-liga");
             std::vector<float> kerned = shapedAdvances(path, text.second, "-liga");
             auto range = measured(font, text.first);
-            const std::vector<TextRange::CharMetrics>& metrics = range->GetMetrics();
+            const TextRange::Metrics metrics = range->GetMetrics();
             ASSERT_EQ(plain.size(), metrics.size()) << real.relative << ": " << text.second;
             ASSERT_EQ(kerned.size(), metrics.size());
             float kernedSum = 0;

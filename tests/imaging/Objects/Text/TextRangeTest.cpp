@@ -152,7 +152,7 @@ TEST_F(TextRangeFixture, CapitalsKeepOneElementPerUnit) {
     auto r = range(u"stra\u00DFe und");
     r->GetStyleParameters().allCaps = true;
     r->CalcSize();
-    const std::vector<TextRange::CharMetrics>& metrics = r->GetMetrics();
+    const TextRange::Metrics metrics = r->GetMetrics();
     ASSERT_EQ(metrics.size(), 10u);
     EXPECT_EQ(metrics[0].ch, u'S');
     // ß shows as SS: one element with both advances and their kerning.
