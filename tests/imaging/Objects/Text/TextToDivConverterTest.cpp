@@ -375,16 +375,18 @@ TEST_F(TextToDivFixture, SpanSizes) {
     style.charSpacing = 1.2f;
     show(*negative, style, u"abc");
     for (bool merged : {false, true}) {
-        if (merged)
+        if (merged) {
             ASSERT_TRUE(merge(*negative));
-        else
+        } else {
             convert(*negative);
+        }
         ASSERT_EQ(divs.size(), 1u);
         auto ranges = rangesOf(*divs[0]);
         ASSERT_EQ(ranges.size(), 1u);
         EXPECT_FLOAT_EQ(ranges[0]->GetStyleParameters().fontSize, 12);
-        if (!merged)
+        if (!merged) {
             EXPECT_FLOAT_EQ(ranges[0]->GetStyleParameters().letterSpacing, -0.1f);
+        }
         expectMatrix(matrices[0], Matrix(-1, 0, 0, -1, 100, 700), merged ? "merged" : "converted");
     }
 
