@@ -245,6 +245,94 @@ SplashPageBitmap SplashRenderer::Render(std::vector<std::uint8_t> pdf, const Spl
 
 // ---- PostScript output ----
 
+namespace {
+
+// Poppler's PostScript device writes a path of one subpath and five points
+// as a rectangle when the points line up as one, without asking whether some
+// of them are Bezier control points: a closed arc with upright ends (half a
+// circle drawn as one curve) came out as the box of its control points. Such
+// a path goes on with each curve cut in two halves that make the same curve,
+// a path the device never takes for a rectangle.
+class PostScriptDevice : public PSOutputDev {
+public:
+    using PSOutputDev::PSOutputDev;
+
+    void stroke(GfxState* state) override {
+        withCurvesCut(state, [&] { PSOutputDev::stroke(state); });
+    }
+    void fill(GfxState* state) override {
+        withCurvesCut(state, [&] { PSOutputDev::fill(state); });
+    }
+    void eoFill(GfxState* state) override {
+        withCurvesCut(state, [&] { PSOutputDev::eoFill(state); });
+    }
+    void clip(GfxState* state) override {
+        withCurvesCut(state, [&] { PSOutputDev::clip(state); });
+    }
+    void eoClip(GfxState* state) override {
+        withCurvesCut(state, [&] { PSOutputDev::eoClip(state); });
+    }
+    void clipToStrokePath(GfxState* state) override {
+        withCurvesCut(state, [&] { PSOutputDev::clipToStrokePath(state); });
+    }
+
+private:
+    static bool mayPassForRectangle(const GfxPath& path) {
+        if (path.getNumSubpaths() != 1)
+            return false;
+        const GfxSubpath& subpath = *path.getSubpath(0);
+        if (subpath.getNumPoints() > 5)
+            return false;
+        for (int i = 0; i < subpath.getNumPoints(); ++i)
+            if (subpath.getCurve(i))
+                return true;
+        return false;
+    }
+
+    static GfxPath* withHalvedCurves(const GfxSubpath& subpath) {
+        auto* path = new GfxPath();
+        path->moveTo(subpath.getX(0), subpath.getY(0));
+        const int count = subpath.getNumPoints();
+        for (int i = 1; i < count;) {
+            if (subpath.getCurve(i) && i + 2 < count) {
+                const double x0 = subpath.getX(i - 1), y0 = subpath.getY(i - 1);
+                const double x1 = subpath.getX(i), y1 = subpath.getY(i);
+                const double x2 = subpath.getX(i + 1), y2 = subpath.getY(i + 1);
+                const double x3 = subpath.getX(i + 2), y3 = subpath.getY(i + 2);
+                const double ax = (x0 + x1) / 2, ay = (y0 + y1) / 2;
+                const double bx = (x1 + x2) / 2, by = (y1 + y2) / 2;
+                const double cx = (x2 + x3) / 2, cy = (y2 + y3) / 2;
+                const double dx = (ax + bx) / 2, dy = (ay + by) / 2;
+                const double ex = (bx + cx) / 2, ey = (by + cy) / 2;
+                const double mx = (dx + ex) / 2, my = (dy + ey) / 2;
+                path->curveTo(ax, ay, dx, dy, mx, my);
+                path->curveTo(ex, ey, cx, cy, x3, y3);
+                i += 3;
+            } else {
+                path->lineTo(subpath.getX(i), subpath.getY(i));
+                ++i;
+            }
+        }
+        if (subpath.isClosed())
+            path->close();
+        return path;
+    }
+
+    template <class Draw>
+    static void withCurvesCut(GfxState* state, Draw draw) {
+        if (!mayPassForRectangle(*state->getPath())) {
+            draw();
+            return;
+        }
+        GfxPath* original = state->getPath()->copy();
+        state->setPath(withHalvedCurves(*state->getPath()->getSubpath(0)));
+        draw();
+        state->setPath(original);
+    }
+};
+
+} // namespace
+
 void WritePostScript(const std::string& pdfPath, const std::string& outputPath, const std::vector<int>& pages,
                      bool eps)
 {
@@ -264,7 +352,7 @@ void WritePostScript(const std::string& pdfPath, const std::string& outputPath, 
         };
         // The device finishes the file when it is destroyed, before the
         // document goes.
-        auto device = std::make_unique<PSOutputDev>(write, output.get(), nullptr, document.get(), pages,
+        auto device = std::make_unique<PostScriptDevice>(write, output.get(), nullptr, document.get(), pages,
                                                     eps ? psModeEPS : psModePS, -1, -1, false, true, 0, 0, 0, 0,
                                                     psRasterizeWhenNeeded, false, nullptr, nullptr, psLevel3);
         if (!device->isOk())

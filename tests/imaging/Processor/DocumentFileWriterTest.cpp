@@ -9,6 +9,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cstdlib>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,54 @@ TEST(DocumentFileWriter, EpsBoundingBoxIsThePagesMediaBox) {
         ZRN::DocumentFileWriter().Write(page, out);
         EXPECT_NE(fileText(out).find("%%BoundingBox: " + box + "\n"), std::string::npos) << c.file;
         expectGhostscriptReads(out);
+    }
+}
+
+// Ghostscript renders the saved EPS as it renders the PDF it came from;
+// the pixels that differ by more than a tenth, as ImageMagick counts them.
+long differingPixels(const std::string& pdf, const std::string& eps, const std::string& folder) {
+    std::string output;
+    run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -sOutputFile='" + folder + "/pdf.png' '" + pdf + "'",
+        output);
+    run("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='" + folder + "/eps.png' '" +
+            eps + "'",
+        output);
+    // compare ends with 1 when the images differ, 2 when it could not compare.
+    const int status = run("compare -metric AE -fuzz 10% '" + folder + "/pdf.png' '" + folder + "/eps.png' null:", output);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return std::atol(output.c_str());
+}
+
+// Paths of one subpath whose points line up as a rectangle once the curves'
+// control points are counted: a half circle drawn as one curve, filled,
+// stroked, closed by a line or used as a clip, keeps its shape in PostScript.
+TEST(DocumentFileWriter, EpsKeepsCurvesWhosePointsLineUpAsARectangle) {
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const std::vector<Case> cases = {
+        {"filled", "0.5 g 50 20 m 50 90 150 90 150 20 c h f"},
+        {"filled and stroked", "4 w 0.5 g 50 20 m 50 90 150 90 150 20 c b"},
+        {"stroked closed", "6 w 50 20 m 50 90 150 90 150 20 c h S"},
+        {"closed by a line", "0.5 g 50 20 m 50 90 150 90 150 20 c 50 20 l f"},
+        {"clip", "50 20 m 50 90 150 90 150 20 c h W n 0 0 1 rg 0 0 200 100 re f"},
+        {"sideways", "0 1 0 rg 20 20 m 120 20 120 80 20 80 c h f"},
+        {"a plain rectangle", "1 0 0 rg 50 20 m 50 80 l 150 80 l 150 20 l h f"},
+    };
+    const std::string folder = VytTest::TempDir();
+    for (const Case& c : cases) {
+        const std::string pdf = folder + "/page.pdf";
+        DocumentFileTest::writeFile(pdf, VytTest::OnePagePdf(200, 100, c.content));
+        DocumentFileTest::Loaded loaded = DocumentFileTest::load(pdf);
+        ASSERT_TRUE(loaded.design) << c.name << ": " << loaded.error;
+        const std::string eps = folder + "/page.eps";
+        ZRN::DocumentFileWriter().Write(loaded.design->GetPages()[0], eps);
+        const long differing = differingPixels(pdf, eps, folder);
+        EXPECT_GE(differing, 0) << c.name;
+        // Edge pixels may round the other way; a lost curve changes thousands.
+        EXPECT_LE(differing, 60) << c.name;
     }
 }
 
