@@ -26,7 +26,6 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -113,6 +112,11 @@ bool PageRasterizer::setUpDisplayProfile() {
 }
 
 PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& page, bool resolveFirst) {
+    return render(design, page, resolveFirst, nullptr);
+}
+
+PageRasterizer::Rendering PageRasterizer::render(Design& design, DesignPage& page, bool resolveFirst,
+                                                 std::vector<std::uint8_t>* samples) {
     VYT_TRY {
         if (!colorManager)
             VYT_THROW("Null color manager");
@@ -207,6 +211,8 @@ PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& pag
             VYT_THROW("Can't build Splash bitmap");
         // Refused before poppler allocates a bitmap that large.
         descriptor.GetCheckedDataSize(true);
+        if (samples)
+            samples->reserve(static_cast<std::size_t>(options.sliceWidth) * options.sliceHeight * components);
 
         const PopplerAdapter::SplashPageBitmap bitmap = renderer.Render(std::move(pdf), options);
         if (bitmap.width <= 0 || bitmap.height <= 0)
@@ -228,7 +234,11 @@ PageRasterizer::Rendering PageRasterizer::Render(Design& design, DesignPage& pag
 
 std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPage& page, bool resolveFirst) {
     VYT_TRY {
-        const Rendering bitmap = Render(design, page, resolveFirst);
+        // The image's samples take their room before poppler's bitmap: the
+        // bitmap, freed once copied, then leaves room the save reuses instead
+        // of a hole below the image (one bitmap less at the peak).
+        std::vector<std::uint8_t> samples;
+        const Rendering bitmap = render(design, page, resolveFirst, &samples);
         RasterImageDescriptor descriptor;
         descriptor.width = bitmap.width;
         descriptor.height = bitmap.height;
@@ -238,16 +248,15 @@ std::shared_ptr<RasterImage> PageRasterizer::Rasterize(Design& design, DesignPag
         std::shared_ptr<RasterImage> image = RasterImage::Create(descriptor);
         RasterImageAccessor accessor(*image, *colorManager);
 
+        // Rows packed one after another, copied once, never cleared first.
         const size_t packedRow = static_cast<size_t>(bitmap.components) * bitmap.width;
         const size_t pixels = static_cast<size_t>(bitmap.width) * bitmap.height;
-        if (bitmap.rowSize == packedRow) {
-            accessor.ReadRaster(generateRGB ? "RGB" : "CMYK", bitmap.samples, packedRow * bitmap.height);
-        } else {
-            std::vector<std::uint8_t> packed(packedRow * bitmap.height);
-            for (int y = 0; y < bitmap.height; ++y)
-                std::memcpy(packed.data() + packedRow * y, bitmap.samples + bitmap.rowSize * y, packedRow);
-            accessor.ReadRaster(generateRGB ? "RGB" : "CMYK", packed.data(), packed.size());
+        samples.clear();
+        for (int y = 0; y < bitmap.height; ++y) {
+            const std::uint8_t* row = bitmap.samples + bitmap.rowSize * y;
+            samples.insert(samples.end(), row, row + packedRow);
         }
+        image->SetData(RasterImage::CreateSampleData(samples));
 
         if (transparent) {
             LOG_TRACE("Result image transparency allowed");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ZRN {
 
@@ -85,6 +86,9 @@ private:
     // True when the page's default space's profile became the display
     // profile.
     bool setUpDisplayProfile();
+    // Render; with `samples`, room for the packed samples is reserved in it
+    // before poppler draws.
+    Rendering render(Design& design, DesignPage& page, bool resolveFirst, std::vector<std::uint8_t>* samples);
 
     PopplerAdapter::SplashRenderer renderer;
 };

@@ -154,6 +154,10 @@ TEST_F(PageRasterizerTest, AlphaOnlyWhereSomethingIsUnpainted) {
     RasterizerTest::Pixels withAlpha(*open, *manager, "RGBA");
     EXPECT_EQ(255, withAlpha.at(10, 10)[3]);
     EXPECT_EQ(0, withAlpha.at(20, 10)[3]);
+    // Poppler pads these rows (63 bytes to 64): the image's rows are packed,
+    // so the last row's pixels are still the page's.
+    EXPECT_EQ(RasterizerTest::Bytes({0, 0, 255, 255}), withAlpha.at(19, 19));
+    EXPECT_EQ(RasterizerTest::Bytes({0, 0, 255, 255}), withAlpha.at(0, 19));
 
     // Without transparency the unpainted column is white paper.
     r.SetTransparent(false);

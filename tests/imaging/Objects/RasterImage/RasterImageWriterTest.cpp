@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace ZRN;
 using namespace RasterTest;
@@ -29,15 +30,34 @@ protected:
         return std::string(text, length);
     }
 
+    // The file's samples as ImageMagick's convert reads them ("rgb" or
+    // "cmyk", 8 bits).
+    static Bytes samplesOf(const std::string& path, const std::string& map) {
+        std::string command = "convert '" + path + "' -depth 8 " + map + ":- 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        Bytes bytes;
+        if (!pipe)
+            return bytes;
+        char chunk[65536];
+        size_t length;
+        while ((length = fread(chunk, 1, sizeof(chunk), pipe)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + length);
+        pclose(pipe);
+        return bytes;
+    }
+
     // More than 256 colours, so no file comes out as a palette image.
-    std::shared_ptr<RasterImage> gradient(const std::string& space, int components) {
-        Bytes samples(32 * 32 * components);
+    static Bytes noise(size_t count) {
+        Bytes samples(count);
         uint32_t state = 12345;
         for (uint8_t& sample : samples) {
             state = state * 1103515245u + 12345u;
             sample = static_cast<uint8_t>(state >> 16);
         }
-        return makeImage(*manager, space, 32, 32, 8, samples);
+        return samples;
+    }
+    std::shared_ptr<RasterImage> gradient(const std::string& space, int components, int side = 32) {
+        return makeImage(*manager, space, side, side, 8, noise(size_t(side) * side * components));
     }
 
     std::shared_ptr<ColorManager> manager = deviceManager();
@@ -97,6 +117,36 @@ TEST_F(RasterImageWriterTest, FileNamesAreOnlyNames) {
     for (fs::directory_iterator it(folder), end; it != end; ++it)
         ++files;
     EXPECT_EQ(files, std::size(names)) << "nothing beside the named files";
+}
+
+// Files of several hundred kilobytes (strips and buffers larger than one
+// write) come out whole, and a write the disk refuses fails the save.
+TEST_F(RasterImageWriterTest, LargeFilesWholeAndRefusedWritesFail) {
+    const int side = 400;
+    const struct {
+        const char* space;
+        int components;
+        const char* file;
+        const char* map;
+    } cases[] = {
+        {"DeviceRGB", 3, "large.ppm", "rgb"},
+        {"DeviceRGB", 3, "large.tif", "rgb"},
+        {"DeviceCMYK", 4, "large-cmyk.tif", "cmyk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes samples = noise(size_t(side) * side * c.components);
+        auto image = makeImage(*manager, c.space, side, side, 8, samples);
+        const std::string path = folder + "/" + c.file;
+        RasterImageWriter(image.get(), *manager).Write(path);
+        EXPECT_TRUE(samplesOf(path, c.map) == samples);
+
+        // A link to a device is written in place; /dev/full refuses every
+        // write (the library's coders report it in their own words).
+        const std::string refused = folder + "/full-" + c.file;
+        ASSERT_EQ(0, symlink("/dev/full", refused.c_str()));
+        EXPECT_NE(messageOf([&] { RasterImageWriter(image.get(), *manager).Write(refused); }), "no exception");
+    }
 }
 
 TEST_F(RasterImageWriterTest, RefusesBeforeWriting) {
