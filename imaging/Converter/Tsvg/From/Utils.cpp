@@ -328,6 +328,25 @@ DOMElement* NextSibling(const DOMElement* element) {
     return element ? element->getNextElementSibling() : nullptr;
 }
 
+bool SingleContent(const DOMElement* element, std::u16string_view& text) {
+    VYT_TRY {
+        const DOMCharacterData* found = nullptr;
+        for (DOMNode* node = element ? element->getFirstChild() : nullptr; node; node = node->getNextSibling()) {
+            const DOMNode::NodeType type = node->getNodeType();
+            if (type != DOMNode::TEXT_NODE && type != DOMNode::CDATA_SECTION_NODE)
+                continue;
+            if (found)
+                return false;
+            found = static_cast<const DOMCharacterData*>(node);
+        }
+        if (!found)
+            return false;
+        text = std::u16string_view(found->getData(), found->getLength());
+        return true;
+    }
+    VYT_CATCH
+}
+
 void DecodeContent(const DOMElement* element, bool compressed, std::vector<uint8_t>& bytes) {
     VYT_TRY {
         bytes.clear();
