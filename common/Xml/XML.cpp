@@ -162,9 +162,6 @@ void appendLowBytes(const XMLCh* text, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(*text & 0xFF));
 }
 
-// A file's bytes, read at once into a buffer of the file's size: no growth,
-// no second copy of a large document, and no clearing of memory the read
-// fills anyway.
 // Files of megabytes are read into memory the kernel may map in huge pages:
 // the first touch of each 4 KB page costs a fault, which for such a file
 // outweighs the copy itself. Only whole huge pages inside the buffer are
@@ -179,6 +176,9 @@ void adviseHugePages(char* data, size_t size) {
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// A file's bytes, read at once into a buffer of the file's size: no growth,
+// no second copy of a large document, and no clearing of memory the read
+// fills anyway.
 class FileBytes {
 public:
     const char* data() const { return m_data.get(); }
