@@ -66,7 +66,7 @@ void RasterImage::copyContentFrom(const BaseObject* source, bool share) {
             m_data = image->m_data;
             m_sampleDigest = image->m_sampleDigest;
         } else {
-            m_sampleDigest.reset();
+            m_sampleDigest = std::make_shared<SampleDigest>();
             if (image->m_softMask)
                 m_softMask = CloneAs<SoftMaskImage>(*image->m_softMask, false);
             if (image->m_mask)
@@ -90,7 +90,9 @@ void RasterImage::SetDecode(const std::vector<float>& decode) {
 
 void RasterImage::SetData(const std::shared_ptr<PDF::DataSource>& data) {
     m_data = data;
-    m_sampleDigest.reset();
+    // Made with the data, not at the first hash: clones taken before it
+    // share it all the same.
+    m_sampleDigest = std::make_shared<SampleDigest>();
     ResetGlobalResourceID();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Converter/Tsvg/From/SharedPathStyles.h"
 #include "imaging/Converter/Tsvg/From/TsvgResources.h"
 #include "imaging/Objects/Text/ITextResolveContext.h"
 
@@ -94,6 +95,7 @@ public:
     int GetNestingDepth() const { return m_nestingDepth; }
     TsvgResources& GetResources() { return m_resources; }
     const TsvgResources& GetResources() const { return m_resources; }
+    SharedPathStyles& GetSharedPathStyles() { return m_sharedPathStyles; }
 
     // Elements whose readers are still to come: each name is noted when met
     // and named once per document by LogSkipped.
@@ -125,6 +127,7 @@ private:
     std::shared_ptr<FontManager> m_fontManager;
     std::map<int, int> m_colorIndexMap;
     TsvgResources m_resources;
+    SharedPathStyles m_sharedPathStyles;
     std::set<std::string> m_skipped;
     int m_nestingDepth = 0;
 };

@@ -41,6 +41,8 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <string_view>
+#include <utility>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -48,6 +50,9 @@ namespace ZRN {
 namespace ConverterFromTSVG {
 
 namespace {
+
+// Longest Base64 text of an embedded file whose hash is kept by its text.
+constexpr size_t RememberedTextLimit = 1 << 20;
 
 std::string utf8(const std::u16string& text) {
     return CommonUtils::String::UTF16ToUTF8(text);
@@ -525,11 +530,30 @@ std::shared_ptr<BaseDesignObject> ImageConverter::ConvertVectorGroup() {
 void ImageConverter::ProcessFile(const DOMElement* dataElement, const std::string& extension, std::u16string& path,
                                  std::string& hash) {
     VYT_TRY {
+        TsvgResources& resources = m_context->GetResources();
+        const bool compressed = Utils::Bool(dataElement, TsvgName::Compressed);
+        std::u16string_view text;
+        // Only texts of small pictures are kept: a large one would double
+        // its share of memory for a decode that its size outweighs.
+        const bool remember = Utils::SingleContent(dataElement, text) && text.size() <= RememberedTextLimit;
+        if (remember && path.empty()) {
+            // The same text placed again: its file was written already.
+            if (const std::string* known = resources.FindEmbeddedHash(compressed, text)) {
+                std::u16string written = resources.GetWrittenFile(*known + "." + extension);
+                if (!written.empty()) {
+                    hash = *known;
+                    path = std::move(written);
+                    return;
+                }
+            }
+        }
         std::vector<uint8_t> bytes;
-        Utils::DecodeContent(dataElement, Utils::Bool(dataElement, TsvgName::Compressed), bytes);
+        Utils::DecodeContent(dataElement, compressed, bytes);
         CommonUtils::MD5 md5;
         md5.updateAll(bytes.data(), bytes.size());
         hash = md5.getHash();
+        if (remember)
+            resources.AddEmbeddedHash(compressed, std::u16string(text), hash);
         const std::string key = hash + "." + extension;
         if (path.empty()) {
             // The same bytes placed again use the file written first.

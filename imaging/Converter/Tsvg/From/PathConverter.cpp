@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "imaging/Converter/Tsvg/From/ColorConverter.h"
+#include "imaging/Converter/Tsvg/From/Context.h"
 #include "imaging/Converter/Tsvg/From/PathSegmentsConverter.h"
 #include "imaging/Converter/Tsvg/From/Utils.h"
 #include "imaging/Design/DesignObject.h"
@@ -106,7 +107,7 @@ std::shared_ptr<DesignObject> PathConverter::convert(const DOMElement* element, 
             path->SetSegments(segments);
         }
 
-        PathStyle& style = path->GetPathStyle();
+        PathStyle style;
         if (asClip || Utils::Bool(element, TsvgName::PathIsClip)) {
             style.clip = true;
             if (isText(element, TsvgName::FillRule, u"evenodd"))
@@ -114,6 +115,7 @@ std::shared_ptr<DesignObject> PathConverter::convert(const DOMElement* element, 
         } else {
             readStyle(m_context, element, style);
         }
+        path->SetSharedPathStyle(m_context->GetSharedPathStyles().Share(style));
 
         Matrix transform;
         const bool hasTransform = Utils::ReadTransform(element, transform);

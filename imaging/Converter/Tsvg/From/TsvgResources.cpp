@@ -7,6 +7,10 @@
 
 #include <strings.h>
 
+#include <cstring>
+#include <functional>
+#include <utility>
+
 namespace ZRN {
 namespace ConverterFromTSVG {
 
@@ -167,6 +171,24 @@ void TsvgResources::AddImageFile(const ImageFile& file, bool unique) {
 std::u16string TsvgResources::GetWrittenFile(const std::string& key) const {
     auto found = m_writtenFiles.find(key);
     return found == m_writtenFiles.end() ? std::u16string() : found->second;
+}
+
+void TsvgResources::AddEmbeddedHash(bool compressed, std::u16string text, const std::string& hash) {
+    if (FindEmbeddedHash(compressed, text))
+        return;
+    const size_t key = std::hash<std::u16string_view>()(text);
+    m_embeddedHashes.emplace(key, EmbeddedHash{compressed, std::move(text), hash});
+}
+
+const std::string* TsvgResources::FindEmbeddedHash(bool compressed, std::u16string_view text) const {
+    auto range = m_embeddedHashes.equal_range(std::hash<std::u16string_view>()(text));
+    for (auto entry = range.first; entry != range.second; ++entry) {
+        const EmbeddedHash& known = entry->second;
+        if (known.compressed == compressed && known.text.size() == text.size() &&
+            std::memcmp(known.text.data(), text.data(), text.size() * sizeof(char16_t)) == 0)
+            return &known.hash;
+    }
+    return nullptr;
 }
 
 std::shared_ptr<RasterImage> TsvgResources::GetRaster(const std::string& path) const {

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ZRN {
@@ -99,6 +101,11 @@ public:
     // content, by content hash and extension; empty when none was.
     void AddWrittenFile(const std::string& key, const std::u16string& path) { m_writtenFiles[key] = path; }
     std::u16string GetWrittenFile(const std::string& key) const;
+    // Content hashes of embedded files by their Base64 text, apart for
+    // compressed and plain data: the same text placed again is not decoded
+    // and hashed again. Null when the text is new.
+    void AddEmbeddedHash(bool compressed, std::u16string text, const std::string& hash);
+    const std::string* FindEmbeddedHash(bool compressed, std::u16string_view text) const;
     // Raster images read from files, by UTF-8 path; null when none was.
     void AddRaster(const std::string& path, const std::shared_ptr<RasterImage>& image) { m_rasters[path] = image; }
     std::shared_ptr<RasterImage> GetRaster(const std::string& path) const;
@@ -116,6 +123,13 @@ private:
     std::vector<FontResource> m_fonts;
     std::vector<ImageFile> m_imageFiles;
     std::map<std::string, std::u16string> m_writtenFiles;
+    struct EmbeddedHash {
+        bool compressed = false;
+        std::u16string text;
+        std::string hash;
+    };
+    // By the text's std::hash; equal keys are told apart by their text.
+    std::unordered_multimap<size_t, EmbeddedHash> m_embeddedHashes;
     std::map<std::string, std::shared_ptr<RasterImage>> m_rasters;
     const TsvgResources* m_parent;
 };

@@ -44,6 +44,7 @@ std::string narrow(const XMLCh* text) {
     if (!text)
         VYT_THROW("Null string");
     std::string result;
+    result.reserve(XMLString::stringLen(text));
     for (const XMLCh* unit = text; *unit; ++unit)
         result += *unit < 0x80 ? static_cast<char>(*unit) : '?';
     return result;
@@ -190,12 +191,19 @@ void ConvertTransform(const XMLCh* text, std::vector<float>& values) {
         const size_t close = value.find(')');
         if (open == std::string::npos || close == std::string::npos)
             VYT_THROW("Bad transform");
-        // A ")" before the "(" leaves nothing between them.
-        const std::string inner = close > open ? value.substr(open + 1, close - open - 1) : std::string();
-        std::vector<std::string> pieces;
-        Split(inner.c_str(), ',', pieces);
-        for (const std::string& piece : pieces)
-            values.push_back(lenientFloat(piece));
+        // A ")" before the "(" leaves nothing between them. Each piece
+        // between commas is read where it lies; an empty piece reads as 0.
+        const char* start = value.data() + open + 1;
+        const char* end = close > open ? value.data() + close : start;
+        values.reserve(6);
+        for (const char* p = start;; ++p) {
+            if (p == end || *p == ',') {
+                values.push_back(static_cast<float>(LenientNumber(start, p, nullptr)));
+                if (p == end)
+                    break;
+                start = p + 1;
+            }
+        }
     }
     VYT_CATCH
 }
@@ -326,6 +334,25 @@ DOMElement* FirstChild(const DOMElement* element) {
 
 DOMElement* NextSibling(const DOMElement* element) {
     return element ? element->getNextElementSibling() : nullptr;
+}
+
+bool SingleContent(const DOMElement* element, std::u16string_view& text) {
+    VYT_TRY {
+        const DOMCharacterData* found = nullptr;
+        for (DOMNode* node = element ? element->getFirstChild() : nullptr; node; node = node->getNextSibling()) {
+            const DOMNode::NodeType type = node->getNodeType();
+            if (type != DOMNode::TEXT_NODE && type != DOMNode::CDATA_SECTION_NODE)
+                continue;
+            if (found)
+                return false;
+            found = static_cast<const DOMCharacterData*>(node);
+        }
+        if (!found)
+            return false;
+        text = std::u16string_view(found->getData(), found->getLength());
+        return true;
+    }
+    VYT_CATCH
 }
 
 void DecodeContent(const DOMElement* element, bool compressed, std::vector<uint8_t>& bytes) {

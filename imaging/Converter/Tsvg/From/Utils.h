@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -73,6 +74,10 @@ void AllBelow(const XERCES_CPP_NAMESPACE::DOMElement* element, TsvgName name,
 // Child elements in document order (text and comments are not elements).
 XERCES_CPP_NAMESPACE::DOMElement* FirstChild(const XERCES_CPP_NAMESPACE::DOMElement* element);
 XERCES_CPP_NAMESPACE::DOMElement* NextSibling(const XERCES_CPP_NAMESPACE::DOMElement* element);
+
+// The element's text when it is one text or CDATA child (the usual case);
+// false when there are none or several.
+bool SingleContent(const XERCES_CPP_NAMESPACE::DOMElement* element, std::u16string_view& text);
 
 // The bytes of the element's text children, in document order, each UTF-16
 // unit as its low byte (Base64 text is ASCII), Base64-decoded and, when

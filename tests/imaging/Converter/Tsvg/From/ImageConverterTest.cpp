@@ -329,6 +329,33 @@ TEST(TsvgImages, EmbeddedFilesAreWrittenOnceAndOriginalDataIsAPlainRaster) {
     EXPECT_NE(files[0].hash, files[1].hash);
 }
 
+TEST(TsvgImages, ThePictureOfAnEmbeddedTextIsItsBytesWhereverTheTextComesAgain) {
+    const std::string bytes = readFile(fixtures().dir + "/small.png");
+    const std::string plain = base64(bytes);
+    const auto embedded = [](const std::string& attributes, const std::string& text) {
+        return "<image tsvg:image-is-embedding-file=\"true\"><tsvg:image-file-data tsvg:image-file-extension=\"png\"" +
+               attributes + ">" + text + "</tsvg:image-file-data></image>";
+    };
+    // The same text again, the same bytes as other text (split by a comment,
+    // compressed), and the same text marked compressed, which is no Flate data.
+    auto loaded = load(embedded("", plain) + embedded("", plain) +
+                       embedded("", plain.substr(0, 8) + "<!-- cut -->" + plain.substr(8)) +
+                       embedded(" tsvg:compressed=\"true\"", base64(bytes, true)) +
+                       embedded(" tsvg:compressed=\"true\"", plain));
+    ASSERT_TRUE(loaded->design);
+    ASSERT_EQ(loaded->content().size(), 4u) << "the text marked compressed is left out";
+    ImageReference* first = referenceOf(loaded->content()[0]);
+    ASSERT_TRUE(first);
+    for (size_t i = 1; i < 4; ++i) {
+        ImageReference* other = referenceOf(loaded->content()[i]);
+        ASSERT_TRUE(other) << i;
+        EXPECT_EQ(other->GetIdentifier(), first->GetIdentifier()) << i;
+        EXPECT_EQ(other->GetFile(), first->GetFile()) << i;
+    }
+    EXPECT_EQ(readFile(first->GetFile()), bytes);
+    EXPECT_EQ(loaded->import.converter.GetResources().GetImageFiles().size(), 1u);
+}
+
 TEST(TsvgImages, ABadPictureIsLoggedAndLeftOut) {
     const std::string descr = "<image><tsvg:image-descr tsvg:img-width=\"2\" tsvg:img-height=\"2\" tsvg:img-bpc=\"8\" ";
     const struct {
