@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "common/String/String.h"
+#include "common/System/HugePages.h"
 #include "common/Xml/EntityExpansionGuard.h"
 #include "common/Xml/ParseErrorRecorder.h"
 #include "common/Xml/PartParser.h"
@@ -29,7 +30,6 @@
 #include <iterator>
 #include <typeinfo>
 
-#include <sys/mman.h>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -162,20 +162,6 @@ void appendLowBytes(const XMLCh* text, std::vector<uint8_t>& out) {
         out.push_back(static_cast<uint8_t>(*text & 0xFF));
 }
 
-// Files of megabytes are read into memory the kernel may map in huge pages:
-// the first touch of each 4 KB page costs a fault, which for such a file
-// outweighs the copy itself. Only whole huge pages inside the buffer are
-// named; a hint, whose failure is fine.
-void adviseHugePages(char* data, size_t size) {
-    const uintptr_t huge = uintptr_t(2) << 20;
-    if (size < 2 * huge)
-        return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // A file's bytes, read at once into a buffer of the file's size: no growth,
 // no second copy of a large document, and no clearing of memory the read
 // fills anyway.
@@ -205,7 +191,10 @@ public:
         }
         in.seekg(0);
         m_data.reset(new char[static_cast<size_t>(size)]);
-        adviseHugePages(m_data.get(), static_cast<size_t>(size));
+        // For a file of megabytes the first touch of each 4 KB page costs
+        // more than the copy itself.
+        if (static_cast<size_t>(size) >= 2 * CommonUtils::HugePages::Size)
+            CommonUtils::HugePages::Advise(m_data.get(), static_cast<size_t>(size));
         in.read(m_data.get(), size);
         m_size = static_cast<size_t>(in.gcount());
         return !in.bad();

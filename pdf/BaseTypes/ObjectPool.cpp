@@ -1,5 +1,7 @@
 #include "pdf/BaseTypes/ObjectPool.h"
 
+#include "common/System/HugePages.h"
+
 #include <cstdint>
 #include <new>
 
@@ -52,7 +54,7 @@ void newBlock() {
     char* end = aligned + BlockSize;
     if (start + 2 * BlockSize > end)
         munmap(end, static_cast<size_t>(start + 2 * BlockSize - end));
-    madvise(aligned, BlockSize, MADV_HUGEPAGE);
+    CommonUtils::HugePages::Advise(aligned, BlockSize);
     blockNext = aligned;
     blockEnd = end;
 }

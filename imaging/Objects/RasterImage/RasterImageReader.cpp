@@ -2,13 +2,12 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "common/System/HugePages.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
 #include "imaging/Objects/RasterImage/RasterDataRefused.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/RasterImageReaderRegistry.h"
-
-#include <sys/mman.h>
 
 #include <cstdint>
 #include <fstream>
@@ -45,13 +44,8 @@ size_t RasterImageReader::peekStart(std::istream& stream, uint8_t* bytes, size_t
 std::vector<uint8_t> RasterImageReader::NewSampleBuffer(size_t size) {
     std::vector<uint8_t> buffer;
     buffer.reserve(size);
-    const size_t huge = size_t(2) << 20;
-    if (size >= 4 * huge) {
-        uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer.data()) + huge - 1) & ~(huge - 1);
-        uintptr_t end = (reinterpret_cast<uintptr_t>(buffer.data()) + size) & ~(huge - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // a hint: failure is fine
-    }
+    if (size >= 4 * CommonUtils::HugePages::Size)
+        CommonUtils::HugePages::Advise(buffer.data(), size);
     buffer.resize(size);
     return buffer;
 }
