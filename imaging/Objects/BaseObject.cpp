@@ -17,8 +17,6 @@ ObjectRegistry*& registry() {
     return instance;
 }
 
-int64_t liveCount = 0;
-
 } // namespace
 
 BaseObject::BaseObject() {
@@ -26,11 +24,11 @@ BaseObject::BaseObject() {
     if (!map)
         map = new ObjectRegistry;
     ++(*map)[this];
-    ++liveCount;
+    ObjectRegistry::ObjectMade();
 }
 
 BaseObject::~BaseObject() {
-    --liveCount;
+    ObjectRegistry::ObjectGone();
     ObjectRegistry* map = registry();
     int* found = map ? map->Find(this) : nullptr;
     // A destructor must not throw, and a log that is not set up would.
@@ -43,8 +41,6 @@ BaseObject::~BaseObject() {
     if (--*found < 0 && canLog)
         LOG_WARNING("!!!!! OBJECT IS ALREADY DELETED !!! %p", static_cast<const void*>(this));
 }
-
-int64_t BaseObject::GetLiveCount() { return liveCount; }
 
 void BaseObject::Apply(BaseObjectsProcessor& processor) {
     VYT_TRY {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 namespace ZRN {
@@ -34,9 +33,6 @@ public:
     // and logs what it finds. Only the registry is consulted, except for
     // objects the registry knows to be alive.
     static bool CheckObject(const void* object);
-    // Model objects constructed and not yet destroyed, in the process: what
-    // a copy made of them costs is told by the count before and after.
-    static int64_t GetLiveCount();
 
     // The object's clone as the type the caller knows it to have.
     template <class T>

@@ -13,8 +13,8 @@
 #include "imaging/Design/DesignPage.h"
 #include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
 #include "imaging/Design/PrintMark.h"
-#include "imaging/Objects/BaseObject.h"
 #include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Objects/ObjectRegistry.h"
 #include "imaging/Objects/Path.h"
 #include "imaging/Processor/BleedSidesAnalyzer.h"
 #include "imaging/Processor/BoundingBoxAnalyser.h"
@@ -133,7 +133,7 @@ std::shared_ptr<ZRN::DesignPage> DocumentPageWrapper::copyPage() const {
 
 DocumentPageWrapper DocumentPageWrapper::copied(std::shared_ptr<ZRN::DesignPage> copy, int64_t liveBefore) const {
     DocumentPageWrapper result(m_design, std::move(copy));
-    const int64_t made = ZRN::BaseObject::GetLiveCount() - liveBefore;
+    const int64_t made = ZRN::ObjectRegistry::GetLiveCount() - liveBefore;
     if (made > 0)
         result.m_copyBytes = static_cast<std::size_t>(made) * BytesPerCopiedObject;
     return result;
@@ -153,7 +153,7 @@ bool DocumentPageWrapper::isEmpty() const { return !m_page || m_page->IsEmpty();
 
 DocumentPageWrapper DocumentPageWrapper::separateSpot(const std::string& name, bool whiteForOthers) {
     VYT_TRY {
-        const int64_t before = ZRN::BaseObject::GetLiveCount();
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::SpotColorSeparator separator(name, whiteForOthers, m_design, m_design->GetColorManager());
         copy->Apply(separator);
@@ -166,7 +166,7 @@ DocumentPageWrapper DocumentPageWrapper::separateMergedSpots(Table names, bool w
     VYT_TRY {
         page();
         std::vector<std::string> list = namesOf(names);
-        const int64_t before = ZRN::BaseObject::GetLiveCount();
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::SpotColorSeparator separator(list, whiteForOthers, m_design, m_design->GetColorManager());
         copy->Apply(separator);
@@ -179,7 +179,7 @@ DocumentPageWrapper DocumentPageWrapper::separateProcess(Table names, bool remov
     VYT_TRY {
         page();
         std::vector<std::string> list = namesOf(names);
-        const int64_t before = ZRN::BaseObject::GetLiveCount();
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::ProcessColorSeparator separator(list, removeListed, whiteForRemoved, m_design,
                                              m_design->GetColorManager());
@@ -192,7 +192,7 @@ DocumentPageWrapper DocumentPageWrapper::separateProcess(Table names, bool remov
 DocumentPageWrapper DocumentPageWrapper::mappedCopy(const std::shared_ptr<ZRN::ColorSpace>& source,
                                                     const std::shared_ptr<ZRN::ColorSpace>& target) const {
     VYT_TRY {
-        const int64_t before = ZRN::BaseObject::GetLiveCount();
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::SpotColorsMapper mapper({{source, target}}, m_design, m_design->GetColorManager());
         copy->Apply(mapper);
@@ -295,7 +295,7 @@ DocumentPageWrapper DocumentPageWrapper::splitColors(int count) {
     VYT_TRY {
         page();
         const unsigned limit = colorsCount(count);
-        const int64_t before = ZRN::BaseObject::GetLiveCount();
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::MultiColorConverter converter(m_design, m_design->GetColorManager());
         converter.StartColorsCollection();
@@ -327,7 +327,7 @@ DocumentPageWrapper DocumentPageWrapper::applySplitColorsResult(SplitColorResult
         if (!result.getProcessor())
             VYT_THROW("Null split result");
         const std::vector<std::string> keep = namesOf(names);
-        const int64_t before = ZRN::BaseObject::GetLiveCount();
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::MultiColorConverter converter(result.getProcessor(), m_design, m_design->GetColorManager());
         converter.SetKeepColorants(keep);
@@ -340,7 +340,7 @@ DocumentPageWrapper DocumentPageWrapper::applySplitColorsResult(SplitColorResult
 
 DocumentPageWrapper DocumentPageWrapper::addCropMarks() {
     VYT_TRY {
-        const int64_t before = ZRN::BaseObject::GetLiveCount();
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::DefaultDesignPageLayout& layout = defaultLayoutOf(*copy);
         const ZRN::Rect bleed = layout.GetBleedBox();
