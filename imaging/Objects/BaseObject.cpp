@@ -24,9 +24,11 @@ BaseObject::BaseObject() {
     if (!map)
         map = new ObjectRegistry;
     ++(*map)[this];
+    ObjectRegistry::ObjectMade();
 }
 
 BaseObject::~BaseObject() {
+    ObjectRegistry::ObjectGone();
     ObjectRegistry* map = registry();
     int* found = map ? map->Find(this) : nullptr;
     // A destructor must not throw, and a log that is not set up would.

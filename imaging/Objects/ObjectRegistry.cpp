@@ -2,6 +2,18 @@
 
 namespace ZRN {
 
+namespace {
+
+int64_t liveCount = 0;
+
+} // namespace
+
+int64_t ObjectRegistry::GetLiveCount() { return liveCount; }
+
+void ObjectRegistry::ObjectMade() { ++liveCount; }
+
+void ObjectRegistry::ObjectGone() { --liveCount; }
+
 size_t ObjectRegistry::slotOf(uintptr_t key) const {
     // Multiplicative hashing: the top bits of the product mix every bit of
     // the address, aligned low bits included.

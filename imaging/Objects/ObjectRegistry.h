@@ -23,6 +23,13 @@ public:
     int* Find(const void* address);
     size_t Size() const { return m_size; }
 
+    // Model objects constructed and not yet destroyed, in the process (the
+    // base class's constructor and destructor count them): what a copy made
+    // of them costs is told by the count before and after.
+    static int64_t GetLiveCount();
+    static void ObjectMade();
+    static void ObjectGone();
+
 private:
     size_t slotOf(uintptr_t key) const;
     void grow();

@@ -20,7 +20,7 @@ std::shared_ptr<TextSpan> Text::GetCurrentSpan(bool newIfUsed) {
     if (m_spans.empty())
         return AddSpan();
     const std::shared_ptr<TextSpan>& last = m_spans.back();
-    if (newIfUsed && (!last->m_text.isEmpty() || !last->m_codes.empty()))
+    if (newIfUsed && (last->m_length > 0 || !last->m_codes.empty()))
         return AddSpan();
     return last;
 }

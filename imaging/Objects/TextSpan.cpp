@@ -4,7 +4,9 @@
 #include "imaging/FontManagement/Font.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace ZRN {
@@ -14,20 +16,6 @@ namespace {
 // Every entry but the -0 of a TJ number written "-0" is kept as it came.
 bool isZero(float offset) {
     return offset == 0.0f && !std::signbit(offset);
-}
-
-// A string appended to text that has one already: with room to grow, as a
-// TJ array appends piece by piece.
-void appendTo(icu::UnicodeString& target, const icu::UnicodeString& text) {
-    if (target.isEmpty() && text.length() > 0) {
-        // The first string of a span is usually its only one: exactly the
-        // room it needs, and one unit for the end mark GetText writes.
-        icu::UnicodeString exact(text.length() + 1, 0, 0);
-        exact.append(text);
-        target = std::move(exact);
-        return;
-    }
-    target.append(text);
 }
 
 } // namespace
@@ -61,13 +49,53 @@ void TextSpan::copyContentFrom(const BaseObject* source, bool share) {
         const TextSpan* other = dynamic_cast<const TextSpan*>(source);
         if (!other || other == this)
             return;
-        m_text = other->m_text;
+        m_units.reset();
+        m_length = 0;
+        m_capacity = 0;
+        if (other->m_length > 0) {
+            m_units.reset(new UChar[static_cast<size_t>(other->m_length) + 1]);
+            std::copy(other->m_units.get(), other->m_units.get() + other->m_length + 1, m_units.get());
+            m_length = other->m_length;
+            m_capacity = other->m_length + 1;
+        }
         m_style = other->m_style;
         m_pathStyle = other->m_pathStyle;
         m_codes = other->m_codes;
         m_adjustments = other->m_adjustments;
     }
     VYT_CATCH
+}
+
+icu::UnicodeString TextSpan::GetUnicodeText() const {
+    if (m_length == 0)
+        return icu::UnicodeString();
+    // Aliases the units (their NUL included) without copying them.
+    return icu::UnicodeString(true, m_units.get(), m_length);
+}
+
+void TextSpan::appendUnits(const icu::UnicodeString& text) {
+    const int32_t added = text.length();
+    if (added == 0)
+        return;
+    if (added > INT32_MAX - 1 - m_length)
+        VYT_THROW("Text too long");
+    const int32_t needed = m_length + added + 1;
+    if (needed > m_capacity) {
+        // The first string of a span is usually its only one: exactly the
+        // room it needs; later ones grow the room as a string would.
+        const int32_t capacity = m_length == 0 ? needed : std::max(needed, m_capacity + m_capacity / 2 + 8);
+        std::unique_ptr<UChar[]> grown(new UChar[static_cast<size_t>(capacity)]);
+        if (m_length > 0)
+            std::copy(m_units.get(), m_units.get() + m_length, grown.get());
+        // Read before the old units go: the text may be a view of them.
+        text.extract(0, added, grown.get() + m_length);
+        m_units = std::move(grown);
+        m_capacity = capacity;
+    } else {
+        text.extract(0, added, m_units.get() + m_length);
+    }
+    m_length += added;
+    m_units[static_cast<size_t>(m_length)] = 0;
 }
 
 void TextSpan::appendAdjustment(uint32_t unit, uint32_t code, float offset) {
@@ -81,9 +109,9 @@ void TextSpan::appendAdjustment(uint32_t unit, uint32_t code, float offset) {
 void TextSpan::AppendText(const icu::UnicodeString* text, const std::vector<uint8_t>& codes, float offset) {
     if (!text)
         VYT_THROW("Null text");
-    const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_text.length()) : Adjustment::None;
+    const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_length) : Adjustment::None;
     const uint32_t code = codes.empty() ? Adjustment::None : static_cast<uint32_t>(m_codes.size());
-    appendTo(m_text, *text);
+    appendUnits(*text);
     m_codes.insert(m_codes.end(), codes.begin(), codes.end());
     appendAdjustment(unit, code, offset);
 }
@@ -91,16 +119,16 @@ void TextSpan::AppendText(const icu::UnicodeString* text, const std::vector<uint
 void TextSpan::AppendText(const icu::UnicodeString* text, float offset) {
     if (!text)
         VYT_THROW("Null text");
-    const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_text.length()) : Adjustment::None;
-    appendTo(m_text, *text);
+    const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_length) : Adjustment::None;
+    appendUnits(*text);
     appendAdjustment(unit, Adjustment::None, offset);
 }
 
 void TextSpan::AppendPieces(const icu::UnicodeString& text, const std::vector<uint8_t>& codes,
                             const std::vector<TextPiece>& pieces) {
-    const uint32_t firstUnit = static_cast<uint32_t>(m_text.length());
+    const uint32_t firstUnit = static_cast<uint32_t>(m_length);
     const uint32_t firstCode = static_cast<uint32_t>(m_codes.size());
-    appendTo(m_text, text);
+    appendUnits(text);
     m_codes.insert(m_codes.end(), codes.begin(), codes.end());
     size_t adjusted = 0;
     for (const TextPiece& piece : pieces)
@@ -113,7 +141,7 @@ void TextSpan::AppendPieces(const icu::UnicodeString& text, const std::vector<ui
 }
 
 std::vector<float> TextSpan::GetCharOffsets() const {
-    std::vector<float> offsets(static_cast<size_t>(m_text.length()), 0.0f);
+    std::vector<float> offsets(static_cast<size_t>(m_length), 0.0f);
     for (const Adjustment& adjustment : m_adjustments)
         if (adjustment.unit < offsets.size())
             offsets[adjustment.unit] = adjustment.value;
@@ -129,19 +157,24 @@ std::vector<float> TextSpan::GetCodeOffsets() const {
 }
 
 void TextSpan::trim() {
-    // A string without spare room is left alone: a copy would only share
-    // its buffer.
-    if (m_text.getCapacity() > m_text.length() + 8) {
-        icu::UnicodeString exact(m_text.length() + 1, 0, 0);
-        exact.append(m_text);
-        m_text = std::move(exact);
+    if (m_capacity > m_length + 1) {
+        if (m_length == 0) {
+            m_units.reset();
+            m_capacity = 0;
+        } else {
+            std::unique_ptr<UChar[]> exact(new UChar[static_cast<size_t>(m_length) + 1]);
+            std::copy(m_units.get(), m_units.get() + m_length + 1, exact.get());
+            m_units = std::move(exact);
+            m_capacity = m_length + 1;
+        }
     }
     m_codes.shrink_to_fit();
     m_adjustments.shrink_to_fit();
 }
 
 const UChar* TextSpan::GetText() {
-    return m_text.getTerminatedBuffer();
+    static const UChar empty[1] = {0};
+    return m_length > 0 ? m_units.get() : empty;
 }
 
 std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
@@ -149,13 +182,14 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
         std::shared_ptr<TextSpan> self = std::static_pointer_cast<TextSpan>(shared_from_this());
         // Without a font there is nothing to ask: the span stays one run.
         const TextStyle& style = m_style.Get();
-        if (!m_codes.empty() || m_text.isEmpty() || !style.font)
+        if (!m_codes.empty() || m_length == 0 || !style.font)
             return {self};
+        const icu::UnicodeString text = GetUnicodeText();
 
         std::vector<int32_t> starts;
         std::vector<std::shared_ptr<Font>> fonts;
-        for (int32_t i = 0; i < m_text.length(); ++i) {
-            std::shared_ptr<Font> font = style.font->GetFontForCharacter(m_text.charAt(i));
+        for (int32_t i = 0; i < m_length; ++i) {
+            std::shared_ptr<Font> font = style.font->GetFontForCharacter(m_units[static_cast<size_t>(i)]);
             if (fonts.empty() || font != fonts.back()) {
                 starts.push_back(i);
                 fonts.push_back(font);
@@ -169,7 +203,7 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
         std::vector<std::shared_ptr<TextSpan>> runs;
         for (size_t run = 0; run < fonts.size(); ++run) {
             int32_t start = starts[run];
-            int32_t end = run + 1 < starts.size() ? starts[run + 1] : m_text.length();
+            int32_t end = run + 1 < starts.size() ? starts[run + 1] : m_length;
             std::shared_ptr<TextSpan> span = Create();
             span->m_pathStyle = m_pathStyle;
             TextStyle& runStyle = span->m_style.Change();
@@ -178,7 +212,7 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
             // A later run goes on where the one before it ended.
             if (run > 0)
                 runStyle.continuesPrevious = true;
-            span->m_text = icu::UnicodeString(m_text, start, end - start);
+            span->appendUnits(icu::UnicodeString(text, start, end - start));
             for (const Adjustment& adjustment : m_adjustments)
                 if (adjustment.unit != Adjustment::None && adjustment.unit >= static_cast<uint32_t>(start) &&
                     adjustment.unit < static_cast<uint32_t>(end))

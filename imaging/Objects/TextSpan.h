@@ -53,7 +53,9 @@ public:
 
     // NUL-terminated, valid while the span is unchanged.
     const UChar* GetText();
-    const icu::UnicodeString& GetUnicodeText() const { return m_text; }
+    // A read-only view of the span's text (no copy), valid while the span is
+    // unchanged: a string that outlives that is made a copy of it.
+    icu::UnicodeString GetUnicodeText() const;
     const TextStyle& GetStyle() const { return m_style.Get(); }
     // Fill and stroke of the span's glyphs; colour processors change them in
     // place. Spans (and paths) drawn in one painting share it: the non-const
@@ -93,7 +95,14 @@ private:
     // complete.
     void trim();
 
-    icu::UnicodeString m_text;
+    // The text's UTF-16 units and a NUL after them, in a buffer of its own:
+    // spans are many and mostly short, and a string object inside each would
+    // cost four times these three fields. Appending leaves room to grow, trim
+    // gives it back.
+    void appendUnits(const icu::UnicodeString& text);
+    std::unique_ptr<UChar[]> m_units;
+    int32_t m_length = 0;
+    int32_t m_capacity = 0; // units, the NUL included
     std::vector<uint8_t> m_codes;
     // In the order appended, so by unit and by byte.
     std::vector<Adjustment> m_adjustments;

@@ -14,6 +14,7 @@
 #include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
 #include "imaging/Design/PrintMark.h"
 #include "imaging/Objects/Geom/Rect.h"
+#include "imaging/Objects/ObjectRegistry.h"
 #include "imaging/Objects/Path.h"
 #include "imaging/Processor/BleedSidesAnalyzer.h"
 #include "imaging/Processor/BoundingBoxAnalyser.h"
@@ -130,6 +131,14 @@ std::shared_ptr<ZRN::DesignPage> DocumentPageWrapper::copyPage() const {
     return page().Clone(m_design.get(), false);
 }
 
+DocumentPageWrapper DocumentPageWrapper::copied(std::shared_ptr<ZRN::DesignPage> copy, int64_t liveBefore) const {
+    DocumentPageWrapper result(m_design, std::move(copy));
+    const int64_t made = ZRN::ObjectRegistry::GetLiveCount() - liveBefore;
+    if (made > 0)
+        result.m_copyBytes = static_cast<std::size_t>(made) * BytesPerCopiedObject;
+    return result;
+}
+
 void DocumentPageWrapper::save(const std::string& path) {
     VYT_TRY {
         page();
@@ -144,10 +153,11 @@ bool DocumentPageWrapper::isEmpty() const { return !m_page || m_page->IsEmpty();
 
 DocumentPageWrapper DocumentPageWrapper::separateSpot(const std::string& name, bool whiteForOthers) {
     VYT_TRY {
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::SpotColorSeparator separator(name, whiteForOthers, m_design, m_design->GetColorManager());
         copy->Apply(separator);
-        return DocumentPageWrapper(m_design, copy);
+        return copied(copy, before);
     }
     VYT_CATCH
 }
@@ -156,10 +166,11 @@ DocumentPageWrapper DocumentPageWrapper::separateMergedSpots(Table names, bool w
     VYT_TRY {
         page();
         std::vector<std::string> list = namesOf(names);
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::SpotColorSeparator separator(list, whiteForOthers, m_design, m_design->GetColorManager());
         copy->Apply(separator);
-        return DocumentPageWrapper(m_design, copy);
+        return copied(copy, before);
     }
     VYT_CATCH
 }
@@ -168,11 +179,12 @@ DocumentPageWrapper DocumentPageWrapper::separateProcess(Table names, bool remov
     VYT_TRY {
         page();
         std::vector<std::string> list = namesOf(names);
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::ProcessColorSeparator separator(list, removeListed, whiteForRemoved, m_design,
                                              m_design->GetColorManager());
         copy->Apply(separator);
-        return DocumentPageWrapper(m_design, copy);
+        return copied(copy, before);
     }
     VYT_CATCH
 }
@@ -180,10 +192,11 @@ DocumentPageWrapper DocumentPageWrapper::separateProcess(Table names, bool remov
 DocumentPageWrapper DocumentPageWrapper::mappedCopy(const std::shared_ptr<ZRN::ColorSpace>& source,
                                                     const std::shared_ptr<ZRN::ColorSpace>& target) const {
     VYT_TRY {
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::SpotColorsMapper mapper({{source, target}}, m_design, m_design->GetColorManager());
         copy->Apply(mapper);
-        return DocumentPageWrapper(m_design, copy);
+        return copied(copy, before);
     }
     VYT_CATCH
 }
@@ -282,6 +295,7 @@ DocumentPageWrapper DocumentPageWrapper::splitColors(int count) {
     VYT_TRY {
         page();
         const unsigned limit = colorsCount(count);
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::MultiColorConverter converter(m_design, m_design->GetColorManager());
         converter.StartColorsCollection();
@@ -289,7 +303,7 @@ DocumentPageWrapper DocumentPageWrapper::splitColors(int count) {
         converter.ReduceColorsCount(limit);
         converter.FinishColorsCollection();
         copy->Apply(converter);
-        return DocumentPageWrapper(m_design, copy);
+        return copied(copy, before);
     }
     VYT_CATCH
 }
@@ -313,18 +327,20 @@ DocumentPageWrapper DocumentPageWrapper::applySplitColorsResult(SplitColorResult
         if (!result.getProcessor())
             VYT_THROW("Null split result");
         const std::vector<std::string> keep = namesOf(names);
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::MultiColorConverter converter(result.getProcessor(), m_design, m_design->GetColorManager());
         converter.SetKeepColorants(keep);
         converter.PopulateCollectedColors();
         copy->Apply(converter);
-        return DocumentPageWrapper(m_design, copy);
+        return copied(copy, before);
     }
     VYT_CATCH
 }
 
 DocumentPageWrapper DocumentPageWrapper::addCropMarks() {
     VYT_TRY {
+        const int64_t before = ZRN::ObjectRegistry::GetLiveCount();
         std::shared_ptr<ZRN::DesignPage> copy = copyPage();
         ZRN::DefaultDesignPageLayout& layout = defaultLayoutOf(*copy);
         const ZRN::Rect bleed = layout.GetBleedBox();
@@ -355,7 +371,7 @@ DocumentPageWrapper DocumentPageWrapper::addCropMarks() {
         content->InsertObject(marks, 0);
 
         layout.SetMediaBox(media);
-        return DocumentPageWrapper(m_design, copy);
+        return copied(copy, before);
     }
     VYT_CATCH
 }

@@ -5,6 +5,8 @@
 #include "scripting/Lua/SplitColorResultWrapper.h"
 #include "scripting/Lua/Table.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -121,6 +123,11 @@ public:
     // region {x, y, width, height} (as testBleedSides reads it).
     Object getUsedColors(lua_State* state, Table region);
 
+    // What a page copy made by one of the methods above holds outside the
+    // script's heap (0 for a page of the design), so that copies a loop lets
+    // go of are collected before more pile up.
+    std::size_t externalBytes() const { return m_copyBytes; }
+
     const std::shared_ptr<ZRN::Design>& getDesign() const { return m_design; }
     const std::shared_ptr<ZRN::DesignPage>& getPage() const { return m_page; }
 
@@ -129,6 +136,11 @@ private:
     ZRN::DesignPage& page() const;
     // A copy of the page in its design, for the methods that return a page.
     std::shared_ptr<ZRN::DesignPage> copyPage() const;
+    // The wrapper of a copy, which holds the model objects made since the
+    // live count was `liveBefore`: each with its share of styles, content
+    // and containers, some 256 bytes.
+    DocumentPageWrapper copied(std::shared_ptr<ZRN::DesignPage> copy, int64_t liveBefore) const;
+    static constexpr std::size_t BytesPerCopiedObject = 256;
     // A copy with the spot colour mapper of one pair applied.
     DocumentPageWrapper mappedCopy(const std::shared_ptr<ZRN::ColorSpace>& source,
                                    const std::shared_ptr<ZRN::ColorSpace>& target) const;
@@ -137,6 +149,7 @@ private:
 
     std::shared_ptr<ZRN::Design> m_design;
     std::shared_ptr<ZRN::DesignPage> m_page;
+    std::size_t m_copyBytes = 0;
 };
 
 } // namespace Lua

@@ -362,3 +362,35 @@ TEST_F(TextFixture, ClonesAreDeepAndShareFonts) {
     EXPECT_EQ(utf8(*spanCopy), "ab");
     EXPECT_EQ(spanCopy->GetCodeOffsets(), (std::vector<float>{0.125f, 0}));
 }
+
+// A span keeps its text in a buffer of its own and hands out views of it:
+// text appended piece by piece (past the room the first piece took), its own
+// text appended again, a view copied into a string that outlives the span.
+TEST_F(TextSpanFixture, TextGrowsPieceByPieceAndViewsAreReadOnly) {
+    auto span = TextSpan::Create();
+    EXPECT_TRUE(span->GetUnicodeText().isEmpty());
+    EXPECT_EQ(std::u16string(span->GetText()), u"");
+
+    std::u16string expected;
+    for (int i = 0; i < 40; ++i) {
+        const icu::UnicodeString piece(i % 2 ? u"xyz" : u"0123456789");
+        span->AppendText(&piece, 0);
+        expected += i % 2 ? u"xyz" : u"0123456789";
+    }
+    EXPECT_EQ(std::u16string(span->GetText()), expected);
+    EXPECT_EQ(span->GetUnicodeText().length(), static_cast<int32_t>(expected.size()));
+
+    // Its own text as the piece: the view is read before the room grows.
+    const icu::UnicodeString own = span->GetUnicodeText();
+    span->AppendText(&own, 0.5f);
+    EXPECT_EQ(std::u16string(span->GetText()), expected + expected);
+    EXPECT_EQ(span->GetCharOffsets()[expected.size()], 0.5f);
+
+    // A string taken from a view and changed, then kept past the span.
+    icu::UnicodeString kept = span->GetUnicodeText();
+    kept.append(u'!');
+    span.reset();
+    EXPECT_EQ(kept.length(), static_cast<int32_t>(2 * expected.size() + 1));
+    EXPECT_EQ(kept.charAt(kept.length() - 1), u'!');
+    EXPECT_EQ(kept.charAt(0), u'0');
+}

@@ -6,6 +6,7 @@
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Design/PageLayouts/DefaultDesignPageLayout.h"
+#include "imaging/Objects/ObjectRegistry.h"
 #include "imaging/Objects/Path.h"
 #include "PageScriptTestSupport.h"
 
@@ -262,6 +263,32 @@ TEST_F(DocumentPageWrapperTest, SeparationsMakePlatesOnCopies) {
 
     EXPECT_EQ(fingerprint(*f.page), before);
     EXPECT_EQ(f.design->GetPages().size(), 1u);
+}
+
+// A plate made in a loop and dropped at once is let go of by the script, but
+// the collector sees only its small holder: the copy tells the collector what
+// it holds, so that dropped plates are collected as the loop goes instead of
+// piling up. A page of the design itself holds nothing of its own.
+TEST_F(DocumentPageWrapperTest, PlatesALoopDropsAreCollectedAsItGoes) {
+    for (int i = 0; i < 40; ++i)
+        f.addPath(colorOf(f.separation("Gold"), {0.6f}));
+    EXPECT_EQ(global("page").externalBytes(), 0u);
+
+    const int64_t before = ObjectRegistry::GetLiveCount();
+    ASSERT_EQ(run("plate = page:separateSpot('Gold', true)"), "");
+    const int64_t perPlate = ObjectRegistry::GetLiveCount() - before;
+    ASSERT_GT(perPlate, 40);
+    EXPECT_GE(global("plate").externalBytes(), static_cast<size_t>(perPlate) * 100);
+    ASSERT_EQ(run("plate = nil collectgarbage()"), "");
+    ASSERT_EQ(ObjectRegistry::GetLiveCount(), before);
+
+    // Not one plate in ten of the loop is still alive when it ends.
+    const int plates = 400;
+    ASSERT_EQ(run("for i = 1, " + std::to_string(plates) + " do local plate = page:separateSpot('Gold', true) end"), "");
+    const int64_t alive = (ObjectRegistry::GetLiveCount() - before) / perPlate;
+    EXPECT_LT(alive, plates / 10) << alive << " plates alive";
+    ASSERT_EQ(run("collectgarbage()"), "");
+    EXPECT_EQ(ObjectRegistry::GetLiveCount(), before);
 }
 
 // The alternate colour of a Separation at full tint.
