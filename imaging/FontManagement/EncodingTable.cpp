@@ -27,15 +27,7 @@ std::shared_ptr<EncodingTable> EncodingTable::CreateFromGlyphNames(const std::st
         std::shared_ptr<EncodingTable> table = std::make_shared<EncodingTable>(name);
         table->m_baseEncoding = glyphNames;
         table->m_ownGlyphNames = true;
-        std::map<std::string, char16_t> unicodes;
-        for (const auto& entry : glyphNames) {
-            if (!GlyphList::GlyphNameToUnicode(entry.second).isEmpty())
-                continue;
-            if (char16_t ch = SymbolFontEncodings::DingbatUnicode(entry.second))
-                unicodes.emplace(entry.second, ch);
-        }
-        if (!unicodes.empty())
-            table->SetGlyphUnicodes(unicodes);
+        table->AddDingbatUnicodes();
         return table;
     }
     VYT_CATCH
@@ -91,6 +83,25 @@ void EncodingTable::SetGlyphUnicodes(const std::map<std::string, char16_t>& glyp
         for (const auto& entry : m_glyphUnicodes)
             m_unicodeGlyphs.emplace(entry.second, entry.first);
         forgetLookups();
+    }
+    VYT_CATCH
+}
+
+void EncodingTable::AddDingbatUnicodes() {
+    VYT_TRY {
+        std::map<std::string, char16_t> unicodes = m_glyphUnicodes;
+        auto add = [&unicodes](const std::string& name) {
+            if (unicodes.count(name) || !GlyphList::GlyphNameToUnicode(name).isEmpty())
+                return;
+            if (char16_t ch = SymbolFontEncodings::DingbatUnicode(name))
+                unicodes.emplace(name, ch);
+        };
+        for (const auto& entry : m_baseEncoding)
+            add(entry.second);
+        for (const auto& entry : m_differences)
+            add(entry.second);
+        if (unicodes.size() != m_glyphUnicodes.size())
+            SetGlyphUnicodes(unicodes);
     }
     VYT_CATCH
 }
@@ -230,6 +241,14 @@ icu::UnicodeString EncodingTable::DecodeChar(uint8_t code) {
     VYT_TRY {
         const std::u16string& text = decoded(code);
         return icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
+    }
+    VYT_CATCH
+}
+
+void EncodingTable::AppendDecoded(uint8_t code, icu::UnicodeString& text) {
+    VYT_TRY {
+        const std::u16string& unit = decoded(code);
+        text.append(unit.data(), static_cast<int32_t>(unit.size()));
     }
     VYT_CATCH
 }

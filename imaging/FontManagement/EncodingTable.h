@@ -45,6 +45,10 @@ public:
     // An empty glyph name changes nothing.
     void SetDifference(uint8_t code, const std::string& glyphName);
     void SetGlyphUnicodes(const std::map<std::string, char16_t>& glyphUnicodes);
+    // Gives the ZapfDingbats glyph names (a1 to a206) of the table, base and
+    // differences, the characters they stand for, where the glyph list and
+    // the font's own values give none.
+    void AddDingbatUnicodes();
     // Makes the glyph name one of the character's own names, for encoding
     // only: a table of a font's own names its characters by the glyphs the
     // font has, or all by ".notdef". Dropped by SetGlyphUnicodes.
@@ -60,6 +64,8 @@ public:
     bool CanEncodeAll(const std::set<char16_t>& chars);
     // Empty for a code without a glyph name.
     icu::UnicodeString DecodeChar(uint8_t code);
+    // DecodeChar's text appended.
+    void AppendDecoded(uint8_t code, icu::UnicodeString& text);
     icu::UnicodeString Decode(const std::vector<uint8_t>& codes);
     // MD5 of the name and the differences (and of the glyph names of a
     // font's own encoding), 32 upper-case hexadecimal digits.

@@ -194,32 +194,36 @@ void PDFSimpleFont::LoadFace() {
 void PDFSimpleFont::ParseInputEncoding(const std::shared_ptr<PDF::Object>& encoding) {
     VYT_TRY {
         if (!encoding) {
-            m_encoding = ownEncoding();
-            if (!m_encoding)
-                m_encoding = EncodingTable::Create("StandardEncoding");
+            m_encoding = defaultEncoding();
         } else if (auto name = PDF::ObjectCast<PDF::Name>(encoding)) {
             m_encoding = EncodingTable::Create(name->GetValue());
         } else if (auto dictionary = PDF::ObjectCast<PDF::Dictionary>(encoding)) {
-            std::string baseName = "StandardEncoding";
-            if (auto base = PDF::ObjectCast<PDF::Name>(dictionary->Get("BaseEncoding", true, false)))
-                baseName = base->GetValue();
-            if (!baseName.empty()) {
-                LOG_TRACE("Base encoding [%s]", baseName.c_str());
-                std::shared_ptr<EncodingTable> table = EncodingTable::Create(baseName);
-                auto differences = PDF::ObjectCast<PDF::Array>(dictionary->Get("Differences", true, false));
-                // Differences over a table that doesn't exist have nowhere to go.
-                if (differences && !differences->IsEmpty()) {
-                    if (table)
-                        ApplyDifferences(*table, differences);
-                } else {
-                    LOG_TRACE("Null or empty Differences entry");
-                }
-                m_encoding = table;
+            // Differences without a BaseEncoding change the font's default
+            // encoding (a program's own, for one).
+            std::shared_ptr<EncodingTable> table;
+            if (auto base = PDF::ObjectCast<PDF::Name>(dictionary->Get("BaseEncoding", true, false))) {
+                LOG_TRACE("Base encoding [%s]", base->GetValue().c_str());
+                table = EncodingTable::Create(base->GetValue());
+            } else {
+                table = defaultEncoding();
             }
+            auto differences = PDF::ObjectCast<PDF::Array>(dictionary->Get("Differences", true, false));
+            // Differences over a table that doesn't exist have nowhere to go.
+            if (differences && !differences->IsEmpty()) {
+                if (table)
+                    ApplyDifferences(*table, differences);
+            } else {
+                LOG_TRACE("Null or empty Differences entry");
+            }
+            m_encoding = table;
         } else {
             LOG_TRACE("Strange encoding entry");
         }
         selectCharmap();
+        // Differences of ZapfDingbats name its glyphs as the font does,
+        // by names the glyph list leaves out.
+        if (m_encoding && SymbolFontEncodings::IsDingbats(m_name))
+            m_encoding->AddDingbatUnicodes();
     }
     VYT_CATCH
 }
@@ -246,6 +250,18 @@ std::shared_ptr<EncodingTable> PDFSimpleFont::ownEncoding() {
         if (const std::map<uint8_t, std::string>* standard = SymbolFontEncodings::Find(m_name))
             return EncodingTable::CreateFromGlyphNames(m_name.substr(m_name.find('+') + 1) + "Encoding", *standard);
         return nullptr;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<EncodingTable> PDFSimpleFont::defaultEncoding() {
+    VYT_TRY {
+        if (std::shared_ptr<EncodingTable> own = ownEncoding())
+            return own;
+        // An embedded TrueType program's codes are those of Windows: the
+        // meaning readers give them when the dictionary names none.
+        return EncodingTable::Create(m_face && m_subtype == FontSubtypeTrueType ? "WinAnsiEncoding"
+                                                                                : "StandardEncoding");
     }
     VYT_CATCH
 }
@@ -355,8 +371,15 @@ void PDFSimpleFont::ApplyDifferences(EncodingTable& table, const std::shared_ptr
 
 icu::UnicodeString PDFSimpleFont::Decode(const std::vector<uint8_t>& bytes) {
     VYT_TRY {
-        if (m_toUnicodeMap)
-            return m_toUnicodeMap->DecodeSingleByte(bytes.data(), bytes.size());
+        if (m_toUnicodeMap) {
+            // A ToUnicode map may cover some codes only (producers write
+            // what they know): the others read through the encoding.
+            icu::UnicodeString text;
+            for (uint8_t code : bytes)
+                if (!m_toUnicodeMap->AppendUnicode(code, text) && m_encoding)
+                    m_encoding->AppendDecoded(code, text);
+            return text;
+        }
         if (m_encoding)
             return m_encoding->Decode(bytes);
         return icu::UnicodeString();

@@ -60,12 +60,14 @@ protected:
 
 private:
     void selectCharmap();
-    // The encoding of a font without an Encoding entry that has one of its
-    // own: the built-in encoding of an embedded Type 1 program, the symbol
+    // The encoding of a font that has one of its own, used when the
+    // dictionary names no base encoding: the built-in encoding of an embedded Type 1 program, the symbol
     // (3,0) charmap of an embedded TrueType program without a Unicode one,
     // read as glyph names; else that of the standard Symbol and ZapfDingbats
     // fonts. Empty for any other font.
     std::shared_ptr<EncodingTable> ownEncoding();
+    // The encoding the codes have when the dictionary names no base one.
+    std::shared_ptr<EncodingTable> defaultEncoding();
     bool hasCharmap(int encoding) const;
     // The glyph name of each code through the first of the face's charmaps
     // of the encodings (FT_Encoding values) listed; codes of a symbol

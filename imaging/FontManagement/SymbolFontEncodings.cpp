@@ -139,6 +139,11 @@ const std::map<uint8_t, std::string>* SymbolFontEncodings::Find(const std::strin
     return nullptr;
 }
 
+bool SymbolFontEncodings::IsDingbats(const std::string& fontName) {
+    const std::map<uint8_t, std::string>* table = Find(fontName);
+    return table && table == Find("ZapfDingbats");
+}
+
 char16_t SymbolFontEncodings::DingbatUnicode(const std::string& glyphName) {
     static const std::unordered_map<std::string, char16_t> unicodes = [] {
         std::unordered_map<std::string, char16_t> byName;

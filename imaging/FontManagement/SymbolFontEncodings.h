@@ -15,6 +15,8 @@ public:
     // The encoding of the font named "Symbol" or "ZapfDingbats" (after a
     // subset prefix); null for any other name.
     static const std::map<uint8_t, std::string>* Find(const std::string& fontName);
+    // Whether the font is named "ZapfDingbats" (after a subset prefix).
+    static bool IsDingbats(const std::string& fontName);
     // The character a ZapfDingbats glyph name stands for; 0 for any other name.
     static char16_t DingbatUnicode(const std::string& glyphName);
 };

@@ -154,20 +154,20 @@ void ToUnicodeMap::buildIndex() {
     m_indexed = true;
 }
 
-void ToUnicodeMap::AppendUnicode(uint32_t code, icu::UnicodeString& text) {
+bool ToUnicodeMap::AppendUnicode(uint32_t code, icu::UnicodeString& text) {
     VYT_TRY {
-        appendUnicodeOf(code, text);
+        return appendUnicodeOf(code, text);
     }
     VYT_CATCH
 }
 
-void ToUnicodeMap::appendUnicodeOf(uint32_t code, icu::UnicodeString& text) {
+bool ToUnicodeMap::appendUnicodeOf(uint32_t code, icu::UnicodeString& text) {
     if (!m_indexed)
         buildIndex();
     auto single = std::lower_bound(m_charCodes.begin(), m_charCodes.end(), code);
     if (single != m_charCodes.end() && *single == code) {
         text.append(*m_charTexts[static_cast<size_t>(single - m_charCodes.begin())]);
-        return;
+        return true;
     }
     size_t range = m_rangeIndex.Find(code);
     if (range != CodeRangeIndex::None) {
@@ -177,15 +177,18 @@ void ToUnicodeMap::appendUnicodeOf(uint32_t code, icu::UnicodeString& text) {
         int32_t last = text.length() - 1;
         if (last >= start)
             text.setCharAt(last, static_cast<char16_t>(text.charAt(last) + (code - entry.first.first)));
-        return;
+        return true;
     }
     range = m_arrayIndex.Find(code);
     if (range != CodeRangeIndex::None) {
         const auto& entry = *m_arrayEntries[range];
         size_t position = code - entry.first.first;
-        if (position < entry.second.size())
+        if (position < entry.second.size()) {
             text.append(entry.second[position]);
+            return true;
+        }
     }
+    return false;
 }
 
 icu::UnicodeString ToUnicodeMap::GetUnicode(uint32_t code) {

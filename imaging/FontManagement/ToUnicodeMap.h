@@ -33,8 +33,10 @@ public:
     // offset; else the element of the first array range holding it (empty
     // past the array's end); else empty.
     icu::UnicodeString GetUnicode(uint32_t code);
-    // GetUnicode's text appended: long runs of codes build one text.
-    void AppendUnicode(uint32_t code, icu::UnicodeString& text);
+    // GetUnicode's text appended: long runs of codes build one text. False
+    // when no entry holds the code (nothing appended): the font's other
+    // means of decoding then tell its text.
+    bool AppendUnicode(uint32_t code, icu::UnicodeString& text);
     // One code per byte.
     icu::UnicodeString DecodeSingleByte(const uint8_t* bytes, size_t count);
     // Big-endian two-byte codes; an odd last byte gives nothing.
@@ -50,7 +52,7 @@ public:
 private:
     class Reader;
 
-    void appendUnicodeOf(uint32_t code, icu::UnicodeString& text);
+    bool appendUnicodeOf(uint32_t code, icu::UnicodeString& text);
     void buildIndex();
 
     std::string m_registry;

@@ -111,6 +111,10 @@ TEST_F(EncodingTable, WinAnsiAndMacRomanDecodeAsTheCodePages) {
                 continue;
             std::u16string expected = IcuDecode(page.converter, static_cast<uint8_t>(code));
             ASSERT_FALSE(expected.empty()) << page.converter << " " << code;
+            // Where Apple's table has the Euro sign, the fonts' MacRomanEncoding
+            // has currency (below).
+            if (std::string(page.table) == "MacRomanEncoding" && code == 219)
+                continue;
             EXPECT_EQ(U(table->DecodeChar(static_cast<uint8_t>(code))), expected) << page.table << " " << code;
             EXPECT_EQ(table->EncodeChar(expected[0]), code) << page.table << " " << code;
         }
@@ -123,7 +127,9 @@ TEST_F(EncodingTable, WinAnsiAndMacRomanDecodeAsTheCodePages) {
     auto macRoman = Make("MacRomanEncoding");
     EXPECT_EQ(macRoman->EncodeChar(u'\u00C4'), 128);
     EXPECT_EQ(macRoman->EncodeChar(u'\u00FC'), 159);
-    EXPECT_EQ(U(macRoman->DecodeChar(219)), u"\u20AC");
+    // Code 219 is currency, as readers take it (not Apple's later Euro sign).
+    EXPECT_EQ(U(macRoman->DecodeChar(219)), u"\u00A4");
+    EXPECT_FALSE(macRoman->CanEncode(u'\u20AC'));
     EXPECT_EQ(U(macRoman->DecodeChar(10)), u"");
 }
 

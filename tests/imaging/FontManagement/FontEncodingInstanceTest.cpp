@@ -71,10 +71,10 @@ TEST_F(FontEncodingInstanceTest, FontQuestionsGoToTheFontCodesToTheTable) {
     EXPECT_EQ(box.y1, fontBox.y1);
 
     std::vector<uint8_t> codes;
-    instance->Encode(icu::UnicodeString(u"\u00C4\u20AC"), codes);
+    instance->Encode(icu::UnicodeString(u"\u00C4\u00A4"), codes);
     EXPECT_EQ(codes, (std::vector<uint8_t>{128, 219}));
     icu::UnicodeString text = instance->Decode({128, 219});
-    EXPECT_EQ(std::u16string(text.getBuffer(), text.length()), u"\u00C4\u20AC");
+    EXPECT_EQ(std::u16string(text.getBuffer(), text.length()), u"\u00C4\u00A4");
     // Used characters are the instance's own.
     instance->AddUsedCharacter(u'A');
     EXPECT_FALSE(font->HasUsedCharacters());

@@ -236,10 +236,10 @@ void TextCommandProcessor::showArray(const std::shared_ptr<PDF::Object>& operand
         const int size = array->GetSize();
         for (int i = 0; i < size; ++i) {
             std::shared_ptr<PDF::Object> element = array->Get(i, true);
-            // A later number replaces a pending one rather than adding to it;
-            // a number at the end waits for the next shown string.
+            // Numbers in a row move the text by their sum; a number at the
+            // end waits for the next shown string.
             if (isNumber(element)) {
-                m_pendingAdjustment = Utils::ConvertToFloat(element) / 1000;
+                m_pendingAdjustment += Utils::ConvertToFloat(element) / 1000;
                 continue;
             }
             const icu::UnicodeString& shown = getString(element, m_codes);

@@ -50,11 +50,13 @@ TEST(PdfImportText, TextObjectsBecomeTextsWithSpansCodesAndAdjustments) {
     const Case cases[] = {
         {"BT /F1 12 Tf 100 700 Td (Hello) Tj ET",
          text + "  span Helvetica 12.00 [1.00 0.00 0.00 1.00 100.00 700.00] \"Hello\" codes 48 65 6C 6C 6F\n"},
-        // A TJ number stands before the next string, and a later number
-        // replaces an earlier one.
+        // A TJ number stands before the next string; numbers in a row add up.
         {"BT /F1 10 Tf [(A) -250 (B)] TJ ET", text + helvetica10 + identity + " \"AB\" codes 41 42 adjust 0.00 -0.25\n"},
         {"BT /F1 10 Tf [(A) 100 200 (B)] TJ ET",
-         text + helvetica10 + identity + " \"AB\" codes 41 42 adjust 0.00 0.20\n"},
+         text + helvetica10 + identity + " \"AB\" codes 41 42 adjust 0.00 0.30\n"},
+        {"BT /F1 10 Tf [(A) 120] TJ [-20 (B)] TJ ET",
+         text + helvetica10 + identity + " \"A\" codes 41\n" + helvetica10 + identity +
+             " continues \"B\" codes 42 adjust 0.10\n"},
         // A trailing number waits for the next shown string ...
         {"BT /F1 10 Tf [(A) 120] TJ (B) Tj ET",
          text + helvetica10 + identity + " \"A\" codes 41\n" + helvetica10 + identity +

@@ -138,6 +138,8 @@ TEST_F(PdfExportFontSimple, OtherTablesGiveTheirNameOrTheirDifferencesOverIt) {
         std::string encoding;
     } cases[] = {
         {u"\u0160a", "/WinAnsiEncoding"},
+        // The Euro sign is no MacRomanEncoding character for readers.
+        {u"\u00C4\u20AC", "/WinAnsiEncoding"},
         {u"\u0151\u03A9", "[0 /ohungarumlaut /uni03A9 "},
     };
     for (const auto& c : cases) {

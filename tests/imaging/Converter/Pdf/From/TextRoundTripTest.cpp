@@ -1,0 +1,109 @@
+// Text read from a page and written again stays where it was, with the same
+// text and glyphs: pdftotext finds the same words in the same boxes and
+// pdftoppm renders the same page. Each case is a legal form met in files of
+// common producers or allowed by PDF, written here at test time.
+
+#include "imaging/Converter/Pdf/From/DesignConverter.h"
+#include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
+#include "pdf/Generating/DocumentGenerator.h"
+#include "tests/imaging/FontManagement/PDFFontTestSupport.h"
+
+#include "../ToNew/ExportTestSupport.h"
+#include "ImportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Word {
+    std::string text;
+    double box[4];
+};
+
+// The words of `pdftotext -bbox`, in its order.
+std::vector<Word> words(const std::string& pdf, const std::string& html) {
+    std::string output;
+    EXPECT_EQ(0, ExportTest::run("pdftotext -bbox '" + pdf + "' '" + html + "'", output)) << output;
+    const std::string text = ExportTest::fileText(html);
+    static const std::regex word(
+        "<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>");
+    std::vector<Word> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        found.push_back(Word{m[5], {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])}});
+    }
+    return found;
+}
+
+std::string render(const std::string& pdf, const std::string& base) {
+    std::string output;
+    EXPECT_EQ(0, ExportTest::run("pdftoppm -r 36 -gray -singlefile '" + pdf + "' '" + base + "'", output)) << output;
+    return ExportTest::fileText(base + ".pgm");
+}
+
+int largestDifference(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))));
+    return largest;
+}
+
+struct Case {
+    const char* name;
+    std::string content;
+};
+
+const std::vector<Case> cases = {
+    {"kerned TJ", "BT /F1 18 Tf 20 150 Td [(Kern)-120(ed)-500(text)300(back)] TJ ET"},
+    // Numbers in a row move the text by their sum.
+    {"TJ numbers in a row", "BT /F1 18 Tf 20 150 Td [(one) -400 -600 (two) 200 -1200 (three)] TJ ET"},
+    {"TJ number left for the next string", "BT /F1 18 Tf 20 150 Td [(one) -1500] TJ [-500 (two)] TJ (three) Tj ET"},
+    {"scaled, spaced", "BT /F1 14 Tf 20 150 Td 150 Tz 2 Tc 8 Tw (Wide words here) Tj 0 -30 Td 60 Tz 0 Tc 0 Tw "
+                       "[(Narrow)-900(words)] TJ ET"},
+};
+
+TEST(PdfTextRoundTrip, TheWrittenTextStaysInPlace) {
+    VYT_PDF_FONT_TABLES_OR_SKIP();
+    std::string output;
+    if (ExportTest::run("command -v pdftotext && command -v pdftoppm", output) != 0)
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const std::string dir = VytTest::TempDir();
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = dir + "/text" + std::to_string(index++);
+        const std::string bytes = ImportTest::SmallPdf(
+            {{"/MediaBox [0 0 400 200] /Resources << /Font << /F1 100 0 R >> >>", c.content}},
+            {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+        const std::string read = stem + "-in.pdf";
+        std::ofstream(read, std::ios::binary) << bytes;
+        auto document = ImportTest::ReadPdf(bytes);
+        ASSERT_TRUE(document);
+        std::shared_ptr<ZRN::Design> design = ZRN::ConverterFromPDF::DesignConverter().Convert(document);
+        ASSERT_TRUE(design);
+        const std::string written = stem + "-out.pdf";
+        PDF::DocumentGenerator::GenerateFile(ZRN::ConverterToPDFNew::DesignConverter(1).Convert(*design), written);
+
+        const std::vector<Word> before = words(read, stem + "-in.html");
+        const std::vector<Word> after = words(written, stem + "-out.html");
+        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i].text, after[i].text);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(before[i].box[k], after[i].box[k], 0.5) << before[i].text;
+        }
+        EXPECT_LE(largestDifference(render(read, stem + "-in"), render(written, stem + "-out")), 2);
+    }
+}
+
+} // namespace
