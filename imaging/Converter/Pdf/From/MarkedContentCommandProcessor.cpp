@@ -77,7 +77,7 @@ void MarkedContentCommandProcessor::beginWithProperties(const PDF::Operation& op
     // Artifact, P with MCID) never do.
     int visibility = 1;
     if (Utils::DecodeName(tagName->GetValue()) == "OC")
-        visibility = visibilityOf(properties);
+        visibility = VisibilityOf(*m_context, properties);
     push(MarkedContent(visibility));
 }
 
@@ -89,8 +89,8 @@ void MarkedContentCommandProcessor::push(MarkedContent record) {
     m_context->PushMarkedContent(record);
 }
 
-int MarkedContentCommandProcessor::visibilityOf(const std::shared_ptr<PDF::Object>& properties) const {
-    std::shared_ptr<PDF::Document> document = m_context->GetDocument();
+int MarkedContentCommandProcessor::VisibilityOf(Context& context, const std::shared_ptr<PDF::Object>& properties) {
+    std::shared_ptr<PDF::Document> document = context.GetDocument();
     std::shared_ptr<PDF::Catalog> catalog = document ? document->GetCatalog() : nullptr;
     if (!catalog)
         VYT_THROW("PDF catalog is absent");
