@@ -3,10 +3,12 @@
 #include "imaging/Converter/Pdf/From/CommandProcessor.h"
 #include "imaging/Converter/Pdf/From/MarkedContent.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace PDF {
+class Dictionary;
 class Object;
 } // namespace PDF
 
@@ -42,6 +44,8 @@ private:
     void beginTagged(const PDF::Operation& operation);
     void beginWithProperties(const PDF::Operation& operation);
     void push(MarkedContent record);
+    static bool membershipOn(const PDF::Dictionary& membership,
+                             const std::function<bool(const PDF::Object*)>& groupOn);
 };
 
 } // namespace ConverterFromPDF

@@ -1,8 +1,9 @@
 // Legal forms that producers seldom write survive import and export: the
 // written page renders as the read one. Each case was met in a file that
 // came out changed: an uncoloured tiling pattern painted black instead of
-// the colour given with it, and an XObject whose optional content is off
-// drawn all the same. Neighbours that already held stand beside them.
+// the colour given with it, an XObject whose optional content is off drawn
+// all the same, and content whose optional-content membership dictionary
+// is off shown. Neighbours that already held stand beside them.
 
 #include "RenderedRoundTrip.h"
 
@@ -40,7 +41,16 @@ const std::string Form = streamObject("/Type /XObject /Subtype /Form /BBox [0 0 
 const std::string Image = streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
                                        "/BitsPerComponent 8 /OC 102 0 R",
                                        std::string("\xff\0\0\0\0\xff", 6));
-const std::string Off = "/OCProperties << /OCGs [102 0 R] /D << /OFF [102 0 R] >> >>";
+const std::string GroupOn = "<< /Type /OCG /Name (Shown) >>";
+// Membership dictionaries over the group that is off (102) and one that is on (105).
+const std::vector<std::string> Memberships = {
+    "<< /Type /OCMD /OCGs 102 0 R >>",
+    "<< /Type /OCMD /OCGs [102 0 R 105 0 R] /P /AllOn >>",
+    "<< /Type /OCMD /OCGs [102 0 R] /P /AllOff >>",
+    "<< /Type /OCMD /OCGs [102 0 R] /VE [/Not 102 0 R] >>",
+    "<< /Type /OCMD /OCGs [105 0 R] /VE [/And 105 0 R [/Or 102 0 R [/Not 105 0 R]]] >>",
+};
+const std::string Off = "/OCProperties << /OCGs [102 0 R 105 0 R] /D << /OFF [102 0 R] >> >>";
 const std::string On = "/OCProperties << /OCGs [102 0 R] /D << /ON [102 0 R] >> >>";
 const std::string Back = "0.8 g 0 0 200 200 re f ";
 
@@ -53,6 +63,11 @@ const std::vector<Case> cases = {
     {"form whose optional content is on", Back + "/F Do", On},
     {"image whose optional content is off", Back + "q 100 0 0 100 50 50 cm /I Do Q", Off},
     {"marked content whose optional content is off", Back + "/OC /L BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
+    {"membership: any of one group on", Back + "/OC /M0 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
+    {"membership: all on", Back + "/OC /M1 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
+    {"membership: all off", Back + "/OC /M2 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
+    {"membership expression: not", Back + "/OC /M3 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
+    {"membership expression: and, or, not", Back + "/OC /M4 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
 };
 
 TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
@@ -66,10 +81,11 @@ TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
         const std::string stem = dir + "/unusual" + std::to_string(index++);
         const std::string resources =
             "/MediaBox [0 0 200 200] /Resources << /ColorSpace << /UP [/Pattern /DeviceRGB] >> "
-            "/Pattern << /U 100 0 R /C 101 0 R >> /Properties << /L 102 0 R >> "
+            "/Pattern << /U 100 0 R /C 101 0 R >> /Properties << /L 102 0 R /M0 106 0 R /M1 107 0 R /M2 108 0 R /M3 109 0 R /M4 110 0 R >> "
             "/XObject << /F 103 0 R /I 104 0 R >> >>";
-        const std::string bytes =
-            ImportTest::SmallPdf({{resources, c.content}}, {Uncoloured, Coloured, Group, Form, Image}, c.catalog);
+        std::vector<std::string> objects = {Uncoloured, Coloured, Group, Form, Image, GroupOn};
+        objects.insert(objects.end(), Memberships.begin(), Memberships.end());
+        const std::string bytes = ImportTest::SmallPdf({{resources, c.content}}, objects, c.catalog);
         EXPECT_LE(RoundTripTest::renderedDifference(bytes, stem), 2);
     }
 }
