@@ -91,3 +91,46 @@ TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
 }
 
 } // namespace
+
+namespace {
+
+std::string renderWithGhostscript(const std::string& pdf, const std::string& ppm) {
+    std::string output;
+    EXPECT_EQ(0, ExportTest::run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r18 -sOutputFile='" + ppm + "' '" +
+                                     pdf + "'",
+                                 output))
+        << output;
+    return ExportTest::fileText(ppm);
+}
+
+} // namespace
+
+// A page whose user unit is larger than a point is that much larger on
+// paper (Ghostscript and Acrobat honour UserUnit; pdftoppm does not): the
+// written page keeps its size there, also turned.
+TEST(PdfUnusualFormsRoundTrip, APageInLargerUserUnitsKeepsItsSizeOnPaper) {
+    std::string output;
+    if (ExportTest::run("command -v gs", output) != 0)
+        GTEST_SKIP() << "gs is not installed";
+    const std::string dir = VytTest::TempDir();
+    const std::vector<std::string> pages = {"/MediaBox [0 0 100 80] /UserUnit 2.5",
+                                            "/MediaBox [10 0 110 80] /UserUnit 2 /Rotate 90 /CropBox [20 10 100 70]",
+                                            "/MediaBox [0 0 100 80] /UserUnit 1"};
+    int index = 0;
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        const std::string stem = dir + "/unit" + std::to_string(index++);
+        const std::string bytes = ImportTest::SmallPdf(
+            {{page, "0.8 g 0 0 200 200 re f 1 0 0 rg 20 10 40 30 re f 0 0 1 rg 60 40 30 30 re f"}});
+        const std::string read = RoundTripTest::write(stem + "-in.pdf", bytes);
+        auto document = ImportTest::ReadPdf(bytes);
+        ASSERT_TRUE(document);
+        std::shared_ptr<ZRN::Design> design = ZRN::ConverterFromPDF::DesignConverter().Convert(document);
+        ASSERT_TRUE(design);
+        const std::string written = stem + "-out.pdf";
+        PDF::DocumentGenerator::GenerateFile(ZRN::ConverterToPDFNew::DesignConverter(1).Convert(*design), written);
+        EXPECT_LE(RoundTripTest::largestDifference(renderWithGhostscript(read, stem + "-in.ppm"),
+                                                   renderWithGhostscript(written, stem + "-out.ppm")),
+                  2);
+    }
+}
