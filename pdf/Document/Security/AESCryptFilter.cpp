@@ -11,6 +11,11 @@ namespace {
 
 constexpr int64_t VectorSize = 16;
 
+// The key's length picks the cipher: 16 bytes for AES-128, 32 for AES-256.
+Cipher::Algorithm algorithmFor(const std::vector<uint8_t>& key) {
+    return key.size() == 32 ? Cipher::Algorithm::AES256CBC : Cipher::Algorithm::AES128CBC;
+}
+
 } // namespace
 
 AESCryptFilter::AESCryptFilter() : CryptFilter(16) {}
@@ -29,7 +34,7 @@ bool AESCryptFilter::IsKindOf(ObjectType type) const {
 void AESCryptFilter::Encrypt(std::istream& input, std::ostream& output, int) {
     VYT_TRY {
         try {
-            Cipher cipher(Cipher::Algorithm::AES128CBC, true, GetKey());
+            Cipher cipher(algorithmFor(GetKey()), true, GetKey());
             runStream(cipher, input, output, -1);
         } catch (const std::exception& e) {
             LOG_ERROR("Exception: %s", e.what());
@@ -52,7 +57,7 @@ void AESCryptFilter::Decrypt(std::istream& input, std::ostream& output, int64_t 
             // A vector without ciphertext stands for nothing.
             if (count == VectorSize || input.peek() == std::char_traits<char>::eof())
                 return;
-            Cipher cipher(Cipher::Algorithm::AES128CBC, false, GetKey(), vector);
+            Cipher cipher(algorithmFor(GetKey()), false, GetKey(), vector);
             runStream(cipher, input, output, count - VectorSize);
         } catch (const std::exception& e) {
             LOG_ERROR("Exception: %s", e.what());
@@ -71,7 +76,7 @@ void AESCryptFilter::Decrypt(const std::vector<uint8_t>& input, std::vector<uint
                 output.clear();
                 return;
             }
-            output = Cipher::Run(Cipher::Algorithm::AES128CBC, false, GetKey(), input.data() + VectorSize,
+            output = Cipher::Run(algorithmFor(GetKey()), false, GetKey(), input.data() + VectorSize,
                                  input.size() - VectorSize, input.data());
         } catch (const std::exception& e) {
             LOG_ERROR("Exception: %s", e.what());

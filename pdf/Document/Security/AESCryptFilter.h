@@ -6,7 +6,8 @@
 
 namespace PDF {
 
-// AES-128 in CBC mode ("AESV2"). Encrypted data is a 16-byte initialisation
+// AES in CBC mode: AES-128 ("AESV2") with a 16-byte key, AES-256 ("AESV3")
+// with a 32-byte one. Encrypted data is a 16-byte initialisation
 // vector followed by the ciphertext with standard block padding.
 class AESCryptFilter : public CryptFilter {
     friend class ObjectAccess;

@@ -29,7 +29,14 @@ const EVP_CIPHER* rc4Cipher() {
 }
 
 const EVP_CIPHER* cipherOf(Cipher::Algorithm algorithm) {
-    return algorithm == Cipher::Algorithm::RC4 ? rc4Cipher() : EVP_aes_128_cbc();
+    switch (algorithm) {
+    case Cipher::Algorithm::RC4:
+        return rc4Cipher();
+    case Cipher::Algorithm::AES256CBC:
+        return EVP_aes_256_cbc();
+    default:
+        return EVP_aes_128_cbc();
+    }
 }
 
 // EVP counts in int; large buffers go through in pieces.
@@ -51,6 +58,14 @@ Cipher::Cipher(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& ke
         if (key.empty() || static_cast<size_t>(EVP_CIPHER_CTX_get_key_length(context)) != key.size())
             VYT_THROW("EVP_CipherInit_ex error");
         if (EVP_CipherInit_ex(context, nullptr, nullptr, key.data(), iv, direction) != 1)
+            VYT_THROW("EVP_CipherInit_ex error");
+    }
+    VYT_CATCH
+}
+
+void Cipher::SetPadding(bool padding) {
+    VYT_TRY {
+        if (EVP_CIPHER_CTX_set_padding(m_context.get(), padding ? 1 : 0) != 1)
             VYT_THROW("EVP_CipherInit_ex error");
     }
     VYT_CATCH
@@ -84,9 +99,10 @@ size_t Cipher::Final(uint8_t* out) {
 }
 
 std::vector<uint8_t> Cipher::Run(Algorithm algorithm, bool encrypt, const std::vector<uint8_t>& key,
-                                 const uint8_t* in, size_t count, const uint8_t* iv) {
+                                 const uint8_t* in, size_t count, const uint8_t* iv, bool padding) {
     VYT_TRY {
         Cipher cipher(algorithm, encrypt, key, iv);
+        cipher.SetPadding(padding);
         std::vector<uint8_t> out(count + 32);
         size_t size = cipher.Update(in, count, out.data());
         size += cipher.Final(out.data() + size);

@@ -12,6 +12,7 @@
 #include "pdf/BaseTypes/ObjectAllocator.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/Document.h"
+#include "pdf/Document/Security/AES256KeyAlgorithms.h"
 #include "pdf/Document/Security/AESCryptFilter.h"
 #include "pdf/Document/Security/RC4CryptFilter.h"
 #include "pdf/Document/Security/StandardKeyAlgorithms.h"
@@ -81,11 +82,12 @@ bool SecurityHandler::IsSupported(const Dictionary& encrypt) {
         auto filter = ObjectCast<Name>(encrypt.Get("Filter", true, false));
         if (filter && filter->GetValue() != "Standard")
             return false;
-        for (const char* key : {"V", "R"})
-            if (auto value = ObjectCast<Integer>(encrypt.Get(key, true, false)))
-                if (value->GetValue() >= 5)
-                    return false;
-        return true;
+        // AES-256 is V 5 with revision 5 or 6; later versions are unknown.
+        auto V = ObjectCast<Integer>(encrypt.Get("V", true, false));
+        auto R = ObjectCast<Integer>(encrypt.Get("R", true, false));
+        if (V && V->GetValue() >= 5)
+            return V->GetValue() == 5 && R && (R->GetValue() == 5 || R->GetValue() == 6);
+        return !R || R->GetValue() < 5;
     }
     VYT_CATCH
 }
@@ -143,23 +145,37 @@ void SecurityHandler::readDictionary() {
         auto O = m_encrypt->Get("O", true, false);
         if (!O)
             VYT_THROW("O key is absent");
+        // AES-256 keeps a hash and two salts in O and U, and the wrapped
+        // file key in OE and UE.
+        const bool aes256 = m_R >= 5;
         std::vector<uint8_t> bytes;
-        if (!stringBytes(O, bytes) || bytes.size() != 32)
+        if (!stringBytes(O, bytes) || (aes256 ? bytes.size() < 48 : bytes.size() != 32))
             VYT_THROW("Invalid O key value");
         m_O = bytes;
+        if (aes256) {
+            for (auto key : {std::make_pair("OE", &m_OE), std::make_pair("UE", &m_UE)}) {
+                auto value = m_encrypt->Get(key.first, true, false);
+                if (!stringBytes(value, *key.second) || key.second->size() < 32)
+                    VYT_THROW("Invalid %s key value", key.first);
+            }
+        }
 
         // From revision 3 on only the first 16 bytes of U are compared, and
         // some writers store no more than those.
         auto U = m_encrypt->Get("U", true, false);
         if (!U)
             VYT_THROW("U key is absent");
-        if (!stringBytes(U, bytes) || !(bytes.size() == 32 || (m_R >= 3 && bytes.size() >= 16)))
+        if (!stringBytes(U, bytes) || (aes256 ? bytes.size() < 48 : !(bytes.size() == 32 || (m_R >= 3 && bytes.size() >= 16))))
             VYT_THROW("Invalid U key value");
-        bytes.resize(32, 0);
+        if (!aes256)
+            bytes.resize(32, 0);
         m_U = bytes;
 
         if (auto V = ObjectCast<Integer>(m_encrypt->Get("V", true, false)))
             m_V = V->GetValue();
+        // AES-256 (V 5) comes with revision 5 or 6 only, and they with it.
+        if ((m_V >= 5) != aes256)
+            VYT_THROW("Invalid V key value");
         if (auto encryptMetadata = ObjectCast<Boolean>(m_encrypt->Get("EncryptMetadata", true, false)))
             m_encryptMetadata = encryptMetadata->GetValue();
         m_keyLength = fileKeyLength();
@@ -171,6 +187,8 @@ int32_t SecurityHandler::fileKeyLength() const {
     VYT_TRY {
         if (m_V == 1)
             return 5;
+        if (m_V == 5)
+            return 32;
         if (m_V == 4) {
             // The key the streams are decrypted with is the one U checks.
             auto filters = ObjectCast<Dictionary>(m_encrypt->Get("CF", true, false));
@@ -194,6 +212,8 @@ int32_t SecurityHandler::cryptFilterKeyLength(const Dictionary& filter) const {
         auto method = ObjectCast<Name>(filter.Get("CFM", true, false));
         if (method && method->GetValue() == "AESV2")
             return 16;
+        if (method && method->GetValue() == "AESV3")
+            return 32;
         // Writers disagree on the unit: 40 and more can only be bits.
         if (auto length = ObjectCast<Integer>(filter.Get("Length", true, false))) {
             const int32_t value = length->GetValue();
@@ -216,7 +236,7 @@ void SecurityHandler::buildCryptFilters() {
             m_stringFilter = filter;
             return;
         }
-        if (m_V != 4)
+        if (m_V != 4 && m_V != 5)
             VYT_THROW("Invalid V key value");
 
         auto filters = ObjectCast<Dictionary>(m_encrypt->Get("CF", true, false));
@@ -231,7 +251,7 @@ void SecurityHandler::buildCryptFilters() {
             std::shared_ptr<CryptFilter> filter;
             if (methodName == "V2")
                 filter = RC4CryptFilter::Create();
-            else if (methodName == "AESV2")
+            else if (methodName == "AESV2" || methodName == "AESV3")
                 filter = AESCryptFilter::Create();
             else
                 VYT_THROW("Unsupported CFM key value");
@@ -266,6 +286,10 @@ std::vector<uint8_t> SecurityHandler::readID() const {
 void SecurityHandler::GenerateKeyData() {
     VYT_TRY {
         try {
+            if (m_R >= 5) {
+                generateAES256Key();
+                return;
+            }
             const std::vector<uint8_t> id = readID();
             if (m_ownerPasswordGiven) {
                 m_userPassword = StandardKeyAlgorithms::UserPasswordFromOwner(m_ownerPassword, m_O, m_R, m_keyLength);
@@ -288,9 +312,31 @@ void SecurityHandler::GenerateKeyData() {
     VYT_CATCH
 }
 
+// AES-256 files need no identifier: the password is checked against O or U
+// and the file key is unwrapped from OE or UE.
+void SecurityHandler::generateAES256Key() {
+    VYT_TRY {
+        if (m_ownerPasswordGiven) {
+            m_fileKey = AES256KeyAlgorithms::OwnerFileKey(m_ownerPassword, m_O, m_U, m_OE, m_R);
+            m_ownerPasswordValid = true;
+        } else {
+            if (!m_userPasswordGiven)
+                VYT_THROW("Missing password");
+            m_fileKey = AES256KeyAlgorithms::UserFileKey(m_userPassword, m_U, m_UE, m_R);
+        }
+        m_userPasswordValid = true;
+        LOG_TRACE("All the keys are valid");
+    }
+    VYT_CATCH
+}
+
 void SecurityHandler::GenerateKey(int32_t length, std::vector<uint8_t>& key) const {
     VYT_TRY {
         try {
+            if (m_R >= 5) {
+                key = m_fileKey;
+                return;
+            }
             key = StandardKeyAlgorithms::FileKey(m_keyDigest, m_R, length);
         } catch (const std::exception& e) {
             LOG_ERROR("Exception: %s", e.what());
@@ -327,7 +373,9 @@ int32_t SecurityHandler::keyFilterForObject(CryptFilter& filter, int32_t number,
         std::vector<uint8_t> fileKey;
         GenerateKey(length, fileKey);
         std::vector<uint8_t> objectKey;
-        if (filter.IsKindOf(AESCryptFilter::Type))
+        if (m_R >= 5)
+            objectKey = fileKey;
+        else if (filter.IsKindOf(AESCryptFilter::Type))
             generateAESObjectKey(number, generation, fileKey, objectKey);
         else
             generateRC4ObjectKey(number, generation, fileKey, objectKey);

@@ -64,6 +64,8 @@ private:
 
     void readDictionary();
     void buildCryptFilters();
+    // Checks the password given and unwraps the file key of an AES-256 file.
+    void generateAES256Key();
     // Key length in bytes of a crypt-filter dictionary.
     int32_t cryptFilterKeyLength(const Dictionary& filter) const;
     // Key length in bytes of the file key, from V, Length and the crypt filters.
@@ -92,6 +94,10 @@ private:
     std::vector<uint8_t> m_keyDigest;
     std::vector<uint8_t> m_O = std::vector<uint8_t>(32, 0);
     std::vector<uint8_t> m_U = std::vector<uint8_t>(32, 0);
+    std::vector<uint8_t> m_OE;
+    std::vector<uint8_t> m_UE;
+    // The file key of an AES-256 file, with which every object is decrypted.
+    std::vector<uint8_t> m_fileKey;
     int32_t m_P = -4;
     int32_t m_R = 0;
     int32_t m_V = 0;

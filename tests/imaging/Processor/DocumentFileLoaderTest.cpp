@@ -199,9 +199,9 @@ TEST(DocumentFileLoader, PasswordsOfTheLoader) {
         {rc4, "master", "", 0},
         {rc4, "wrong", "InvalidPassword", ZRN::DocumentFileLoader::InvalidPassword},
         {rc4, "", "InvalidPassword", ZRN::DocumentFileLoader::InvalidPassword},
-        // No password opens an encryption the reader does not know.
-        {aes256, "view", "EncryptedFile", ZRN::DocumentFileLoader::EncryptedFile},
-        {aes256, "wrong", "EncryptedFile", ZRN::DocumentFileLoader::EncryptedFile},
+        {aes256, "view", "", 0},
+        {aes256, "master", "", 0},
+        {aes256, "wrong", "InvalidPassword", ZRN::DocumentFileLoader::InvalidPassword},
     };
     for (const Case& c : cases) {
         Loaded loaded = load(c.path, &c.password);

@@ -147,8 +147,7 @@ TEST(DecryptingParseTest, MetadataLeftInTheClearIsNotDecrypted) {
 }
 
 // Files qpdf encrypts with user password "view" and owner password "master":
-// either opens the RC4 and AES-128 files, a wrong one is refused, and the
-// AES-256 file, which is not decrypted, stays encrypted whatever is given.
+// either opens the RC4, AES-128 and AES-256 files, a wrong one is refused.
 TEST(DecryptingParseTest, UserAndOwnerPasswords) {
     VytTest::EnsureLog();
     const std::string folder = VytTest::TempDir();
@@ -157,7 +156,7 @@ TEST(DecryptingParseTest, UserAndOwnerPasswords) {
     struct Case {
         const char* method;
         bool decrypted;
-    } cases[] = {{"40", true}, {"128 --use-aes=n", true}, {"128 --use-aes=y", true}, {"256", false}};
+    } cases[] = {{"40", true}, {"128 --use-aes=n", true}, {"128 --use-aes=y", true}, {"256", true}};
     for (const Case& c : cases) {
         const std::string encrypted = folder + "/encrypted.pdf";
         const std::string command = "qpdf --allow-weak-crypto --encrypt view master " + std::string(c.method) +

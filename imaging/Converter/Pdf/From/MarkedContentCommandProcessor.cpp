@@ -13,6 +13,9 @@
 #include "pdf/Document/DocumentObject.h"
 #include "pdf/Document/Operation.h"
 
+#include <functional>
+#include <vector>
+
 namespace ZRN {
 namespace ConverterFromPDF {
 
@@ -77,7 +80,7 @@ void MarkedContentCommandProcessor::beginWithProperties(const PDF::Operation& op
     // Artifact, P with MCID) never do.
     int visibility = 1;
     if (Utils::DecodeName(tagName->GetValue()) == "OC")
-        visibility = visibilityOf(properties);
+        visibility = VisibilityOf(*m_context, properties);
     push(MarkedContent(visibility));
 }
 
@@ -89,8 +92,8 @@ void MarkedContentCommandProcessor::push(MarkedContent record) {
     m_context->PushMarkedContent(record);
 }
 
-int MarkedContentCommandProcessor::visibilityOf(const std::shared_ptr<PDF::Object>& properties) const {
-    std::shared_ptr<PDF::Document> document = m_context->GetDocument();
+int MarkedContentCommandProcessor::VisibilityOf(Context& context, const std::shared_ptr<PDF::Object>& properties) {
+    std::shared_ptr<PDF::Document> document = context.GetDocument();
     std::shared_ptr<PDF::Catalog> catalog = document ? document->GetCatalog() : nullptr;
     if (!catalog)
         VYT_THROW("PDF catalog is absent");
@@ -104,9 +107,76 @@ int MarkedContentCommandProcessor::visibilityOf(const std::shared_ptr<PDF::Objec
     // The base state says what a group not listed is; under OFF the ON
     // array lists the groups shown, otherwise the OFF array those hidden.
     auto baseState = PDF::ObjectCast<PDF::Name>(configuration->Get("BaseState", true, false));
-    if (baseState && baseState->GetValue() == "OFF")
-        return listed(configuration->Get("ON", true, false), properties.get()) ? 1 : 0;
-    return listed(configuration->Get("OFF", true, false), properties.get()) ? 0 : 1;
+    const bool baseOff = baseState && baseState->GetValue() == "OFF";
+    auto groupOn = [&](const PDF::Object* group) {
+        return baseOff ? listed(configuration->Get("ON", true, false), group)
+                       : !listed(configuration->Get("OFF", true, false), group);
+    };
+    auto dictionary = PDF::ObjectCast<PDF::Dictionary>(properties);
+    auto type = dictionary ? PDF::ObjectCast<PDF::Name>(dictionary->Get("Type", true, false)) : nullptr;
+    if (!type || type->GetValue() != "OCMD")
+        return groupOn(properties.get()) ? 1 : 0;
+    return membershipOn(*dictionary, groupOn) ? 1 : 0;
+}
+
+namespace {
+
+// A visibility expression: a group, or an array [/And ...], [/Or ...] or
+// [/Not x] of expressions. What cannot be read counts as on, and nesting
+// deeper than readers go as well.
+bool expressionOn(const std::shared_ptr<PDF::Object>& value, const std::function<bool(const PDF::Object*)>& groupOn,
+                  int depth) {
+    std::shared_ptr<PDF::Object> resolved = PDF::DocumentObject::Resolve(value);
+    auto array = PDF::ObjectCast<PDF::Array>(resolved);
+    if (!array)
+        return PDF::ObjectCast<PDF::Dictionary>(resolved) ? groupOn(resolved.get()) : true;
+    auto op = array->GetSize() > 0 ? PDF::ObjectCast<PDF::Name>(array->Get(0, true)) : nullptr;
+    if (!op || depth > 32)
+        return true;
+    const std::string name = op->GetValue();
+    if (name == "Not")
+        return array->GetSize() < 2 || !expressionOn(array->Get(1, false), groupOn, depth + 1);
+    const bool all = name == "And";
+    if (!all && name != "Or")
+        return true;
+    for (int i = 1; i < array->GetSize(); ++i)
+        if (expressionOn(array->Get(i, false), groupOn, depth + 1) != all)
+            return !all;
+    return all;
+}
+
+} // namespace
+
+// An optional-content membership dictionary: its visibility expression VE
+// when it has one, else its policy P (AnyOn unless AllOn, AnyOff or AllOff)
+// over the groups OCGs names; without groups it hides nothing.
+bool MarkedContentCommandProcessor::membershipOn(const PDF::Dictionary& membership,
+                                                 const std::function<bool(const PDF::Object*)>& groupOn) {
+    if (auto expression = PDF::ObjectCast<PDF::Array>(membership.Get("VE", true, false)))
+        return expressionOn(expression, groupOn, 0);
+    std::vector<const PDF::Object*> groups;
+    std::shared_ptr<PDF::Object> value = membership.Get("OCGs", true, false);
+    if (auto array = PDF::ObjectCast<PDF::Array>(value)) {
+        for (int i = 0; i < array->GetSize(); ++i)
+            if (PDF::ObjectCast<PDF::Dictionary>(array->Get(i, true)))
+                groups.push_back(array->Get(i, true).get());
+    } else if (PDF::ObjectCast<PDF::Dictionary>(value)) {
+        groups.push_back(value.get());
+    }
+    if (groups.empty())
+        return true;
+    auto policy = PDF::ObjectCast<PDF::Name>(membership.Get("P", true, false));
+    const std::string rule = policy ? policy->GetValue() : "AnyOn";
+    size_t on = 0;
+    for (const PDF::Object* group : groups)
+        on += groupOn(group) ? 1 : 0;
+    if (rule == "AllOn")
+        return on == groups.size();
+    if (rule == "AnyOff")
+        return on < groups.size();
+    if (rule == "AllOff")
+        return on == 0;
+    return on > 0;
 }
 
 } // namespace ConverterFromPDF

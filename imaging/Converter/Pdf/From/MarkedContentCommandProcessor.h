@@ -3,10 +3,12 @@
 #include "imaging/Converter/Pdf/From/CommandProcessor.h"
 #include "imaging/Converter/Pdf/From/MarkedContent.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace PDF {
+class Dictionary;
 class Object;
 } // namespace PDF
 
@@ -32,13 +34,18 @@ public:
     // The prefix of the marked-content names that carry design tags.
     static const std::string TagPrefix;
 
+    // 1 when the optional-content group or membership dictionary is on in
+    // the document's default configuration, else 0; "PDF catalog is absent",
+    // "PDF catalog dictionary is null". Also what decides whether an XObject
+    // naming one in its OC entry is drawn.
+    static int VisibilityOf(Context& context, const std::shared_ptr<PDF::Object>& properties);
+
 private:
     void beginTagged(const PDF::Operation& operation);
     void beginWithProperties(const PDF::Operation& operation);
     void push(MarkedContent record);
-    // 1 when the optional-content group or membership dictionary is on in
-    // the default configuration, else 0.
-    int visibilityOf(const std::shared_ptr<PDF::Object>& properties) const;
+    static bool membershipOn(const PDF::Dictionary& membership,
+                             const std::function<bool(const PDF::Object*)>& groupOn);
 };
 
 } // namespace ConverterFromPDF

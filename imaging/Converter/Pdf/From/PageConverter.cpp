@@ -61,6 +61,23 @@ int PageConverter::NormalizedRotation(float rotate) {
     return static_cast<int>(r);
 }
 
+namespace {
+
+// The page's UserUnit, 1 when it has none or one that is not a positive number.
+float userUnit(const PDF::Dictionary& page) {
+    std::shared_ptr<PDF::Object> value = page.Get("UserUnit", true, false);
+    if (!value)
+        return 1.0f;
+    try {
+        const float unit = Utils::ConvertToFloat(value);
+        return std::isfinite(unit) && unit > 0.0f ? unit : 1.0f;
+    } catch (const CommonUtils::Exception&) {
+        return 1.0f;
+    }
+}
+
+} // namespace
+
 Matrix PageConverter::RotationMatrix(int rotation, const Rect& mediaBox) {
     const float width = std::fabs(mediaBox.x1 - mediaBox.x0);
     const float height = std::fabs(mediaBox.y1 - mediaBox.y0);
@@ -103,7 +120,15 @@ std::shared_ptr<DesignPage> PageConverter::Convert(const std::shared_ptr<PDF::Pa
         Rect mediaBox;
         if (!readBox(page->GetMediaBox(), Matrix(), mediaBox))
             VYT_THROW("MBox is absent");
-        const Matrix rotationMatrix = RotationMatrix(rotation, mediaBox);
+        Matrix rotationMatrix = RotationMatrix(rotation, mediaBox);
+        // A page in user units larger than a point (UserUnit) is that much
+        // larger on paper: the design page takes its size in points.
+        const float unit = userUnit(*dictionary);
+        if (unit != 1.0f) {
+            Matrix scale;
+            scale.SetScale(unit, unit);
+            rotationMatrix.Multiply(scale);
+        }
         if (!rotationMatrix.IsIdentity())
             rotationMatrix.TransformRect(mediaBox);
         layout->SetMediaBox(mediaBox);

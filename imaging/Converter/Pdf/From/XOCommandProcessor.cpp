@@ -3,8 +3,10 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Converter/Pdf/From/MarkedContentCommandProcessor.h"
 #include "imaging/Converter/Pdf/From/XObjectConverter.h"
 #include "imaging/Design/BaseDesignObject.h"
+#include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Reference.h"
@@ -42,6 +44,19 @@ std::string describeForm(Context& context, const std::shared_ptr<PDF::Object>& o
     return name.empty() ? text : text + " (" + name + ")";
 }
 
+// An XObject whose OC entry names optional content that is off is not
+// drawn, as content bracketed by such marked content.
+bool hiddenByOptionalContent(Context& context, const std::shared_ptr<PDF::Object>& xobject) {
+    std::shared_ptr<PDF::Object> dictionary = xobject;
+    if (auto form = PDF::ObjectCast<PDF::Group>(xobject))
+        dictionary = form->GetDictionary();
+    auto entries = PDF::ObjectCast<PDF::Dictionary>(dictionary);
+    std::shared_ptr<PDF::Object> properties =
+        entries ? PDF::DocumentObject::Resolve(entries->Get("OC", true, false)) : nullptr;
+    return PDF::ObjectCast<PDF::Dictionary>(properties) &&
+           MarkedContentCommandProcessor::VisibilityOf(context, properties) == 0;
+}
+
 } // namespace
 
 CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation) {
@@ -62,6 +77,10 @@ CommandResult XOCommandProcessor::ProcessCommand(const PDF::Operation& operation
         std::shared_ptr<PDF::Object> xobject = PDF::DocumentObject::Resolve(operands[0]);
         if (PDF::ObjectCast<PDF::Name>(xobject))
             VYT_THROW("XObject: unknown name");
+        if (hiddenByOptionalContent(*m_context, xobject)) {
+            result.skipped = true;
+            return result;
+        }
         result.object = XObjectConverter(m_context).Convert(xobject);
         auto form = PDF::ObjectCast<PDF::Group>(xobject);
         if (form && !result.object) {

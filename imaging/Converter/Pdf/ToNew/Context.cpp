@@ -71,6 +71,22 @@ const Context::Target& Context::topTarget() const {
     VYT_CATCH
 }
 
+bool Context::IsUncolouredTarget() const {
+    VYT_TRY {
+        return topTarget().uncoloured;
+    }
+    VYT_CATCH
+}
+
+void Context::SetUncolouredTarget() {
+    VYT_TRY {
+        if (m_targetStack.empty())
+            VYT_THROW("Empty target stack");
+        m_targetStack.back().uncoloured = true;
+    }
+    VYT_CATCH
+}
+
 std::shared_ptr<PDF::GroupBase> Context::GetCurrentTarget() const {
     VYT_TRY {
         return topTarget().group;

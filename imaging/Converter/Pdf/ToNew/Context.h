@@ -55,6 +55,10 @@ public:
         std::shared_ptr<PDF::GroupBase> group;
         std::shared_ptr<PDF::IResourceProvider> resourceProvider;
         std::shared_ptr<PDF::Content> content;
+        // Within the cell of an uncoloured tiling pattern (and what it
+        // draws): the colour comes from where the pattern is painted, so
+        // the content selects none.
+        bool uncoloured = false;
     };
 
     // Whether a written ExtGState (first) stands for the requested style
@@ -86,6 +90,8 @@ public:
     std::shared_ptr<PDF::GroupBase> GetCurrentTarget() const;
     std::shared_ptr<PDF::Content> GetCurrentContent() const;
     std::shared_ptr<PDF::IResourceProvider> GetCurrentResourceProvider() const;
+    bool IsUncolouredTarget() const;
+    void SetUncolouredTarget();
 
     // ExtGState dictionaries written into the document, shared by every
     // page, form and pattern: each target lists in its own resources the

@@ -445,12 +445,20 @@ TEST(SecurityHandler, BuildFailures) {
         c.change(*made.encrypt, *made.document);
         EXPECT_EQ(open(made.document, made.encrypt, "").failure, c.message) << c.what;
     }
-    // AES-256 (V 5, R 6) stays encrypted: its O and U are 48 bytes long.
+    // AES-256 (V 5, R 6): O and U of 48 bytes, the wrapped keys OE and UE
+    // of 32; a password that matches neither hash is refused.
     Made aes256 = makeEncrypt(3, 2, 5);
     aes256.encrypt->Set("V", PDF::Integer::Create(5));
     aes256.encrypt->Set("R", PDF::Integer::Create(6));
     aes256.encrypt->Set("O", hexString(Bytes(48, 1)));
     aes256.encrypt->Set("U", hexString(Bytes(48, 2)));
+    EXPECT_EQ(open(aes256.document, aes256.encrypt, "view").failure, "Invalid OE key value");
+    aes256.encrypt->Set("OE", hexString(Bytes(32, 3)));
+    aes256.encrypt->Set("UE", hexString(Bytes(31, 4)));
+    EXPECT_EQ(open(aes256.document, aes256.encrypt, "view").failure, "Invalid UE key value");
+    aes256.encrypt->Set("UE", hexString(Bytes(32, 4)));
+    EXPECT_EQ(open(aes256.document, aes256.encrypt, "view").failure, "Invalid password (Bad hash)");
+    aes256.encrypt->Set("O", hexString(Bytes(32, 1)));
     EXPECT_EQ(open(aes256.document, aes256.encrypt, "view").failure, "Invalid O key value");
     // Without any password.
     Made made = makeEncrypt(3, 2, 5);

@@ -25,7 +25,7 @@ namespace ConverterToPDFNew {
 void ColorsConverter::Convert(const ColorInstance& color, bool fill) {
     VYT_TRY {
         std::shared_ptr<ColorSpace> colorSpace = color.GetColorSpace();
-        if (!colorSpace)
+        if (!colorSpace || m_context->IsUncolouredTarget())
             return;
         Utils::Operands operands;
         switch (colorSpace->GetType()) {

@@ -17,7 +17,8 @@ class ColorsConverter {
 public:
     explicit ColorsConverter(Context* context) : m_context(context) {}
 
-    // Writes nothing for a colour whose space is gone, and for a shading
+    // Writes nothing for a colour whose space is gone, within an uncoloured
+    // pattern's cell, and for a shading
     // pattern without a shading to paint. A pattern must have been written
     // into the document before ("Can't get PDF pattern %s").
     void Convert(const ColorInstance& color, bool fill);

@@ -115,6 +115,8 @@ std::shared_ptr<PDF::Pattern> PatternsConverter::convertTilingDefinition(const T
             // that paints with it has set; what it uses goes into the
             // pattern's own resources.
             TargetScope scope(*m_context, cell);
+            if (pattern.GetPaintType() == 2)
+                m_context->SetUncolouredTarget();
             GroupContentConverter(m_context).Convert(*content);
         }
         cell->GetContent()->WriteOut(stream, m_context->compressStreams);

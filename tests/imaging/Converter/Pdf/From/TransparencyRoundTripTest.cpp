@@ -4,17 +4,10 @@
 // shading painted after an ExtGState set inside its group, and a soft mask
 // named by an ExtGState written directly in Resources.
 
-#include "imaging/Converter/Pdf/From/DesignConverter.h"
-#include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
-#include "pdf/Generating/DocumentGenerator.h"
-
-#include "../ToNew/ExportTestSupport.h"
-#include "ImportTestSupport.h"
+#include "RenderedRoundTrip.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -79,27 +72,6 @@ const std::string Image = streamObject("/Type /XObject /Subtype /Image /Width 2 
                                        "/BitsPerComponent 8",
                                        std::string("\xff\0\0\0\xff\0\0\0\xff\xff\xff\0", 12));
 
-std::string write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
-std::string render(const std::string& pdf, const std::string& base) {
-    std::string output;
-    EXPECT_EQ(0, ExportTest::run("pdftoppm -r 18 -singlefile '" + pdf + "' '" + base + "'", output)) << output;
-    return ExportTest::fileText(base + ".ppm");
-}
-
-// Largest difference of any sample; the header is the same for pages of one size.
-int largestDifference(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))));
-    return largest;
-}
-
 TEST(PdfTransparencyRoundTrip, TheWrittenPageRendersAsTheReadOne) {
     std::string output;
     if (ExportTest::run("command -v pdftoppm", output) != 0)
@@ -113,14 +85,7 @@ TEST(PdfTransparencyRoundTrip, TheWrittenPageRendersAsTheReadOne) {
             {{"/MediaBox [0 0 200 200] /Resources << /XObject << /x1 100 0 R /im1 102 0 R >> " + Shading + " " + Alpha + " >>",
               c.content}},
             {c.form, Mask, Image});
-        const std::string read = write(stem + "-in.pdf", bytes);
-        auto document = ImportTest::ReadPdf(bytes);
-        ASSERT_TRUE(document);
-        std::shared_ptr<ZRN::Design> design = ZRN::ConverterFromPDF::DesignConverter().Convert(document);
-        ASSERT_TRUE(design);
-        const std::string written = stem + "-out.pdf";
-        PDF::DocumentGenerator::GenerateFile(ZRN::ConverterToPDFNew::DesignConverter(1).Convert(*design), written);
-        EXPECT_LE(largestDifference(render(read, stem + "-in"), render(written, stem + "-out")), 2);
+        EXPECT_LE(RoundTripTest::renderedDifference(bytes, stem), 2);
     }
 }
 
