@@ -16,7 +16,10 @@ namespace ZRN {
 // becomes white, or no paint at all unless whiteForOthers (a white colour
 // stays white either way). Colorant names are compared exactly, as import
 // decodes them: an unknown or wrongly cased name selects nothing and leaves
-// a blank plate.
+// a blank plate. The colorant "All" (registration) is on every plate; the
+// colorant "None" is on none and hides nothing beneath it. An overprinting
+// fill or stroke without a selected colorant leaves the plate as it is
+// beneath it.
 class SpotColorSeparator : public BaseObjectsColorProcessor {
 public:
     SpotColorSeparator(const std::string& colorantName, bool whiteForOthers, const std::shared_ptr<Design>& design,
@@ -32,6 +35,7 @@ public:
 
     // The manager's "DeviceGray" itself, not the default grey profile.
     const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
+    bool processPathStyle(PathStyle& style) override;
     std::shared_ptr<Shading> processShading(const std::shared_ptr<Shading>& shading) override;
     ColorInstance processColor(const ColorInstance& color) override;
     // Rasters without the colorant are hidden rather than whitened unless
@@ -48,7 +52,16 @@ public:
     bool isTargetCompatibleColorSpace(const ColorSpace* colorSpace) const;
 
 private:
-    bool isSelected(const std::string& name) const { return m_selected.count(name) != 0; }
+    bool isSelected(const std::string& name) const { return name == "All" || m_selected.count(name) != 0; }
+    // A Separation "None", a DeviceN of "None" alone, or a named colour
+    // standing for one: it never marks any plate.
+    static bool paintsNothing(const ColorSpace* colorSpace);
+    // Whether painting the colour with overprint on leaves this plate
+    // untouched: it has none of the selected colorants (patterns are left to
+    // their content).
+    bool overprintsPlate(const ColorInstance& color) const;
+    // The object the raster belongs to no longer paints.
+    void hideCurrentObject();
     // White, or no paint, for a colour without a selected colorant.
     ColorInstance otherColor(const ColorInstance& color) const;
     ColorInstance greyOf(float value);
