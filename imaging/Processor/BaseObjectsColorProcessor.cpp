@@ -398,7 +398,10 @@ std::shared_ptr<Pattern> BaseObjectsColorProcessor::processPattern(const std::sh
                     result = copy;
                 }
             }
-        } else if (pattern->GetPatternType() == 1) {
+        } else if (pattern->GetPatternType() == 1 && static_cast<const TilingPattern&>(*pattern).GetPaintType() != 2) {
+            // An uncoloured tile has no colours of its own (renderers may
+            // still read what its content sets): it stays as it is, and
+            // the colour it is painted in is processed where it is used.
             auto copy = BaseObject::CloneAs<TilingPattern>(*pattern, false);
             if (copy->GetContent()) {
                 CurrentObjectKeeper keeper(currentDesignObject);
