@@ -482,6 +482,15 @@ std::shared_ptr<Shading> BaseObjectsColorProcessor::registerShading(const std::s
     VYT_CATCH
 }
 
+void BaseObjectsColorProcessor::hideCurrentObject() {
+    VYT_TRY {
+        if (!currentDesignObject)
+            VYT_THROW("Null design object");
+        currentDesignObject->SetHidden(true);
+    }
+    VYT_CATCH
+}
+
 void BaseObjectsColorProcessor::replaceCurrentObject(const std::shared_ptr<Object>& replacement) {
     VYT_TRY {
         if (!currentDesignObject)

@@ -127,6 +127,9 @@ protected:
     // Registers a new shading unless the manager holds one of its identifier,
     // which is then the result.
     std::shared_ptr<Shading> registerShading(const std::shared_ptr<Shading>& shading);
+    // The current design object no longer paints ("Null design object"
+    // without one).
+    void hideCurrentObject();
     // Puts the replacement into the current design object ("Null current
     // design object" without one).
     void replaceCurrentObject(const std::shared_ptr<Object>& replacement);

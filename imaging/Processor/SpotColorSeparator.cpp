@@ -153,15 +153,6 @@ bool SpotColorSeparator::overprintsPlate(const ColorInstance& color) const {
     VYT_CATCH
 }
 
-void SpotColorSeparator::hideCurrentObject() {
-    VYT_TRY {
-        if (!currentDesignObject)
-            VYT_THROW("Null design object");
-        currentDesignObject->SetHidden(true);
-    }
-    VYT_CATCH
-}
-
 bool SpotColorSeparator::processPathStyle(PathStyle& style) {
     VYT_TRY {
         // Overprinting paints only the colorants the colour names; on the

@@ -60,8 +60,6 @@ private:
     // untouched: it has none of the selected colorants (patterns are left to
     // their content).
     bool overprintsPlate(const ColorInstance& color) const;
-    // The object the raster belongs to no longer paints.
-    void hideCurrentObject();
     // White, or no paint, for a colour without a selected colorant.
     ColorInstance otherColor(const ColorInstance& color) const;
     ColorInstance greyOf(float value);

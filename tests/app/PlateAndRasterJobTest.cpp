@@ -244,6 +244,54 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
     }
 }
 
+// Process plates whitening every spot ink: overprinting paint whose inks
+// are all removed leaves the process plates beneath as they are (fills,
+// strokes and images), while paint without overprint still knocks them
+// out, as Ghostscript separates the source.
+TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover) {
+    const std::string resources = "<< /ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >> "
+                                  "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> >> "
+                                  "/XObject << /Im 9 0 R >> >>";
+    std::string ramp;
+    for (int i = 0; i < 64; ++i)
+        ramp += char(i * 4);
+    const std::vector<MoreObject> image = {
+        {9, "/Type /XObject /Subtype /Image /Width 16 /Height 4 /ColorSpace 5 0 R /BitsPerComponent 8", ramp}};
+    const struct {
+        const char* label;
+        const char* content;
+    } cases[] = {
+        {"Gold fill overprinting black", "0 0 0 1 k 10 10 80 80 re f /OP gs /Gold cs 1 scn 30 30 40 40 re f"},
+        {"Gold and Silver stroke overprinting cyan",
+         "1 0 0 0 k 10 10 80 80 re f /OPS gs /GS CS 1 0.5 SCN 8 w 30 30 40 40 re S"},
+        {"Gold image overprinting magenta", "0 1 0 0 k 10 10 80 80 re f /OP gs q 40 0 0 40 30 30 cm /Im Do Q"},
+        {"Gold fill knocking black out", "0 0 0 1 k 10 10 80 80 re f /Gold cs 1 scn 30 30 40 40 re f"},
+    };
+    std::string script = "local document = zrn.Document()\n";
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string n = std::to_string(i);
+        WriteFile(path("source" + n + ".pdf"), spotPage(resources, cases[i].content, image));
+        script += "document:load('source" + n + ".pdf') document:getPage(0):separateProcess({}, false, true):save('"
+                  "process" + n + ".pdf')\n";
+    }
+    RunResult result = runJob(script);
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const std::string n = std::to_string(i);
+        separate("source" + n + ".pdf", "src" + n + "-");
+        separate("process" + n + ".pdf", "ours" + n + "-");
+        for (const char* plate : {"Cyan", "Magenta", "Yellow", "Black"}) {
+            SCOPED_TRACE(plate);
+            const std::string ink = std::string("1(") + plate + ").tif";
+            RunResult off = tool({"compare", "-metric", "AE", "-fuzz", "10%", "ours" + n + "-" + ink,
+                                  "src" + n + "-" + ink, "null:"});
+            ASSERT_LE(off.exitCode, 1) << off.err;
+            EXPECT_LE(std::atof(off.err.c_str()), 12.0) << off.err;
+        }
+    }
+}
+
 // A cut-out whose colour is stored multiplied by its alpha prints over paper
 // as ImageMagick shows a contiguous copy of it.
 TEST_F(PlateAndRasterJobTest, AssociatedAlphaCutOutPrintsAsImageMagickShowsIt) {
