@@ -10,11 +10,14 @@
 #include "imaging/ColorManagement/PackedSamples.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/MeshShading.h"
-#include "imaging/Design/DesignPage.h"
+#include "imaging/ColorManagement/Shadings/Shading.h"
+#include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignPage.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
 #include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/ShadingFill.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,6 +56,38 @@ bool SpotColorSeparator::Enter(DesignPage& object) {
     VYT_TRY {
         getTargetColorSpace();
         return Enter(static_cast<BaseObject&>(object));
+    }
+    VYT_CATCH
+}
+
+bool SpotColorSeparator::Enter(DesignGroup& object) {
+    VYT_TRY {
+        if (!BaseObjectsColorProcessor::Enter(object))
+            return false;
+        m_groupOverprint.push_back(object.GetPathStyle().fillOverprint);
+        return true;
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::Leave(DesignGroup& object) {
+    VYT_TRY {
+        if (!m_groupOverprint.empty())
+            m_groupOverprint.pop_back();
+        BaseObjectsColorProcessor::Leave(object);
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::Process(ShadingFill& object) {
+    VYT_TRY {
+        const std::shared_ptr<Shading> shading = object.GetShading();
+        const ColorSpace* space = shading ? shading->GetColorSpace().get() : nullptr;
+        if (space && !m_groupOverprint.empty() && m_groupOverprint.back() && !isTargetCompatibleColorSpace(space)) {
+            hideCurrentObject();
+            return;
+        }
+        BaseObjectsColorProcessor::Process(object);
     }
     VYT_CATCH
 }

@@ -32,6 +32,12 @@ public:
 
     // Fails with "Can't find DeviceGray" before the page's content changes.
     bool Enter(DesignPage& object) override;
+    // A shading fill paints in the state of the group around it: whether
+    // that overprints is kept while the group is walked.
+    bool Enter(DesignGroup& object) override;
+    void Leave(DesignGroup& object) override;
+    // An overprinting shading fill without a selected colorant is hidden.
+    void Process(ShadingFill& object) override;
 
     // The manager's "DeviceGray" itself, not the default grey profile.
     const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
@@ -77,6 +83,8 @@ private:
     ColorInstance greyColor;
     const ColorInstance emptyColor;
     bool whiteForOthers;
+    // Fill overprint of each group being walked, innermost last.
+    std::vector<bool> m_groupOverprint;
 };
 
 } // namespace ZRN

@@ -155,7 +155,7 @@ std::string spotPage(const std::string& resources, const std::string& content,
 // Ghostscript's plate of the same ink: registration marks (All) on every
 // plate, None marking nowhere and hiding nothing, overprinting paint
 // without the ink leaving the ink beneath (paths, strokes, text, images,
-// forms), uncoloured patterns painting in the ink, 2-bit indices keeping
+// forms, shadings), uncoloured patterns painting in the ink, 2-bit indices keeping
 // the tints they pick; paint with the ink at tint 0 and paint without
 // overprint still knock out.
 TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates) {
@@ -201,6 +201,11 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
          spotPage("<< " + gold + " /XObject << /Fm 9 0 R >> >>", "/Gold cs 1 scn 10 10 80 80 re f /Fm Do",
                   {{9, "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << " + overprint + " >>",
                     "/OPM1 gs 0 0 1 0 k 20 20 60 60 re f"}})},
+        {"CMYK shading overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint +
+                      " /Shading << /Sh << /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [30 0 70 0] "
+                      "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0.2] /C1 [0 0 0 1] /N 1 >> >> >> >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OP gs q 30 30 40 40 re W n /Sh sh Q")},
         {"uncoloured pattern in Gold", "Gold",
          spotPage("<< /ColorSpace << /PG [/Pattern 5 0 R] >> /Pattern << /P 9 0 R >> >>",
                   "/PG cs 0.8 /P scn 10 10 80 80 re f",
