@@ -6,6 +6,7 @@
 #include "imaging/ColorManagement/ByteColorBlock.h"
 #include "imaging/ColorManagement/ColorManager.h"
 #include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
 #include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 #include "imaging/ColorManagement/Patterns/TilingPattern.h"
 #include "imaging/ColorManagement/SampleReader.h"
@@ -281,7 +282,10 @@ std::shared_ptr<RasterImage> BaseObjectsColorProcessor::processRaster(const std:
         if (rowBits % 8 != 0)
             CommonUtils::Data::JoinRows(source.GetSamples(), rowBits, rows);
 
-        ByteColorBlock target(getTargetColorSpace(), std::min(descriptor.bitsPerComponent, 8));
+        // Indices carry no precision of their own: the colours they pick
+        // keep eight bits.
+        const bool indexed = descriptor.colorSpace->GetType() == ColorSpace::Type::Indexed;
+        ByteColorBlock target(getTargetColorSpace(), indexed ? 8 : std::min(descriptor.bitsPerComponent, 8));
         if (!processColorBlock(source, target))
             return raster;
 
@@ -363,7 +367,7 @@ bool BaseObjectsColorProcessor::processPathStyle(PathStyle& style) {
                 const std::shared_ptr<Pattern> pattern = color.GetPattern();
                 if (!pattern)
                     continue;
-                result = ColorInstance(space, processPattern(pattern));
+                result = uncolouredPatternColor(color, processPattern(pattern));
             } else {
                 result = processColor(color);
             }
@@ -394,7 +398,10 @@ std::shared_ptr<Pattern> BaseObjectsColorProcessor::processPattern(const std::sh
                     result = copy;
                 }
             }
-        } else if (pattern->GetPatternType() == 1) {
+        } else if (pattern->GetPatternType() == 1 && static_cast<const TilingPattern&>(*pattern).GetPaintType() != 2) {
+            // An uncoloured tile has no colours of its own (renderers may
+            // still read what its content sets): it stays as it is, and
+            // the colour it is painted in is processed where it is used.
             auto copy = BaseObject::CloneAs<TilingPattern>(*pattern, false);
             if (copy->GetContent()) {
                 CurrentObjectKeeper keeper(currentDesignObject);
@@ -419,6 +426,48 @@ ColorInstance BaseObjectsColorProcessor::processColor(const ColorInstance& color
     return color;
 }
 
+// An uncoloured tiling pattern paints in the colour its components give in
+// the pattern space's base: that colour is processed as any other, and the
+// pattern space is rebuilt over the space it went into. A coloured pattern
+// (no base) carries no components.
+ColorInstance BaseObjectsColorProcessor::uncolouredPatternColor(const ColorInstance& color,
+                                                                const std::shared_ptr<Pattern>& pattern) {
+    VYT_TRY {
+        const auto space = std::static_pointer_cast<PatternColorSpace>(color.GetColorSpace());
+        const std::shared_ptr<ColorSpace> base = space->GetBaseColorSpace();
+        if (!base || color.GetValue().components.size() != size_t(base->GetComponentsNumber()))
+            return ColorInstance(space, pattern);
+        const ColorInstance painted(base, color.GetValue().components.data());
+        const ColorInstance processed = processColor(painted);
+        const std::shared_ptr<ColorSpace> processedSpace = processed.GetColorSpace();
+        // No paint stays no paint.
+        if (!processedSpace)
+            return processed;
+        std::shared_ptr<ColorSpace> patternSpace = space;
+        if (processedSpace->GetGlobalResourceID() != base->GetGlobalResourceID()) {
+            std::shared_ptr<PatternColorSpace> rebuilt = PatternColorSpace::Create();
+            rebuilt->SetBaseColorSpace(processedSpace);
+            patternSpace = registeredColorSpace(rebuilt);
+        }
+        ColorInstance result(patternSpace, pattern);
+        ColorInstance::ColorValue value = result.GetValue();
+        value.components = processed.GetValue().components;
+        result.SetValue(std::move(value));
+        return result;
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ColorSpace> BaseObjectsColorProcessor::registeredColorSpace(const std::shared_ptr<ColorSpace>& space) {
+    VYT_TRY {
+        if (colorManager().AddColorSpace(space))
+            return space;
+        std::shared_ptr<ColorSpace> existing = colorManager().GetColorSpace(space->GetGlobalResourceID());
+        return existing ? existing : space;
+    }
+    VYT_CATCH
+}
+
 bool BaseObjectsColorProcessor::processColorBlock(const ByteColorBlock&, ByteColorBlock&) {
     return false;
 }
@@ -429,6 +478,15 @@ std::shared_ptr<Shading> BaseObjectsColorProcessor::registerShading(const std::s
             return shading;
         std::shared_ptr<Shading> existing = colorManager().GetShading(shading->GetGlobalResourceID());
         return existing ? existing : shading;
+    }
+    VYT_CATCH
+}
+
+void BaseObjectsColorProcessor::hideCurrentObject() {
+    VYT_TRY {
+        if (!currentDesignObject)
+            VYT_THROW("Null design object");
+        currentDesignObject->SetHidden(true);
     }
     VYT_CATCH
 }

@@ -117,9 +117,19 @@ protected:
     // The block conversion of processSampledFunction, for every output space.
     std::shared_ptr<Function> convertSampledFunction(const std::shared_ptr<SampledFunction>& function,
                                                      const std::shared_ptr<ColorSpace>& colorSpace);
+    // The colour of an uncoloured pattern (its base colour through
+    // processColor) painting the processed pattern; the processed pattern
+    // alone for a coloured one.
+    ColorInstance uncolouredPatternColor(const ColorInstance& color, const std::shared_ptr<Pattern>& pattern);
+    // Registers a new colour space unless the manager holds one of its
+    // identifier, which is then the result.
+    std::shared_ptr<ColorSpace> registeredColorSpace(const std::shared_ptr<ColorSpace>& space);
     // Registers a new shading unless the manager holds one of its identifier,
     // which is then the result.
     std::shared_ptr<Shading> registerShading(const std::shared_ptr<Shading>& shading);
+    // The current design object no longer paints ("Null design object"
+    // without one).
+    void hideCurrentObject();
     // Puts the replacement into the current design object ("Null current
     // design object" without one).
     void replaceCurrentObject(const std::shared_ptr<Object>& replacement);

@@ -9,6 +9,7 @@
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/DeviceNColorSpaceAttributes.h"
 #include "imaging/ColorManagement/PackedSamples.h"
+#include "imaging/ColorManagement/ColorSpaces/PatternColorSpace.h"
 #include "imaging/ColorManagement/Patterns/ShadingPattern.h"
 #include "imaging/ColorManagement/Patterns/TilingPattern.h"
 #include "imaging/ColorManagement/Shadings/MeshShading.h"
@@ -210,6 +211,12 @@ void ColorsAnalizer::analyzeColor(const ColorInstance& color) {
         const std::shared_ptr<ColorSpace> space = color.GetColorSpace();
         analyzeColorSpace(*space);
         if (space->GetType() == ColorSpace::Type::Pattern) {
+            // An uncoloured pattern paints in the colour its components give
+            // in the pattern space's base.
+            const std::shared_ptr<ColorSpace> base = static_cast<const PatternColorSpace&>(*space).GetBaseColorSpace();
+            const std::vector<float>& components = color.GetValue().components;
+            if (base && components.size() == size_t(base->GetComponentsNumber()))
+                analyzeColor(ColorInstance(base, components.data()));
             if (const std::shared_ptr<Pattern> pattern = color.GetPattern())
                 analyzePattern(pattern);
             return;
@@ -229,8 +236,11 @@ void ColorsAnalizer::analyzePattern(const std::shared_ptr<Pattern>& pattern) {
             if (shading)
                 analyzeShading(shading);
         } else if (pattern->GetPatternType() == 1) {
-            const std::shared_ptr<DesignGroup>& content = static_cast<const TilingPattern&>(*pattern).GetContent();
-            if (content)
+            // An uncoloured tile's colours are not painted: the colour it
+            // is used with is.
+            const auto& tiling = static_cast<const TilingPattern&>(*pattern);
+            const std::shared_ptr<DesignGroup>& content = tiling.GetContent();
+            if (content && tiling.GetPaintType() != 2)
                 content->Apply(*this);
         }
     }

@@ -9,6 +9,7 @@
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/Shading.h"
 #include "imaging/Design/DesignPage.h"
+#include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
 
 #include <algorithm>
@@ -321,10 +322,59 @@ bool ProcessColorSeparator::processColorBlock(const ByteColorBlock& source, Byte
     VYT_CATCH
 }
 
+bool ProcessColorSeparator::removesEveryColorant(const ColorInstance& color) {
+    VYT_TRY {
+        const std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+        if (!space)
+            return false;
+        switch (space->GetType()) {
+        case ColorSpace::Type::Separation:
+            return !isKept(static_cast<const SeparationColorSpace&>(*space).GetColorantName());
+        case ColorSpace::Type::DesignNamed:
+            return !isKept(static_cast<const DesignNamedColorSpace&>(*space).GetName());
+        case ColorSpace::Type::DeviceN: {
+            bool changed = false;
+            return paintingKept(static_cast<const DeviceNColorSpace&>(*space).GetColorantNames(), changed).empty() &&
+                   changed;
+        }
+        case ColorSpace::Type::Indexed: {
+            const std::vector<float>& components = color.GetValue().components;
+            return removesEveryColorant(
+                static_cast<IndexedColorSpace&>(*space).GetColor(components.empty() ? 0 : int(components[0])));
+        }
+        default:
+            return false;
+        }
+    }
+    VYT_CATCH
+}
+
+bool ProcessColorSeparator::processPathStyle(PathStyle& style) {
+    VYT_TRY {
+        bool changed = false;
+        if (style.fillOverprint && removesEveryColorant(style.fillColor)) {
+            style.fillColor = ColorInstance();
+            changed = true;
+        }
+        if (style.strokeOverprint && removesEveryColorant(style.strokeColor)) {
+            style.strokeColor = ColorInstance();
+            changed = true;
+        }
+        return BaseObjectsColorProcessor::processPathStyle(style) || changed;
+    }
+    VYT_CATCH
+}
+
 std::shared_ptr<RasterImage> ProcessColorSeparator::processRaster(const std::shared_ptr<RasterImage>& raster) {
     VYT_TRY {
-        if (!needToProcess(raster->GetDescriptor().colorSpace.get()))
+        const std::shared_ptr<ColorSpace>& space = raster->GetDescriptor().colorSpace;
+        if (!needToProcess(space.get()))
             return raster;
+        if (raster->GetPathStyle().fillOverprint && space->GetType() != ColorSpace::Type::Indexed &&
+            removesEveryColorant(ColorInstance(space))) {
+            hideCurrentObject();
+            return raster;
+        }
         return BaseObjectsColorProcessor::processRaster(raster);
     }
     VYT_CATCH

@@ -37,14 +37,20 @@ public:
 
     // The manager's "DeviceGray" itself, not the default grey profile.
     const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
+    // An overprinting fill or stroke whose colorants are all removed paints
+    // nothing: the plates beneath it stay as they are.
+    bool processPathStyle(PathStyle& style) override;
     std::shared_ptr<Shading> processShading(const std::shared_ptr<Shading>& shading) override;
     ColorInstance processColor(const ColorInstance& color) override;
-    // Only rasters with a removed colorant change.
+    // Only rasters with a removed colorant change; an overprinting one whose
+    // colorants are all removed is hidden.
     std::shared_ptr<RasterImage> processRaster(const std::shared_ptr<RasterImage>& raster) override;
     bool processColorBlock(const ByteColorBlock& source, ByteColorBlock& target) override;
 
     // Whether the space holds a colorant that this separator removes.
     bool needToProcess(const ColorSpace* colorSpace) const;
+    // Whether the colour loses every colorant that paints.
+    bool removesEveryColorant(const ColorInstance& color);
 
 private:
     // Process colorants and None always stay; a spot colorant by the list.

@@ -10,10 +10,14 @@
 #include "imaging/ColorManagement/PackedSamples.h"
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/MeshShading.h"
-#include "imaging/Design/DesignPage.h"
+#include "imaging/ColorManagement/Shadings/Shading.h"
+#include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignPage.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
+#include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/ShadingFill.h"
 
 #include <algorithm>
 #include <utility>
@@ -52,6 +56,38 @@ bool SpotColorSeparator::Enter(DesignPage& object) {
     VYT_TRY {
         getTargetColorSpace();
         return Enter(static_cast<BaseObject&>(object));
+    }
+    VYT_CATCH
+}
+
+bool SpotColorSeparator::Enter(DesignGroup& object) {
+    VYT_TRY {
+        if (!BaseObjectsColorProcessor::Enter(object))
+            return false;
+        m_groupOverprint.push_back(object.GetPathStyle().fillOverprint);
+        return true;
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::Leave(DesignGroup& object) {
+    VYT_TRY {
+        if (!m_groupOverprint.empty())
+            m_groupOverprint.pop_back();
+        BaseObjectsColorProcessor::Leave(object);
+    }
+    VYT_CATCH
+}
+
+void SpotColorSeparator::Process(ShadingFill& object) {
+    VYT_TRY {
+        const std::shared_ptr<Shading> shading = object.GetShading();
+        const ColorSpace* space = shading ? shading->GetColorSpace().get() : nullptr;
+        if (space && !m_groupOverprint.empty() && m_groupOverprint.back() && !isTargetCompatibleColorSpace(space)) {
+            hideCurrentObject();
+            return;
+        }
+        BaseObjectsColorProcessor::Process(object);
     }
     VYT_CATCH
 }
@@ -120,6 +156,56 @@ bool SpotColorSeparator::isTargetCompatibleColorSpace(const ColorSpace* colorSpa
     VYT_CATCH
 }
 
+bool SpotColorSeparator::paintsNothing(const ColorSpace* colorSpace) {
+    VYT_TRY {
+        if (!colorSpace)
+            return false;
+        switch (colorSpace->GetType()) {
+        case ColorSpace::Type::Separation:
+            return static_cast<const SeparationColorSpace*>(colorSpace)->GetColorantName() == "None";
+        case ColorSpace::Type::DeviceN: {
+            const auto& names = static_cast<const DeviceNColorSpace*>(colorSpace)->GetColorantNames();
+            return !names.empty() &&
+                   std::all_of(names.begin(), names.end(), [](const std::string& name) { return name == "None"; });
+        }
+        case ColorSpace::Type::DesignNamed:
+            return paintsNothing(
+                static_cast<const DesignNamedColorSpace*>(colorSpace)->GetColor().GetColorSpace().get());
+        default:
+            return false;
+        }
+    }
+    VYT_CATCH
+}
+
+bool SpotColorSeparator::overprintsPlate(const ColorInstance& color) const {
+    VYT_TRY {
+        const std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+        if (!space || space->GetType() == ColorSpace::Type::Pattern)
+            return false;
+        return !isTargetCompatibleColorSpace(space.get());
+    }
+    VYT_CATCH
+}
+
+bool SpotColorSeparator::processPathStyle(PathStyle& style) {
+    VYT_TRY {
+        // Overprinting paints only the colorants the colour names; on the
+        // plate of any other it is no paint at all, not white.
+        bool changed = false;
+        if (style.fillOverprint && overprintsPlate(style.fillColor)) {
+            style.fillColor = emptyColor;
+            changed = true;
+        }
+        if (style.strokeOverprint && overprintsPlate(style.strokeColor)) {
+            style.strokeColor = emptyColor;
+            changed = true;
+        }
+        return BaseObjectsColorProcessor::processPathStyle(style) || changed;
+    }
+    VYT_CATCH
+}
+
 ColorInstance SpotColorSeparator::otherColor(const ColorInstance& color) const {
     VYT_TRY {
         if (whiteForOthers || color.IsWhite())
@@ -144,6 +230,8 @@ ColorInstance SpotColorSeparator::processColor(const ColorInstance& color) {
         if (!space)
             return color;
         const std::vector<float>& components = color.GetValue().components;
+        if (paintsNothing(space.get()))
+            return emptyColor;
         if (isTargetColorSpace(space.get()))
             return greyOf(1.0f - (components.empty() ? 0.0f : components[0]));
         switch (space->GetType()) {
@@ -322,10 +410,11 @@ std::shared_ptr<RasterImage> SpotColorSeparator::processRaster(const std::shared
             copy->SetDecode(swappedPairs(raster->GetDecode()));
             return copy;
         }
-        if (!whiteForOthers && !isTargetCompatibleColorSpace(space)) {
-            if (!currentDesignObject)
-                VYT_THROW("Null design object");
-            currentDesignObject->SetHidden(true);
+        // Without the colorants: hidden when others are not whitened, when
+        // its colorants are "None", or when it overprints.
+        if (!isTargetCompatibleColorSpace(space) &&
+            (!whiteForOthers || paintsNothing(space) || raster->GetPathStyle().fillOverprint)) {
+            hideCurrentObject();
             return raster;
         }
         return BaseObjectsColorProcessor::processRaster(raster);
@@ -336,7 +425,7 @@ std::shared_ptr<RasterImage> SpotColorSeparator::processRaster(const std::shared
 std::shared_ptr<Shading> SpotColorSeparator::processShading(const std::shared_ptr<Shading>& shading) {
     VYT_TRY {
         const std::shared_ptr<ColorSpace>& space = shading->GetColorSpace();
-        if (!space || whiteForOthers || isTargetCompatibleColorSpace(space.get()))
+        if (!space || (whiteForOthers && !paintsNothing(space.get())) || isTargetCompatibleColorSpace(space.get()))
             return BaseObjectsColorProcessor::processShading(shading);
         const std::string id = shading->GetGlobalResourceID();
         auto found = shadingMap.find(id);

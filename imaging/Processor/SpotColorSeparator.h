@@ -16,7 +16,10 @@ namespace ZRN {
 // becomes white, or no paint at all unless whiteForOthers (a white colour
 // stays white either way). Colorant names are compared exactly, as import
 // decodes them: an unknown or wrongly cased name selects nothing and leaves
-// a blank plate.
+// a blank plate. The colorant "All" (registration) is on every plate; the
+// colorant "None" is on none and hides nothing beneath it. An overprinting
+// fill or stroke without a selected colorant leaves the plate as it is
+// beneath it.
 class SpotColorSeparator : public BaseObjectsColorProcessor {
 public:
     SpotColorSeparator(const std::string& colorantName, bool whiteForOthers, const std::shared_ptr<Design>& design,
@@ -29,9 +32,16 @@ public:
 
     // Fails with "Can't find DeviceGray" before the page's content changes.
     bool Enter(DesignPage& object) override;
+    // A shading fill paints in the state of the group around it: whether
+    // that overprints is kept while the group is walked.
+    bool Enter(DesignGroup& object) override;
+    void Leave(DesignGroup& object) override;
+    // An overprinting shading fill without a selected colorant is hidden.
+    void Process(ShadingFill& object) override;
 
     // The manager's "DeviceGray" itself, not the default grey profile.
     const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
+    bool processPathStyle(PathStyle& style) override;
     std::shared_ptr<Shading> processShading(const std::shared_ptr<Shading>& shading) override;
     ColorInstance processColor(const ColorInstance& color) override;
     // Rasters without the colorant are hidden rather than whitened unless
@@ -48,7 +58,14 @@ public:
     bool isTargetCompatibleColorSpace(const ColorSpace* colorSpace) const;
 
 private:
-    bool isSelected(const std::string& name) const { return m_selected.count(name) != 0; }
+    bool isSelected(const std::string& name) const { return name == "All" || m_selected.count(name) != 0; }
+    // A Separation "None", a DeviceN of "None" alone, or a named colour
+    // standing for one: it never marks any plate.
+    static bool paintsNothing(const ColorSpace* colorSpace);
+    // Whether painting the colour with overprint on leaves this plate
+    // untouched: it has none of the selected colorants (patterns are left to
+    // their content).
+    bool overprintsPlate(const ColorInstance& color) const;
     // White, or no paint, for a colour without a selected colorant.
     ColorInstance otherColor(const ColorInstance& color) const;
     ColorInstance greyOf(float value);
@@ -66,6 +83,8 @@ private:
     ColorInstance greyColor;
     const ColorInstance emptyColor;
     bool whiteForOthers;
+    // Fill overprint of each group being walked, innermost last.
+    std::vector<bool> m_groupOverprint;
 };
 
 } // namespace ZRN

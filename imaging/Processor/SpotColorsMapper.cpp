@@ -132,16 +132,6 @@ std::shared_ptr<ColorSpace> SpotColorsMapper::processSeparation(const std::share
     return found != spaceMapping.end() && found->second ? found->second : colorSpace;
 }
 
-std::shared_ptr<ColorSpace> SpotColorsMapper::registered(const std::shared_ptr<ColorSpace>& space) {
-    VYT_TRY {
-        if (colorManager().AddColorSpace(space))
-            return space;
-        std::shared_ptr<ColorSpace> existing = colorManager().GetColorSpace(space->GetGlobalResourceID());
-        return existing ? existing : space;
-    }
-    VYT_CATCH
-}
-
 ColorInstance SpotColorsMapper::unmappedColorant(const std::shared_ptr<ColorSpace>& deviceN, size_t index) {
     VYT_TRY {
         const std::string& name = static_cast<const DeviceNColorSpace&>(*deviceN).GetColorantNames()[index];
@@ -186,7 +176,7 @@ const SpotColorsMapper::RebuiltDeviceN& SpotColorsMapper::processDeviceN(
             colorants.emplace_back(name, mapped != cmykTable.end() ? mapped->second.cmyk
                                                                     : unmappedColorant(colorSpace, i));
         }
-        rebuilt.space = registered(DeviceNColorSpace::Create(colorants, targetColorSpace));
+        rebuilt.space = registeredColorSpace(DeviceNColorSpace::Create(colorants, targetColorSpace));
         return rebuiltDeviceN[colorSpace] = rebuilt;
     }
     VYT_CATCH
@@ -204,7 +194,7 @@ std::shared_ptr<ColorSpace> SpotColorsMapper::processIndexed(const std::shared_p
         std::shared_ptr<IndexedColorSpace> rebuilt = IndexedColorSpace::Create();
         rebuilt->SetBaseColorSpace(processColorSpace(indexed.GetBaseColorSpace()));
         rebuilt->SetColorTable(table);
-        return rebuiltIndexed[colorSpace] = registered(rebuilt);
+        return rebuiltIndexed[colorSpace] = registeredColorSpace(rebuilt);
     }
     VYT_CATCH
 }

@@ -65,8 +65,6 @@ private:
     std::shared_ptr<ColorSpace> processIndexed(const std::shared_ptr<ColorSpace>& colorSpace);
     // The CMYK colour of a DeviceN colorant that no mapping names.
     ColorInstance unmappedColorant(const std::shared_ptr<ColorSpace>& deviceN, size_t index);
-    // The manager's own space when it holds one of the same identifier.
-    std::shared_ptr<ColorSpace> registered(const std::shared_ptr<ColorSpace>& space);
 
     std::shared_ptr<ColorSpace> targetColorSpace;
     // Source colorant name (bytes) to the target's name and CMYK colour.

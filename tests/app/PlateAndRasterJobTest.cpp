@@ -1,5 +1,6 @@
 // Whole jobs on small files made at test time: process plates of DeviceN
-// colours judged by Ghostscript's own separations, a cut-out image judged by
+// colours and spot plates of unusual content judged by Ghostscript's own
+// separations, a cut-out image judged by
 // ImageMagick, and tiny files that claim huge images judged by the peak
 // memory of the run.
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,190 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesOfDeviceNKeepProcessColorantsAndSkipN
     EXPECT_EQ(differingPixels("process1(Cyan).tif", cyan), "0");
     EXPECT_TRUE(blankPlate("process1(Gold).tif"));
     EXPECT_TRUE(blankPlate("process1(Silver).tif"));
+}
+
+// A 100 x 100 page drawing the content with the resources given, where
+// 5 0 R is the Separation Gold (0 0.2 0.8 0), 6 0 R the Separation Silver
+// (0 0 0 0.4) and 7 0 R a DeviceN of both; more objects from 9 on, each a
+// stream when it has data (its dictionary entries given without "<<").
+struct MoreObject {
+    int number;
+    std::string body;
+    std::string data;
+};
+
+std::string spotPage(const std::string& resources, const std::string& content,
+                     const std::vector<MoreObject>& more = {}) {
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources " + resources +
+                       " >>");
+    file.StreamObject(4, "", content);
+    file.Object(5, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                   "/C1 [0 0.2 0.8 0] /N 1 >>]");
+    file.Object(6, "[/Separation /Silver /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                   "/C1 [0 0 0 0.4] /N 1 >>]");
+    file.Object(7, "[/DeviceN [/Gold /Silver] /DeviceCMYK 8 0 R]");
+    file.StreamObject(8, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                      "{ 0.4 mul exch dup 0.2 mul exch 0.8 mul 3 -1 roll 0 4 1 roll }");
+    std::vector<int> numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (const MoreObject& object : more) {
+        if (object.data.empty())
+            file.Object(object.number, object.body);
+        else
+            file.StreamObject(object.number, object.body, object.data);
+        numbers.push_back(object.number);
+    }
+    const int size = numbers.back() + 1;
+    file.StartXRef(file.Table(numbers, "/Size " + std::to_string(size) + " /Root 1 0 R"));
+    return file.Bytes();
+}
+
+// The spot plate of each page, rendered by Ghostscript, against
+// Ghostscript's plate of the same ink: registration marks (All) on every
+// plate, None marking nowhere and hiding nothing, overprinting paint
+// without the ink leaving the ink beneath (paths, strokes, text, images,
+// forms, shadings), uncoloured patterns painting in the ink, 2-bit indices keeping
+// the tints they pick; paint with the ink at tint 0 and paint without
+// overprint still knock out.
+TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates) {
+    const std::string gold = "/ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >>";
+    const std::string overprint = "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> "
+                                  "/OPM1 << /OP true /op true /OPM 1 >> >>";
+    std::string checker;
+    for (int i = 0; i < 64; ++i)
+        checker += std::string(1, char(0)) + char(0) + char(0) + char(128);
+    const struct {
+        const char* label;
+        const char* ink;
+        std::string page;
+    } cases[] = {
+        {"All beside Gold", "Gold",
+         spotPage("<< /ColorSpace << /Gold 5 0 R /All [/Separation /All /DeviceCMYK << /FunctionType 2 "
+                  "/Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>] >> >>",
+                  "/Gold cs 1 scn 10 10 40 80 re f /All cs 0.6 scn 50 10 40 80 re f")},
+        {"None over Gold", "Gold",
+         spotPage("<< /ColorSpace << /Gold 5 0 R /None [/Separation /None /DeviceCMYK << /FunctionType 2 "
+                  "/Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>] >> >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /None cs 1 scn 30 30 40 40 re f")},
+        {"black fill overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint + " >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OP gs 0 0 0 1 k 30 30 40 40 re f")},
+        {"Silver fill overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint + " >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OP gs /Silver cs 1 scn 30 30 40 40 re f")},
+        {"Silver stroke overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint + " >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OPS gs /Silver CS 1 SCN 8 w 30 30 40 40 re S")},
+        {"black text overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint +
+                      " /Font << /F << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >> >> >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OP gs 0 0 0 1 k BT /F 40 Tf 12 35 Td (Ab) Tj ET")},
+        {"CMYK image overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint + " /XObject << /Im 9 0 R >> >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OP gs q 40 0 0 40 30 30 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 16 /Height 4 /ColorSpace /DeviceCMYK "
+                       "/BitsPerComponent 8",
+                    checker}})},
+        {"form overprinting Gold with OPM 1", "Gold",
+         spotPage("<< " + gold + " /XObject << /Fm 9 0 R >> >>", "/Gold cs 1 scn 10 10 80 80 re f /Fm Do",
+                  {{9, "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << " + overprint + " >>",
+                    "/OPM1 gs 0 0 1 0 k 20 20 60 60 re f"}})},
+        {"CMYK shading overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint +
+                      " /Shading << /Sh << /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [30 0 70 0] "
+                      "/Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0.2] /C1 [0 0 0 1] /N 1 >> >> >> >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OP gs q 30 30 40 40 re W n /Sh sh Q")},
+        {"uncoloured pattern in Gold", "Gold",
+         spotPage("<< /ColorSpace << /PG [/Pattern 5 0 R] >> /Pattern << /P 9 0 R >> >>",
+                  "/PG cs 0.8 /P scn 10 10 80 80 re f",
+                  {{9, "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+                       "/Resources << >>",
+                    "0 0 10 10 re f"}})},
+        {"2-bit indexed image over Gold and Silver", "Gold",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>", "q 80 0 0 80 10 10 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 4 /Height 1 /ColorSpace [/Indexed 7 0 R 3 "
+                       "<0000 FF00 00FF 8080>] /BitsPerComponent 2",
+                    std::string(1, char(0x1B))}})},
+        {"Gold and Silver at tint 0 overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint + " >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OPM1 gs /GS cs 0 1 scn 30 30 40 40 re f")},
+        {"Silver knocking Gold out", "Gold",
+         spotPage("<< " + gold + " >>", "/Gold cs 1 scn 10 10 80 80 re f /Silver cs 1 scn 30 30 40 40 re f")},
+    };
+    std::string script = "local document = zrn.Document()\n";
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string n = std::to_string(i);
+        WriteFile(path("spot" + n + ".pdf"), cases[i].page);
+        script += "document:load('spot" + n + ".pdf') document:getPage(0):separateSpot('" + cases[i].ink +
+                  "', true):save('plate" + n + ".pdf')\n";
+    }
+    RunResult result = runJob(script);
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const std::string n = std::to_string(i);
+        separate("spot" + n + ".pdf", "gs" + n + "-");
+        const std::string theirs = "gs" + n + "-1(" + cases[i].ink + ").tif";
+        ASSERT_FALSE(blankPlate(theirs));
+        ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r36",
+                        "-sOutputFile=ours" + n + ".pgm", "plate" + n + ".pdf"})
+                      .exitCode,
+                  0);
+        // At most 0.5 % of the 50 x 50 pixels off by more than 10 %.
+        RunResult off = tool({"compare", "-metric", "AE", "-fuzz", "10%", "ours" + n + ".pgm", theirs, "null:"});
+        ASSERT_LE(off.exitCode, 1) << off.err;
+        EXPECT_LE(std::atof(off.err.c_str()), 12.0) << off.err;
+    }
+}
+
+// Process plates whitening every spot ink: overprinting paint whose inks
+// are all removed leaves the process plates beneath as they are (fills,
+// strokes and images), while paint without overprint still knocks them
+// out, as Ghostscript separates the source.
+TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover) {
+    const std::string resources = "<< /ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >> "
+                                  "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> >> "
+                                  "/XObject << /Im 9 0 R >> >>";
+    std::string ramp;
+    for (int i = 0; i < 64; ++i)
+        ramp += char(i * 4);
+    const std::vector<MoreObject> image = {
+        {9, "/Type /XObject /Subtype /Image /Width 16 /Height 4 /ColorSpace 5 0 R /BitsPerComponent 8", ramp}};
+    const struct {
+        const char* label;
+        const char* content;
+    } cases[] = {
+        {"Gold fill overprinting black", "0 0 0 1 k 10 10 80 80 re f /OP gs /Gold cs 1 scn 30 30 40 40 re f"},
+        {"Gold and Silver stroke overprinting cyan",
+         "1 0 0 0 k 10 10 80 80 re f /OPS gs /GS CS 1 0.5 SCN 8 w 30 30 40 40 re S"},
+        {"Gold image overprinting magenta", "0 1 0 0 k 10 10 80 80 re f /OP gs q 40 0 0 40 30 30 cm /Im Do Q"},
+        {"Gold fill knocking black out", "0 0 0 1 k 10 10 80 80 re f /Gold cs 1 scn 30 30 40 40 re f"},
+    };
+    std::string script = "local document = zrn.Document()\n";
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const std::string n = std::to_string(i);
+        WriteFile(path("source" + n + ".pdf"), spotPage(resources, cases[i].content, image));
+        script += "document:load('source" + n + ".pdf') document:getPage(0):separateProcess({}, false, true):save('"
+                  "process" + n + ".pdf')\n";
+    }
+    RunResult result = runJob(script);
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const std::string n = std::to_string(i);
+        separate("source" + n + ".pdf", "src" + n + "-");
+        separate("process" + n + ".pdf", "ours" + n + "-");
+        for (const char* plate : {"Cyan", "Magenta", "Yellow", "Black"}) {
+            SCOPED_TRACE(plate);
+            const std::string ink = std::string("1(") + plate + ").tif";
+            RunResult off = tool({"compare", "-metric", "AE", "-fuzz", "10%", "ours" + n + "-" + ink,
+                                  "src" + n + "-" + ink, "null:"});
+            ASSERT_LE(off.exitCode, 1) << off.err;
+            EXPECT_LE(std::atof(off.err.c_str()), 12.0) << off.err;
+        }
+    }
 }
 
 // A cut-out whose colour is stored multiplied by its alpha prints over paper

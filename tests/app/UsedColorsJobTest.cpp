@@ -37,14 +37,16 @@ bool isProcessInk(const std::string& name) {
 
 // A one-page PDF of 200 x 100 drawing the content, with the spot colours
 // Gold (0 0.2 0.8 0), Silver (0 0 0 0.4), Process (1 0 0 0) as
-// Separations, /GS a DeviceN of Gold and Silver and /GN one of Gold and None.
+// Separations, /GS a DeviceN of Gold and Silver and /GN one of Gold and None;
+// /PG is the pattern space over Gold and /P an uncoloured tiling pattern of
+// 10 x 10 squares 20 apart.
 std::string fixture(const std::string& content) {
     ReaderTest::FileBuilder file;
     file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
-                   "/Resources << /ColorSpace << /Gold 5 0 R /Silver 6 0 R /Process 7 0 R /GS 8 0 R /GN 9 0 R >> "
-                   ">> >>");
+                   "/Resources << /ColorSpace << /Gold 5 0 R /Silver 6 0 R /Process 7 0 R /GS 8 0 R /GN 9 0 R "
+                   "/PG [/Pattern 5 0 R] >> /Pattern << /P 12 0 R >> >> >>");
     file.StreamObject(4, "", content);
     file.Object(5, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
                    "/C1 [0 0.2 0.8 0] /N 1 >>]");
@@ -58,7 +60,10 @@ std::string fixture(const std::string& content) {
                       "{ 0.4 mul exch dup 0.2 mul exch 0.8 mul 3 -1 roll 0 4 1 roll }");
     file.StreamObject(11, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
                       "{ pop dup 0.2 mul exch 0.8 mul 0 exch 0 }");
-    file.StartXRef(file.Table({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "/Size 12 /Root 1 0 R"));
+    file.StreamObject(12, "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+                          "/Resources << >>",
+                      "0 0 10 10 re f");
+    file.StartXRef(file.Table({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "/Size 13 /Root 1 0 R"));
     return file.Bytes();
 }
 
@@ -444,6 +449,8 @@ TEST_F(UsedColorsJobTest, InksOfFixturesAgreeWithGhostscriptsPlates) {
          "Process;*Process;", ""},
         {"none", "/GN cs 1 1 scn 20 20 40 60 re f", "{}", 0, 0, 0, 0, "5", "Gold;", ""},
         {"cmyk only", "0 1 1 0 k 20 20 40 60 re f", "{}", 0, 0, 0, 0, "1", "*Process;", ""},
+        // The pattern paints in the Gold its components give.
+        {"uncoloured pattern", "/PG cs 1 /P scn 20 20 60 60 re f", "{}", 0, 0, 0, 0, "5", "Gold;", ""},
     });
 }
 
