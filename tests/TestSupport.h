@@ -86,13 +86,14 @@ inline std::string LogText() {
 }
 
 // A one-page PDF of width x height points whose page draws the content
-// stream, with a true cross-reference table.
-inline std::string OnePagePdf(int width, int height, const std::string& content) {
+// stream, with a true cross-reference table; pageKeys go into the page's
+// dictionary as they are (a crop box, a rotation).
+inline std::string OnePagePdf(int width, int height, const std::string& content, const std::string& pageKeys = "") {
     const std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
-            "] /Contents 4 0 R /Resources << >> >>",
+            "] " + pageKeys + " /Contents 4 0 R /Resources << >> >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
     };
     std::string pdf = "%PDF-1.4\n";

@@ -371,7 +371,9 @@ void WritePostScript(const std::string& pdfPath, const std::string& outputPath, 
             // After a failed write nothing more reaches the file.
             if (output->Failed())
                 break;
-            document->displayPage(device.get(), page, 72.0, 72.0, 0, true, false, true);
+            // The device sized the page by its crop box: the page is drawn
+            // in that box, clipped to it, not its media box shrunk to fit.
+            document->displayPage(device.get(), page, 72.0, 72.0, 0, false, true, true);
         }
         device.reset();
         output->Close();

@@ -150,9 +150,11 @@ TEST(DocumentFileWriter, EpsBoundingBoxIsThePagesMediaBox) {
 
 // Ghostscript renders the saved EPS as it renders the PDF it came from;
 // the pixels that differ by more than a tenth, as ImageMagick counts them.
+// The PDF's page is its crop box, as a viewer shows it.
 long differingPixels(const std::string& pdf, const std::string& eps, const std::string& folder) {
     std::string output;
-    run("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -sOutputFile='" + folder + "/pdf.png' '" + pdf + "'",
+    run("gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -sDEVICE=png16m -r72 -sOutputFile='" + folder + "/pdf.png' '" +
+            pdf + "'",
         output);
     run("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='" + folder + "/eps.png' '" +
             eps + "'",
@@ -193,6 +195,40 @@ TEST(DocumentFileWriter, EpsKeepsCurvesWhosePointsLineUpAsARectangle) {
         EXPECT_GE(differing, 0) << c.name;
         // Edge pixels may round the other way; a lost curve changes thousands.
         EXPECT_LE(differing, 60) << c.name;
+    }
+}
+
+// A page whose crop box is smaller than its media box, also turned: EPS and PostScript show the crop box as the
+// PDF does, neither the media box shrunk into it nor content moved.
+TEST(DocumentFileWriter, PostScriptShowsThePagesCropBox) {
+    struct Case {
+        const char* name;
+        const char* keys;
+    };
+    const std::vector<Case> cases = {
+        {"no crop box", ""},
+        {"crop box inside", "/CropBox [50 20 250 180]"},
+        {"crop box inside, turned", "/CropBox [50 20 250 180] /Rotate 90"},
+        {"crop box inside, upside down", "/CropBox [40 30 260 170] /Rotate 180"},
+        {"crop box at an edge, turned back", "/CropBox [150 0 300 200] /Rotate 270"},
+    };
+    // Boxes of colour over the whole media box: a page shrunk or moved
+    // shows them elsewhere.
+    const std::string content = "1 0 0 rg 0 0 150 100 re f 0 0 1 rg 150 100 150 100 re f "
+                                "0 1 0 rg 60 40 40 120 re f 0 g 200 30 30 30 re f";
+    const std::string folder = VytTest::TempDir();
+    for (const Case& c : cases) {
+        for (const char* extension : {"eps", "ps"}) {
+            const std::string pdf = folder + "/page.pdf";
+            DocumentFileTest::writeFile(pdf, VytTest::OnePagePdf(300, 200, content, c.keys));
+            DocumentFileTest::Loaded loaded = DocumentFileTest::load(pdf);
+            ASSERT_TRUE(loaded.design) << c.name << ": " << loaded.error;
+            const std::string out = folder + "/page." + extension;
+            ZRN::DocumentFileWriter().Write(loaded.design->GetPages()[0], out);
+            const long differing = differingPixels(pdf, out, folder);
+            EXPECT_GE(differing, 0) << c.name << " " << extension;
+            EXPECT_LE(differing, 60) << c.name << " " << extension;
+        }
     }
 }
 
