@@ -24,10 +24,14 @@ inline std::string write(const std::string& path, const std::string& bytes) {
     return path;
 }
 
-inline std::string render(const std::string& pdf, const std::string& base) {
+// The page's samples as pdftoppm renders them with the options given (the
+// file it writes ends in ".pgm" for -gray, else ".ppm").
+inline std::string render(const std::string& pdf, const std::string& base, const std::string& options = "-r 18") {
     std::string output;
-    EXPECT_EQ(0, ExportTest::run("pdftoppm -r 18 -singlefile '" + pdf + "' '" + base + "'", output)) << output;
-    return ExportTest::fileText(base + ".ppm");
+    EXPECT_EQ(0, ExportTest::run("pdftoppm " + options + " -singlefile '" + pdf + "' '" + base + "'", output))
+        << output;
+    const bool gray = options.find("-gray") != std::string::npos;
+    return ExportTest::fileText(base + (gray ? ".pgm" : ".ppm"));
 }
 
 // Largest difference of any sample; 256 when the renders differ in size.
@@ -40,20 +44,29 @@ inline int largestDifference(const std::string& a, const std::string& b) {
     return largest;
 }
 
-// Writes the bytes as STEM-in.pdf, imports and exports them to STEM-out.pdf
-// and returns the largest sample difference of the two renders (256 when
-// the file does not import).
-inline int renderedDifference(const std::string& bytes, const std::string& stem) {
-    const std::string read = write(stem + "-in.pdf", bytes);
+// Writes the bytes as STEM-in.pdf, imports them and exports the design to
+// STEM-out.pdf; false when the file does not import.
+inline bool writeRoundTrip(const std::string& bytes, const std::string& stem) {
+    write(stem + "-in.pdf", bytes);
     auto document = ImportTest::ReadPdf(bytes);
     if (!document)
-        return 256;
+        return false;
     std::shared_ptr<ZRN::Design> design = ZRN::ConverterFromPDF::DesignConverter().Convert(document);
     if (!design)
+        return false;
+    PDF::DocumentGenerator::GenerateFile(ZRN::ConverterToPDFNew::DesignConverter(1).Convert(*design),
+                                         stem + "-out.pdf");
+    return true;
+}
+
+// The largest sample difference of the renders of STEM-in.pdf and
+// STEM-out.pdf after writeRoundTrip (256 when the file does not import).
+inline int renderedDifference(const std::string& bytes, const std::string& stem,
+                              const std::string& options = "-r 18") {
+    if (!writeRoundTrip(bytes, stem))
         return 256;
-    const std::string written = stem + "-out.pdf";
-    PDF::DocumentGenerator::GenerateFile(ZRN::ConverterToPDFNew::DesignConverter(1).Convert(*design), written);
-    return largestDifference(render(read, stem + "-in"), render(written, stem + "-out"));
+    return largestDifference(render(stem + "-in.pdf", stem + "-in", options),
+                             render(stem + "-out.pdf", stem + "-out", options));
 }
 
 } // namespace RoundTripTest

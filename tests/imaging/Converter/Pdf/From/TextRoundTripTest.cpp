@@ -3,19 +3,12 @@
 // pdftoppm renders the same page. Each case is a legal form met in files of
 // common producers or allowed by PDF, written here at test time.
 
-#include "imaging/Converter/Pdf/From/DesignConverter.h"
-#include "imaging/Converter/Pdf/ToNew/DesignConverter.h"
-#include "pdf/Generating/DocumentGenerator.h"
 #include "tests/imaging/FontManagement/PDFFontTestSupport.h"
 
-#include "../ToNew/ExportTestSupport.h"
-#include "ImportTestSupport.h"
+#include "RenderedRoundTrip.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,21 +33,6 @@ std::vector<Word> words(const std::string& pdf, const std::string& html) {
         found.push_back(Word{m[5], {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])}});
     }
     return found;
-}
-
-std::string render(const std::string& pdf, const std::string& base) {
-    std::string output;
-    EXPECT_EQ(0, ExportTest::run("pdftoppm -r 36 -gray -singlefile '" + pdf + "' '" + base + "'", output)) << output;
-    return ExportTest::fileText(base + ".pgm");
-}
-
-int largestDifference(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))));
-    return largest;
 }
 
 struct Case {
@@ -84,14 +62,9 @@ TEST(PdfTextRoundTrip, TheWrittenTextStaysInPlace) {
         const std::string bytes = ImportTest::SmallPdf(
             {{"/MediaBox [0 0 400 200] /Resources << /Font << /F1 100 0 R >> >>", c.content}},
             {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+        ASSERT_TRUE(RoundTripTest::writeRoundTrip(bytes, stem));
         const std::string read = stem + "-in.pdf";
-        std::ofstream(read, std::ios::binary) << bytes;
-        auto document = ImportTest::ReadPdf(bytes);
-        ASSERT_TRUE(document);
-        std::shared_ptr<ZRN::Design> design = ZRN::ConverterFromPDF::DesignConverter().Convert(document);
-        ASSERT_TRUE(design);
         const std::string written = stem + "-out.pdf";
-        PDF::DocumentGenerator::GenerateFile(ZRN::ConverterToPDFNew::DesignConverter(1).Convert(*design), written);
 
         const std::vector<Word> before = words(read, stem + "-in.html");
         const std::vector<Word> after = words(written, stem + "-out.html");
@@ -102,7 +75,9 @@ TEST(PdfTextRoundTrip, TheWrittenTextStaysInPlace) {
             for (int k = 0; k < 4; ++k)
                 EXPECT_NEAR(before[i].box[k], after[i].box[k], 0.5) << before[i].text;
         }
-        EXPECT_LE(largestDifference(render(read, stem + "-in"), render(written, stem + "-out")), 2);
+        EXPECT_LE(RoundTripTest::largestDifference(RoundTripTest::render(read, stem + "-in", "-r 36 -gray"),
+                                                   RoundTripTest::render(written, stem + "-out", "-r 36 -gray")),
+                  2);
     }
 }
 
