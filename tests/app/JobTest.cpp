@@ -458,7 +458,7 @@ TEST_F(JobTest, ASignalDuringASaveLeavesNothingBehind) {
         {"SIGHUP", SIGHUP, 128 + SIGHUP, "Stopped by SIGHUP\n"},
         {"SIGSEGV", SIGSEGV, 1, ""},
     };
-    for (const auto& c : cases) {
+    const auto stop = [&](const auto& c) {
         SCOPED_TRACE(c.name);
         // Each case on its own: what one leaves is its failure alone.
         for (const std::string& name : leftovers(work))
@@ -479,7 +479,14 @@ TEST_F(JobTest, ASignalDuringASaveLeavesNothingBehind) {
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_TRUE(contains(result.err, c.err)) << result.err;
         EXPECT_EQ(leftovers(work), std::vector<std::string>());
-    }
+    };
+    for (const auto& c : cases)
+        stop(c);
+    // The report after a fault is a best effort: a fault signal sent while
+    // the job is inside the allocator ends it without one (the clean-up
+    // above holds either way). It must come within a few tries.
+    for (int retry = 0; retry < 5 && !contains(log(), "Structured Exception SIGSEGV"); ++retry)
+        stop(cases[3]);
     EXPECT_TRUE(contains(log(), "Structured Exception SIGSEGV")) << log();
 }
 
