@@ -26,6 +26,16 @@ std::string onePage(const std::string& content, const std::string& extra, const 
     return file.Bytes();
 }
 
+void addGoldAndSilver(ReaderTest::FileBuilder& file) {
+    file.Object(5, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                   "/C1 [0 0.2 0.8 0] /N 1 >>]");
+    file.Object(6, "[/Separation /Silver /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                   "/C1 [0 0 0 0.4] /N 1 >>]");
+    file.Object(7, "[/DeviceN [/Gold /Silver] /DeviceCMYK 8 0 R]");
+    file.StreamObject(8, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                      "{ 0.4 mul exch dup 0.2 mul exch 0.8 mul 3 -1 roll 0 4 1 roll }");
+}
+
 Image readPnm(const std::string& path) {
     Image image;
     const std::string bytes = ProgramRun::ReadFile(path);
@@ -96,6 +106,28 @@ ProgramRun::RunResult Test::runJob(const std::string& script, const std::string&
 
 ProgramRun::RunResult Test::tool(const std::vector<std::string>& args) const {
     return ProgramRun::Run(args, work, root);
+}
+
+void Test::separate(const std::string& pdf, const std::string& prefix, const std::string& resolution) const {
+    ProgramRun::RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep",
+                                         "-r" + resolution, "-sOutputFile=" + prefix + "%d.tif", pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+bool Test::blankPlate(const std::string& name) const {
+    if (!fs::exists(path(name)))
+        return true;
+    ProgramRun::RunResult minimum = tool({"convert", name, "-format", "%[fx:minima]", "info:"});
+    return minimum.exitCode == 0 && minimum.out == "1";
+}
+
+std::string Test::differingPixels(const std::string& a, const std::string& b, const std::string& fuzz) const {
+    std::vector<std::string> args = {"compare", "-metric", "AE"};
+    if (!fuzz.empty())
+        args.insert(args.end(), {"-fuzz", fuzz});
+    args.insert(args.end(), {a, b, "null:"});
+    ProgramRun::RunResult compared = tool(args);
+    return compared.exitCode <= 1 ? compared.err : "compare failed: " + compared.err;
 }
 
 } // namespace JobFixture

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace ReaderTest {
+class FileBuilder;
+}
+
 namespace JobFixture {
 
 bool contains(const std::string& text, const std::string& part);
@@ -50,6 +54,11 @@ struct Image {
 // Empty where the file is no 8-bit binary PGM or PPM.
 Image readPnm(const std::string& path);
 
+// Objects 5 to 8 of a plate fixture: 5 0 R the Separation Gold
+// (0 0.2 0.8 0), 6 0 R the Separation Silver (0 0 0 0.4), 7 0 R a DeviceN
+// of both and 8 0 R its tint transform.
+void addGoldAndSilver(ReaderTest::FileBuilder& file);
+
 // Lua helpers a job script can start with: fails(call, text),
 // check(value, expected, what) and box(b).
 extern const char* const JobPrelude;
@@ -74,6 +83,17 @@ protected:
                                  const std::vector<std::string>& prefix = {});
 
     ProgramRun::RunResult tool(const std::vector<std::string>& args) const;
+
+    // Ghostscript's plates of a PDF in the folder: <prefix>1(Cyan).tif and so
+    // on, 255 for paper.
+    void separate(const std::string& pdf, const std::string& prefix, const std::string& resolution = "36") const;
+
+    // Whether a plate is missing or carries no ink.
+    bool blankPlate(const std::string& name) const;
+
+    // ImageMagick's count of pixels more than `fuzz` apart ("" for exact),
+    // as text; the failure's text when it cannot compare.
+    std::string differingPixels(const std::string& a, const std::string& b, const std::string& fuzz = "") const;
 
     std::string root = VytTest::TempDir();
     std::string work = root + "/work";

@@ -147,9 +147,7 @@ TEST_F(JobTest, SpotPlatesOfRealFilesMatchGhostscriptsSeparations) {
         EXPECT_TRUE(contains(eps, "%%BoundingBox: 0 0 612 792\n")) << eps.substr(0, 400);
 
         // Ghostscript's plates of the input, 36 dpi, 255 for paper.
-        RunResult separations = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
-                                      "-sOutputFile=gs%d.tif", corpus(c.file)});
-        ASSERT_EQ(separations.exitCode, 0) << separations.err;
+        separate(corpus(c.file), "gs");
         for (size_t i = 0; i < c.inks.size(); ++i) {
             SCOPED_TRACE(c.inks[i]);
             const std::string n = std::to_string(i + 1);
@@ -336,10 +334,7 @@ TEST_F(JobTest, TheSampleJobWritesEveryPlate) {
     EXPECT_EQ(eps.exitCode, 0) << eps.out << eps.err;
 
     // Both inks, the mix included, as Ghostscript separates them.
-    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
-                    "-sOutputFile=gs%d.tif", "build/sample/sample.pdf"})
-                  .exitCode,
-              0);
+    separate("build/sample/sample.pdf", "gs");
     const struct {
         const char* ink;
         const char* plate;

@@ -29,27 +29,6 @@ protected:
     RunResult runJob(const std::string& script, const std::vector<std::string>& prefix = {}) {
         return JobFixture::Test::runJob(script, "", prefix);
     }
-
-    // ImageMagick's count of differing pixels ("" when it cannot compare).
-    std::string differingPixels(const std::string& a, const std::string& b) const {
-        RunResult compared = tool({"compare", "-metric", "AE", a, b, "null:"});
-        return compared.exitCode <= 1 ? compared.err : "compare failed: " + compared.err;
-    }
-
-    // Whether a Ghostscript plate is missing or carries no ink.
-    bool blankPlate(const std::string& name) const {
-        if (!fs::exists(path(name)))
-            return true;
-        RunResult minimum = tool({"convert", name, "-format", "%[fx:minima]", "info:"});
-        return minimum.exitCode == 0 && minimum.out == "1";
-    }
-
-    // Ghostscript's plates of a PDF: <prefix>1(Cyan).tif and so on.
-    void separate(const std::string& pdf, const std::string& prefix) const {
-        RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
-                                 "-sOutputFile=" + prefix + "%d.tif", pdf});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-    }
 };
 
 // DeviceN fills over process and spot colorants, two of them with None:
@@ -131,13 +110,7 @@ std::string spotPage(const std::string& resources, const std::string& content,
     file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources " + resources +
                        " >>");
     file.StreamObject(4, "", content);
-    file.Object(5, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
-                   "/C1 [0 0.2 0.8 0] /N 1 >>]");
-    file.Object(6, "[/Separation /Silver /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
-                   "/C1 [0 0 0 0.4] /N 1 >>]");
-    file.Object(7, "[/DeviceN [/Gold /Silver] /DeviceCMYK 8 0 R]");
-    file.StreamObject(8, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
-                      "{ 0.4 mul exch dup 0.2 mul exch 0.8 mul 3 -1 roll 0 4 1 roll }");
+    JobFixture::addGoldAndSilver(file);
     std::vector<int> numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     for (const MoreObject& object : more) {
         if (object.data.empty())

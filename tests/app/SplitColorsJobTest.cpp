@@ -126,26 +126,12 @@ protected:
         JobFixture::Test::SetUp();
     }
 
-    void separate(const std::string& pdf, const std::string& prefix) const {
-        RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r36",
-                                 "-sOutputFile=" + prefix + "%d.tif", pdf});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-    }
-
     Picture render(const std::string& pdf) const {
         const std::string out = pdf + ".ppm";
         RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r36",
                                  "-sOutputFile=" + out, pdf});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return readPpm(path(out));
-    }
-
-    // Whether a plate is missing or carries no ink.
-    bool blankPlate(const std::string& name) const {
-        if (!fs::exists(path(name)))
-            return true;
-        RunResult minimum = tool({"convert", name, "-format", "%[fx:minima]", "info:"});
-        return minimum.exitCode == 0 && minimum.out == "1";
     }
 
     // The ink names of the non-blank plates <prefix>1(NAME).tif.
@@ -159,11 +145,6 @@ protected:
         }
         std::sort(names.begin(), names.end());
         return names;
-    }
-
-    std::string differingPixels(const std::string& a, const std::string& b) const {
-        RunResult compared = tool({"compare", "-metric", "AE", a, b, "null:"});
-        return compared.exitCode <= 1 ? compared.err : "compare failed: " + compared.err;
     }
 
     // Lab of every distinct colour of the pictures, through transicc from

@@ -39,13 +39,7 @@ std::string goldEverywhere() {
                       "q 50 0 0 50 100 0 cm /ImG Do Q\n"
                       "q 50 0 0 50 150 0 cm /ImI Do Q\n"
                       "q 50 50 200 50 re W n /Sh sh Q\n");
-    file.Object(5, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
-                   "/C1 [0 0.2 0.8 0] /N 1 >>]");
-    file.Object(6, "[/Separation /Silver /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
-                   "/C1 [0 0 0 0.4] /N 1 >>]");
-    file.Object(7, "[/DeviceN [/Gold /Silver] /DeviceCMYK 8 0 R]");
-    file.StreamObject(8, "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
-                      "{ 0.4 mul exch dup 0.2 mul exch 0.8 mul 3 -1 roll 0 4 1 roll }");
+    JobFixture::addGoldAndSilver(file);
     file.StreamObject(9, "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace 5 0 R /BitsPerComponent 8",
                       std::string("\xff\x80\x40\xc0", 4));
     file.StreamObject(10,
@@ -58,28 +52,7 @@ std::string goldEverywhere() {
     return file.Bytes();
 }
 
-class SpotColourJobTest : public JobFixture::Test {
-protected:
-    void separate(const std::string& pdf, const std::string& prefix, const std::string& resolution = "72") const {
-        RunResult result = tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep",
-                                 "-r" + resolution, "-sOutputFile=" + prefix + "%d.tif", pdf});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-    }
-
-    // Whether a Ghostscript plate is missing or carries no ink.
-    bool blankPlate(const std::string& name) const {
-        if (!fs::exists(path(name)))
-            return true;
-        RunResult minimum = tool({"convert", name, "-format", "%[fx:minima]", "info:"});
-        return minimum.exitCode == 0 && minimum.out == "1";
-    }
-
-    // ImageMagick's count of pixels more than `fuzz` apart, as text.
-    std::string differingPixels(const std::string& a, const std::string& b, const std::string& fuzz) const {
-        RunResult compared = tool({"compare", "-metric", "AE", "-fuzz", fuzz, a, b, "null:"});
-        return compared.exitCode <= 1 ? compared.err : "compare failed: " + compared.err;
-    }
-};
+using SpotColourJobTest = JobFixture::Test;
 
 // Merging Gold into Silver leaves no Gold ink in any form: the Silver plate
 // of the copy is the darker of the old Gold and Silver plates, pixel by
@@ -92,8 +65,8 @@ TEST_F(SpotColourJobTest, MergingGoldLeavesNoGoldInFillsImagesAndShadings) {
         document:getPage(0):mergeSpotColors("Gold", "Silver"):save("merged.pdf")
     )");
     ASSERT_EQ(result.exitCode, 0) << result.err << log();
-    separate("gold.pdf", "src");
-    separate("merged.pdf", "merged");
+    separate("gold.pdf", "src", "72");
+    separate("merged.pdf", "merged", "72");
     ASSERT_FALSE(blankPlate("src1(Gold).tif"));
     EXPECT_TRUE(blankPlate("merged1(Gold).tif"));
     ASSERT_EQ(tool({"convert", "src1(Gold).tif", "src1(Silver).tif", "-compose", "darken", "-composite",
@@ -119,8 +92,8 @@ TEST_F(SpotColourJobTest, ARenamedSpotPrintsItsNewColour) {
             to_color_c = 0.1, to_color_m = 0.3, to_color_y = 0.9, to_color_k = 0.2}):save("brass.pdf")
     )");
     ASSERT_EQ(result.exitCode, 0) << result.err << log();
-    separate(named, "src");
-    separate("brass.pdf", "brass");
+    separate(named, "src", "72");
+    separate("brass.pdf", "brass", "72");
     EXPECT_TRUE(blankPlate("brass1(PANTONE DS 43-1 C).tif"));
     EXPECT_EQ(differingPixels("brass1(Brass).tif", "src1(PANTONE DS 43-1 C).tif", "3%"), "0");
 

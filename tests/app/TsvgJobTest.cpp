@@ -183,10 +183,7 @@ TEST_F(TsvgJobTest, APageOfShapesLandsWhereItsCoordinatesSay) {
             << s.what << " at " << s.x << "," << s.y << ": " << page.at(s.x, s.y, 0);
 
     // Plates: the spot inks with their tints, read by Ghostscript.
-    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r72", "-sOutputFile=gs%d.tif",
-                    "out.pdf"})
-                  .exitCode,
-              0);
+    separate("out.pdf", "gs", "72");
     ASSERT_EQ(tool({"convert", "gs1(Spot Orange).tif", "orange-gs.pgm"}).exitCode, 0);
     ASSERT_EQ(tool({"convert", "gs1(Spot Blue).tif", "blue-gs.pgm"}).exitCode, 0);
     const Image orange = readPnm(path("orange-gs.pgm"));
@@ -470,10 +467,7 @@ TEST_F(TsvgJobTest, ShadingsAndTilesPaintWhereTheTemplateSays) {
     EXPECT_TRUE(white(113, 95)) << at(113, 95);
 
     // The spot ink's plate holds the radial shading alone.
-    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r72", "-sOutputFile=gs%d.tif",
-                    "out.pdf"})
-                  .exitCode,
-              0);
+    separate("out.pdf", "gs", "72");
     ASSERT_EQ(tool({"convert", "gs1(Spot Orange).tif", "orange-gs.pgm"}).exitCode, 0);
     const Image orange = readPnm(path("orange-gs.pgm"));
     EXPECT_LT(orange.at(150, 10), 60);

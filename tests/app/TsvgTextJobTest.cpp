@@ -223,10 +223,7 @@ TEST_F(TsvgTextJobTest, TemplateTextSavesWithEmbeddedFontsWhereItsFramesSay) {
     EXPECT_GT(page.count(200, 235, 300, 255, dark), 20);
 
     // The spot-coloured word on its own plate, nowhere else.
-    ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiffsep", "-r72", "-sOutputFile=gs%d.tif",
-                    "out.pdf"})
-                  .exitCode,
-              0);
+    separate("out.pdf", "gs", "72");
     ASSERT_EQ(tool({"convert", "gs1(Spot Orange).tif", "orange.pgm"}).exitCode, 0);
     const Image orange = readPnm(path("orange.pgm"));
     EXPECT_GT(orange.count(20, 310, 60, 320, dark), 20) << "Hotel on the orange plate";
