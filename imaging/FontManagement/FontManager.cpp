@@ -332,12 +332,14 @@ void FontManager::InitTables(const std::string& directory) {
             VYT_THROW("FontManager: Invalid tables directory name");
         CMapCache::SetDirectory(directory);
         std::string path = CommonUtils::File::CombinePath(directory, "AdobeGlyphList.txt");
+        // Opened now, so that a missing list is reported at start-up; read at
+        // its first use.
         std::ifstream stream(path);
         if (!stream) {
             LOG_ERROR("Can't open glyph list [%s]", path.c_str());
             return;
         }
-        GlyphList::Load(stream);
+        GlyphList::LoadFileLater(path);
     }
     VYT_CATCH
 }

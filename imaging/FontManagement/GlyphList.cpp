@@ -3,7 +3,10 @@
 #include "common/Exception.h"
 #include "common/String/String.h"
 
+#include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <mutex>
 
 namespace ZRN {
 
@@ -49,11 +52,38 @@ icu::UnicodeString utf16FromHex(const std::string& digits) {
     return CommonUtils::String::UTF16BEToUnicodeString(bytes.data(), bytes.size());
 }
 
+// Files named for the process-wide list and not read yet.
+std::mutex pendingMutex;
+std::vector<std::string> pendingFiles;
+std::atomic<bool> anyPending{false};
+
+void readPendingFiles(GlyphList& list) {
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    for (const std::string& path : pendingFiles) {
+        std::ifstream stream(path);
+        if (stream)
+            list.Read(stream);
+    }
+    pendingFiles.clear();
+    anyPending.store(false, std::memory_order_release);
+}
+
 } // namespace
 
 GlyphList& GlyphList::Instance() {
     static GlyphList list;
+    if (anyPending.load(std::memory_order_acquire))
+        readPendingFiles(list);
     return list;
+}
+
+void GlyphList::LoadFileLater(const std::string& path) {
+    VYT_TRY {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        pendingFiles.push_back(path);
+        anyPending.store(true, std::memory_order_release);
+    }
+    VYT_CATCH
 }
 
 void GlyphList::Load(std::istream& stream) {

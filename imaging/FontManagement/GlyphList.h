@@ -12,12 +12,16 @@ namespace ZRN {
 // Glyph names and the Unicode text behind them, read from text in the format
 // of the Adobe Glyph List ("name;XXXX XXXX" lines, "#" comments). The static
 // operations work on the one list of the process, which the font manager
-// fills at start-up before any encoding table is made; a list of one's own
+// names at start-up before any encoding table is made; a list of one's own
 // answers the same questions.
 class GlyphList {
 public:
     // Reads into the process-wide list; a second call adds to it.
     static void Load(std::istream& stream);
+    // The file is read into the process-wide list at the list's first use
+    // (a run that meets no glyph name never reads it), after the files named
+    // before it and before any stream loaded after it, as Load would.
+    static void LoadFileLater(const std::string& path);
     // The text of a glyph name, also of names the list lacks: "uni"/"u" with
     // hexadecimal digits, "_" ligatures, "." suffixes. Empty when nothing fits.
     static icu::UnicodeString GlyphNameToUnicode(const std::string& name);

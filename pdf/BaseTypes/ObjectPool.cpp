@@ -28,8 +28,11 @@ constexpr size_t Granule = 8;
 constexpr size_t ClassCount = ObjectPool::MaxPooledSize / Granule;
 // New cells of every size are cut one after the other from blocks of one
 // huge page: objects made together stay together, and the kernel maps the
-// block at one fault instead of 512.
+// block at one fault instead of 512. The first block is a small one of plain
+// pages, touched only as far as it is used: a run that makes a few objects
+// (reading a profile or a one-page file) does not pay for a whole huge page.
 constexpr size_t BlockSize = size_t(2) << 20;
+constexpr size_t FirstBlockSize = size_t(256) << 10;
 
 struct FreeCell {
     FreeCell* next;
@@ -41,7 +44,19 @@ FreeCell** freed = nullptr;
 char* blockNext = nullptr;
 char* blockEnd = nullptr;
 
+void newFirstBlock() {
+    void* mapped = mmap(nullptr, FirstBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    blockNext = static_cast<char*>(mapped);
+    blockEnd = blockNext + FirstBlockSize;
+}
+
 void newBlock() {
+    if (!blockEnd) {
+        newFirstBlock();
+        return;
+    }
     // Twice the size, so that an aligned block lies inside; the rest is
     // handed back.
     void* mapped = mmap(nullptr, 2 * BlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

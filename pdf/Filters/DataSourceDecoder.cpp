@@ -38,7 +38,12 @@ void DataSourceDecoder::Decode(const std::shared_ptr<DataSource>& source,
         }
         source->RewindInput();
         if (selected.empty()) {
+            // Let the file go once copied, as after decoding below: a source
+            // kept open holds a descriptor and its buffer for as long as the
+            // document lives, one per page of a file whose content streams
+            // are not filtered.
             source->CopyDataTo(destination->GetOutputStream());
+            source->ReleaseInput();
             return;
         }
 

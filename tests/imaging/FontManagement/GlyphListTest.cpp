@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 using namespace ZRN;
@@ -117,4 +119,22 @@ TEST(GlyphList, ProcessListFromTheBuild) {
     EXPECT_EQ(U(GlyphList::GlyphNameToUnicode("Euro")), u"\u20AC");
     EXPECT_EQ(U(GlyphList::GlyphNameToUnicode("dalethatafpatah")), u"\u05D3\u05B2");
     EXPECT_EQ(U(GlyphList::GlyphNameToUnicode("zukatakana")), u"\u30BA");
+}
+
+// The font manager names the list file at start-up and the list reads it at
+// its first use: the names are there when asked for, and a stream loaded
+// after the file still comes after it (its line wins, as when the file was
+// read at once).
+TEST(GlyphList, AFileNamedForLaterIsReadAtFirstUseInItsTurn) {
+    const std::string path = VytTest::TempDir() + "/later-glyph-list.txt";
+    {
+        std::ofstream file(path);
+        file << "# read at first use\nvytlatername;0056 0059\nvytordername;0041 0042\n";
+    }
+    GlyphList::LoadFileLater(path);
+    std::istringstream after("vytordername;0043 0044\n");
+    GlyphList::Load(after);
+    EXPECT_EQ(U(GlyphList::GlyphNameToUnicode("vytlatername")), u"VY");
+    EXPECT_EQ(U(GlyphList::GlyphNameToUnicode("vytordername")), u"CD");
+    std::remove(path.c_str());
 }

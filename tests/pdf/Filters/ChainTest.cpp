@@ -1,3 +1,4 @@
+#include "pdf/BaseTypes/FileRefDataSource.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
 #include "pdf/Filters/DataSourceDecoder.h"
 #include "pdf/Filters/DataSourceEncoder.h"
@@ -10,6 +11,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
 
 #include <fstream>
 
@@ -135,6 +138,50 @@ TEST(DecoderChain, CopiesWhatNeedsNoDecoding) {
     EXPECT_EQ(decodeToText(sourceOf(stored, {toEncode(FilterType::FlateDecode)})), "stored bytes");
     EXPECT_EQ(decodeToText(sourceOf(stored, {encoded(FilterType::DCTDecode)}), {FilterType::DCTDecode}),
               "stored bytes");
+}
+
+// Streams read from a file (every page's content) let the file go once
+// decoded, filtered or not: sources kept for the life of a document must not
+// each hold a descriptor and its buffer, or a file of a thousand pages with
+// unfiltered content runs out of descriptors under the usual limit of 1,024.
+TEST(DecoderChain, FileSourcesLetTheFileGoOnceDecoded) {
+    const Bytes plain = bytesOf("0 0 m 10 10 l S ");
+    const Bytes compressed = zlibCompress(plain);
+    const std::string path = VytTest::TempDir() + "/streams.bin";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+        file.write(reinterpret_cast<const char*>(compressed.data()), static_cast<std::streamsize>(compressed.size()));
+    }
+    auto openDescriptors = [] {
+        size_t count = 0;
+        for (boost::filesystem::directory_iterator it("/proc/self/fd"), end; it != end; ++it)
+            ++count;
+        return count;
+    };
+    struct Case { const char* name; int64_t offset; int64_t size; bool flate; } cases[] = {
+        {"unfiltered", 0, static_cast<int64_t>(plain.size()), false},
+        {"flate", static_cast<int64_t>(plain.size()), static_cast<int64_t>(compressed.size()), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = openDescriptors();
+        std::vector<std::shared_ptr<FileRefDataSource>> kept;
+        for (int i = 0; i < 50; ++i) {
+            auto source = FileRefDataSource::Create(path, c.offset, c.size);
+            if (c.flate)
+                source->SetFilters({encoded(FilterType::FlateDecode)});
+            auto destination = MemoryDataSource::Create();
+            DataSourceDecoder().Decode(source, destination);
+            ASSERT_EQ(textOf(destination->GetData()), textOf(plain));
+            kept.push_back(source);
+        }
+        EXPECT_EQ(openDescriptors(), before);
+        // A released source opens its file again when read again.
+        auto again = MemoryDataSource::Create();
+        DataSourceDecoder().Decode(kept.front(), again);
+        EXPECT_EQ(textOf(again->GetData()), textOf(plain));
+    }
 }
 
 TEST(DecoderChain, UnknownFilterFailsBeforeWriting) {
