@@ -198,6 +198,61 @@ TEST(DocumentFileWriter, EpsKeepsCurvesWhosePointsLineUpAsARectangle) {
     }
 }
 
+// Gradients whose colour leaves and comes back between two points where it
+// agrees (one that repeats, one colour on both sides of another) keep every
+// band in PostScript, axial and radial; plain gradients beside them.
+TEST(DocumentFileWriter, PostScriptKeepsGradientsWhoseColourComesBack) {
+    struct Case {
+        const char* name;
+        const char* shading;
+    };
+    // Linear pieces of a stitching function, from one colour to the next.
+    auto stitched = [](const std::vector<std::string>& colours) {
+        std::string functions, bounds, encode;
+        for (size_t i = 0; i + 1 < colours.size(); ++i) {
+            functions += "<< /FunctionType 2 /Domain [0 1] /C0 [" + colours[i] + "] /C1 [" + colours[i + 1] +
+                         "] /N 1 >> ";
+            if (i > 0)
+                bounds += std::to_string(double(i) / double(colours.size() - 1)) + " ";
+            encode += "0 1 ";
+        }
+        return "<< /FunctionType 3 /Domain [0 1] /Functions [" + functions + "] /Bounds [" + bounds + "] /Encode [" +
+               encode + "] >>";
+    };
+    const std::string twice = stitched({"1 0 0", "0 1 0", "0 0 1", "1 0 0", "0 1 0", "0 0 1"});
+    const std::string aroundWhite = stitched({"1 0 0", "1 1 1", "1 0 0", "1 1 1", "1 0 0"});
+    const std::string threeColours = stitched({"1 0 0", "0 1 0", "0 0 1"});
+    const std::vector<Case> cases = {
+        {"axial, repeated", "/ShadingType 2 /Coords [0 0 200 0] /Extend [true true]"},
+        {"axial, repeated, upwards", "/ShadingType 2 /Coords [100 200 100 0]"},
+        {"radial, repeated", "/ShadingType 3 /Coords [100 100 0 100 100 100] /Extend [true true]"},
+        {"axial, plain", "/ShadingType 2 /Coords [20 0 180 0] /Extend [true true]"},
+        {"radial, plain", "/ShadingType 3 /Coords [80 100 10 100 100 90] /Extend [false true]"},
+    };
+    const std::string folder = VytTest::TempDir();
+    for (const Case& c : cases) {
+        const bool plain = std::string(c.name).find("plain") != std::string::npos;
+        for (const std::string& function : plain ? std::vector<std::string>{threeColours}
+                                                 : std::vector<std::string>{twice, aroundWhite}) {
+            ImportTest::PageEntry page;
+            page.entries = "/MediaBox [0 0 200 200] /Resources << /Shading << /S0 << " + std::string(c.shading) +
+                           " /ColorSpace /DeviceRGB /Function " + function + " >> >> >>";
+            page.content = "/S0 sh";
+            const std::string pdf = folder + "/page.pdf";
+            DocumentFileTest::writeFile(pdf, ImportTest::SmallPdf({page}));
+            DocumentFileTest::Loaded loaded = DocumentFileTest::load(pdf);
+            ASSERT_TRUE(loaded.design) << c.name << ": " << loaded.error;
+            const std::string out = folder + "/page.ps";
+            ZRN::DocumentFileWriter().Write(loaded.design->GetPages()[0], out);
+            const long differing = differingPixels(pdf, out, folder);
+            EXPECT_GE(differing, 0) << c.name << " " << function;
+            // Bands meet a pixel apart here and there; a band painted flat
+            // changes thousands.
+            EXPECT_LE(differing, 400) << c.name << " " << function;
+        }
+    }
+}
+
 // A page whose crop box is smaller than its media box, also turned: EPS and PostScript show the crop box as the
 // PDF does, neither the media box shrunk into it nor content moved.
 TEST(DocumentFileWriter, PostScriptShowsThePagesCropBox) {
