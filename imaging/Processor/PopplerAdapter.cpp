@@ -324,7 +324,7 @@ private:
         };
         if (depth == 8)
             return false;
-        GfxColor first, last;
+        GfxColor first = {}, last = {};
         colourAt(a, first);
         colourAt(b, last);
         if (depth == 0 || colourDifference(first, last, components) > 0.004) {
@@ -332,7 +332,7 @@ private:
             return paintsFlat(shading, components, a, middle, depth + 1) ||
                    paintsFlat(shading, components, middle, b, depth + 1);
         }
-        GfxColor painted, inside;
+        GfxColor painted = {}, inside = {};
         colourAt((a + b) / 2, painted);
         const int samples = 16;
         for (int i = 1; i < samples; ++i) {
