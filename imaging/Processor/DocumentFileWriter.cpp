@@ -155,13 +155,6 @@ void DocumentFileWriter::writePostScript(Design& design, DesignPage* page, const
             pages.push_back(1);
         } else {
             const size_t count = design.GetPagesByOrder(m_outputType).size();
-            // Readers crop an EPS file to its one bounding box and place it
-            // as one picture: a second page would be cut to the first one's
-            // box, moved or drawn over it.
-            if (eps && count > 1)
-                VYT_THROW("An EPS file holds one page, the design has %zu: save its pages one by one, or as "
-                          "PostScript",
-                          count);
             for (size_t i = 1; i <= count; ++i)
                 pages.push_back(static_cast<int>(i));
         }

@@ -11,7 +11,8 @@ class DesignPage;
 // Writes a whole design, or one page of it, to a file whose format follows
 // the output path's extension, compared exactly: "pdf" through PDF export,
 // "eps" and "ps" by rendering that PDF with poppler's PostScript device.
-// An EPS file holds one page: a design of several pages is refused as EPS.
+// An EPS file has one bounding box: a design whose pages differ in their
+// crop box or turn is refused as EPS rather than cut to the first page's.
 // Every format is written beside the target first, each write and the close
 // checked, and renamed over it when complete: a failed write leaves no file
 // behind and an existing one unchanged. The data the design reads from its
@@ -64,8 +65,7 @@ private:
     void writePdf(Design& design, DesignPage* page, const std::string& path) const;
     // Writes a temporary PDF of the design or page in the per-run temporary
     // folder, then PostScript of its pages 1..pageCount into the file at the
-    // path. EPS of a whole design of more than one page fails before
-    // anything is written.
+    // path.
     void writePostScript(Design& design, DesignPage* page, const std::string& path, bool eps) const;
 
     int m_outputType = 1;

@@ -435,6 +435,29 @@ private:
     }
 };
 
+// An EPS file has the one bounding box of its first page, and readers crop
+// the whole file to it: a later page of another crop box or turn would be
+// cut or moved, so such pages are refused before anything is written.
+void requireOneBox(PDFDoc& document, const std::vector<int>& pages) {
+    if (pages.size() < 2)
+        return;
+    const auto differs = [&](int page) {
+        Page* first = document.getPage(pages.front());
+        Page* other = document.getPage(page);
+        if (!first || !other)
+            return true;
+        const PDFRectangle* a = first->getCropBox();
+        const PDFRectangle* b = other->getCropBox();
+        return a->x1 != b->x1 || a->y1 != b->y1 || a->x2 != b->x2 || a->y2 != b->y2 ||
+               first->getRotate() != other->getRotate();
+    };
+    for (int page : pages)
+        if (differs(page))
+            VYT_THROW("An EPS file has one bounding box: page %d differs from page %d in its box or turn; save "
+                      "the pages one by one, or as PostScript",
+                      page, pages.front());
+}
+
 } // namespace
 
 void WritePostScript(const std::string& pdfPath, const std::string& outputPath, const std::vector<int>& pages,
@@ -442,6 +465,8 @@ void WritePostScript(const std::string& pdfPath, const std::string& outputPath, 
 {
     VYT_TRY {
         std::unique_ptr<PDFDoc> document = openDocument(pdfPath);
+        if (eps)
+            requireOneBox(*document, pages);
         SwitchOverprintPreviewOn();
         // The device writes through our file, which keeps the first write
         // error: poppler itself checks none of its writes nor the close.

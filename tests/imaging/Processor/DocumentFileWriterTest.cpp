@@ -325,15 +325,19 @@ TEST(DocumentFileWriter, OneEpsHoldsOnePage) {
     struct Case {
         const char* name;
         std::vector<std::string> pages;
+        // The first page whose box or turn differs from page 1's; 0: none.
+        int differing;
     };
     const std::vector<Case> cases = {
-        {"one page", {"/MediaBox [0 0 300 200] /CropBox [20 10 280 190]"}},
-        {"pages alike", {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]"}},
+        {"one page", {"/MediaBox [0 0 300 200] /CropBox [20 10 280 190]"}, 0},
+        {"pages alike", {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]"}, 0},
         {"pages cropped alike",
-         {"/MediaBox [0 0 300 200] /CropBox [20 10 280 190]", "/MediaBox [0 0 300 200] /CropBox [20 10 280 190]"}},
-        {"landscape after portrait", {"/MediaBox [0 0 200 300]", "/MediaBox [0 0 300 200]"}},
-        {"a turned page", {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200] /Rotate 90"}},
-        {"a page of the same size elsewhere", {"/MediaBox [0 0 300 200]", "/MediaBox [50 40 350 240]"}},
+         {"/MediaBox [0 0 300 200] /CropBox [20 10 280 190]", "/MediaBox [0 0 300 200] /CropBox [20 10 280 190]"},
+         0},
+        {"landscape after portrait", {"/MediaBox [0 0 200 300]", "/MediaBox [0 0 300 200]"}, 2},
+        {"a turned page", {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200] /Rotate 90"}, 2},
+        {"a page of the same size elsewhere",
+         {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]", "/MediaBox [50 40 350 240]"}, 3},
     };
     // Boxes of colour reaching the corners of the largest page: a page cut
     // or moved loses or shifts them.
@@ -364,16 +368,24 @@ TEST(DocumentFileWriter, OneEpsHoldsOnePage) {
         const std::string eps = folder + "/pages.eps";
         DocumentFileTest::writeFile(eps, "old content");
         const std::string error = thrown([&] { ZRN::DocumentFileWriter().Write(loaded.design, eps); });
-        if (count == 1) {
+        if (c.differing == 0) {
+            // Pages of one box share the bounding box: every page is listed.
             EXPECT_EQ(error, "no exception") << c.name;
+            const std::string text = fileText(eps);
+            size_t drawn = 0;
+            for (size_t at = text.find("\npdfStartPage\n"); at != std::string::npos;
+                 at = text.find("\npdfStartPage\n", at + 1))
+                ++drawn;
+            EXPECT_EQ(drawn, c.pages.size()) << c.name;
             const std::vector<long> differing = differingPixelsPerPage(pdf, eps, folder, 1);
             EXPECT_GE(differing[0], 0) << c.name << " eps";
             EXPECT_LE(differing[0], 60) << c.name << " eps";
             continue;
         }
-        EXPECT_EQ(error, "Can't save design as: EPS: " + eps + ": An EPS file holds one page, the design has " +
-                             std::to_string(count) + ": save its pages one by one, or as PostScript")
-            << c.name;
+        EXPECT_NE(error.find("An EPS file has one bounding box: page " + std::to_string(c.differing) +
+                             " differs from page 1 in its box or turn; save the pages one by one, or as PostScript"),
+                  std::string::npos)
+            << c.name << ": " << error;
         EXPECT_EQ(fileText(eps), "old content") << c.name;
         for (int page = 0; page < count; ++page) {
             ZRN::DocumentFileWriter().Write(loaded.design->GetPages()[page], eps);
