@@ -150,6 +150,15 @@ void DocumentFileWriter::writePdf(Design& design, DesignPage* page, const std::s
 
 void DocumentFileWriter::writePostScript(Design& design, DesignPage* page, const std::string& path, bool eps) const {
     VYT_TRY {
+        std::vector<int> pages;
+        if (page) {
+            pages.push_back(1);
+        } else {
+            const size_t count = design.GetPagesByOrder(m_outputType).size();
+            for (size_t i = 1; i <= count; ++i)
+                pages.push_back(static_cast<int>(i));
+        }
+
         // The PDF that poppler turns into PostScript goes once it is read,
         // also after a failure: saves of a long run would otherwise pile up
         // in the per-run folder.
@@ -159,15 +168,6 @@ void DocumentFileWriter::writePostScript(Design& design, DesignPage* page, const
         CommonUtils::TemporaryFile pdf(folder, "pdf");
         const std::string& pdfPath = pdf.GetPath();
         writePdf(design, page, pdfPath);
-
-        std::vector<int> pages;
-        if (page) {
-            pages.push_back(1);
-        } else {
-            const size_t count = design.GetPagesByOrder(m_outputType).size();
-            for (size_t i = 1; i <= count; ++i)
-                pages.push_back(static_cast<int>(i));
-        }
         PopplerAdapter::WritePostScript(pdfPath, path, pages, eps);
     }
     VYT_CATCH

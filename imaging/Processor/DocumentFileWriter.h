@@ -11,6 +11,8 @@ class DesignPage;
 // Writes a whole design, or one page of it, to a file whose format follows
 // the output path's extension, compared exactly: "pdf" through PDF export,
 // "eps" and "ps" by rendering that PDF with poppler's PostScript device.
+// An EPS file has one bounding box: a design whose pages differ in their
+// crop box or turn is refused as EPS rather than cut to the first page's.
 // Every format is written beside the target first, each write and the close
 // checked, and renamed over it when complete: a failed write leaves no file
 // behind and an existing one unchanged. The data the design reads from its

@@ -15,7 +15,11 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace ZRN {
 namespace PopplerAdapter {
@@ -275,8 +279,108 @@ public:
     void clipToStrokePath(GfxState* state) override {
         withCurvesCut(state, [&] { PSOutputDev::clipToStrokePath(state); });
     }
+    // A shading the device would paint flat in places goes back to the
+    // interpreter (false), which paints it in narrow bands of its colours.
+    bool axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax) override {
+        double x0, y0, x1, y1;
+        shading->getCoords(&x0, &y0, &x1, &y1);
+        if (wouldPaintFlat(*shading, {axialRange(*state, *shading, x0, y0, x1, y1), {tMin, tMax}, {0, 1}}))
+            return false;
+        return PSOutputDev::axialShadedFill(state, shading, tMin, tMax);
+    }
+    bool radialShadedFill(GfxState* state, GfxRadialShading* shading, double sMin, double sMax) override {
+        if (wouldPaintFlat(*shading, {{sMin, sMax}, {0, 1}}))
+            return false;
+        return PSOutputDev::radialShadedFill(state, shading, sMin, sMax);
+    }
 
 private:
+    // The device writes an axial or radial shading as a procedure that
+    // halves the range of the shading's parameter, always once and then
+    // while the colours at the two ends of a piece differ by more than
+    // 0.004 in a component, to eight halvings, and paints each piece in the
+    // colour of its middle. A colour that leaves and comes back inside a
+    // piece whose ends agree (a gradient that repeats, one colour on both
+    // sides of another) is painted flat: the same halving is followed here,
+    // with the colour inside each piece that ends early looked at.
+    struct Range {
+        double from;
+        double to;
+    };
+
+    static double colourDifference(const GfxColor& a, const GfxColor& b, int components) {
+        double largest = 0;
+        for (int i = 0; i < components; ++i)
+            largest = std::max(largest, std::abs(colToDbl(a.c[i]) - colToDbl(b.c[i])));
+        return largest;
+    }
+
+    static bool paintsFlat(GfxUnivariateShading& shading, int components, double a, double b, int depth) {
+        const double t0 = shading.getDomain0();
+        const double t1 = shading.getDomain1();
+        auto colourAt = [&](double s, GfxColor& colour) {
+            const double clamped = std::min(1.0, std::max(0.0, s));
+            shading.getColor(t0 + clamped * (t1 - t0), &colour);
+        };
+        if (depth == 8)
+            return false;
+        GfxColor first = {}, last = {};
+        colourAt(a, first);
+        colourAt(b, last);
+        if (depth == 0 || colourDifference(first, last, components) > 0.004) {
+            const double middle = (a + b) / 2;
+            return paintsFlat(shading, components, a, middle, depth + 1) ||
+                   paintsFlat(shading, components, middle, b, depth + 1);
+        }
+        GfxColor painted = {}, inside = {};
+        colourAt((a + b) / 2, painted);
+        const int samples = 16;
+        for (int i = 1; i < samples; ++i) {
+            colourAt(a + (b - a) * i / samples, inside);
+            if (colourDifference(inside, painted, components) > 0.02)
+                return true;
+        }
+        return false;
+    }
+
+    // Tried over each range the device may take: it works out its own from
+    // the clip, which the interpreter's and the whole parameter range stand
+    // in for where it is not known here.
+    static bool wouldPaintFlat(GfxUnivariateShading& shading, const std::vector<Range>& ranges) {
+        const int components = shading.getColorSpace()->getNComps();
+        if (components < 1 || components > gfxColorMaxComps)
+            return false;
+        for (const Range& range : ranges)
+            if (std::isfinite(range.from) && std::isfinite(range.to) && range.from < range.to &&
+                paintsFlat(shading, components, range.from, range.to, 0))
+                return true;
+        return false;
+    }
+
+    // The parameter range over the clip's corners, as the device takes it:
+    // beyond 0 and 1 only where the shading extends.
+    static Range axialRange(const GfxState& state, const GfxAxialShading& shading, double x0, double y0, double x1,
+                            double y1) {
+        double xMin, yMin, xMax, yMax;
+        state.getUserClipBBox(&xMin, &yMin, &xMax, &yMax);
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double length = dx * dx + dy * dy;
+        if (length <= 0)
+            return {0, 1};
+        Range range{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+        for (double x : {xMin, xMax})
+            for (double y : {yMin, yMax}) {
+                const double s = ((x - x0) * dx + (y - y0) * dy) / length;
+                range.from = std::min(range.from, s);
+                range.to = std::max(range.to, s);
+            }
+        if (range.from < 0 && !shading.getExtend0())
+            range.from = 0;
+        if (range.to > 1 && !shading.getExtend1())
+            range.to = 1;
+        return range;
+    }
+
     static bool mayPassForRectangle(const GfxPath& path) {
         if (path.getNumSubpaths() != 1)
             return false;
@@ -331,6 +435,29 @@ private:
     }
 };
 
+// An EPS file has the one bounding box of its first page, and readers crop
+// the whole file to it: a later page of another crop box or turn would be
+// cut or moved, so such pages are refused before anything is written.
+void requireOneBox(PDFDoc& document, const std::vector<int>& pages) {
+    if (pages.size() < 2)
+        return;
+    const auto differs = [&](int page) {
+        Page* first = document.getPage(pages.front());
+        Page* other = document.getPage(page);
+        if (!first || !other)
+            return true;
+        const PDFRectangle* a = first->getCropBox();
+        const PDFRectangle* b = other->getCropBox();
+        return a->x1 != b->x1 || a->y1 != b->y1 || a->x2 != b->x2 || a->y2 != b->y2 ||
+               first->getRotate() != other->getRotate();
+    };
+    for (int page : pages)
+        if (differs(page))
+            VYT_THROW("An EPS file has one bounding box: page %d differs from page %d in its box or turn; save "
+                      "the pages one by one, or as PostScript",
+                      page, pages.front());
+}
+
 } // namespace
 
 void WritePostScript(const std::string& pdfPath, const std::string& outputPath, const std::vector<int>& pages,
@@ -338,6 +465,8 @@ void WritePostScript(const std::string& pdfPath, const std::string& outputPath, 
 {
     VYT_TRY {
         std::unique_ptr<PDFDoc> document = openDocument(pdfPath);
+        if (eps)
+            requireOneBox(*document, pages);
         SwitchOverprintPreviewOn();
         // The device writes through our file, which keeps the first write
         // error: poppler itself checks none of its writes nor the close.

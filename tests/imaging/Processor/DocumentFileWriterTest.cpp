@@ -198,6 +198,61 @@ TEST(DocumentFileWriter, EpsKeepsCurvesWhosePointsLineUpAsARectangle) {
     }
 }
 
+// Gradients whose colour leaves and comes back between two points where it
+// agrees (one that repeats, one colour on both sides of another) keep every
+// band in PostScript, axial and radial; plain gradients beside them.
+TEST(DocumentFileWriter, PostScriptKeepsGradientsWhoseColourComesBack) {
+    struct Case {
+        const char* name;
+        const char* shading;
+    };
+    // Linear pieces of a stitching function, from one colour to the next.
+    auto stitched = [](const std::vector<std::string>& colours) {
+        std::string functions, bounds, encode;
+        for (size_t i = 0; i + 1 < colours.size(); ++i) {
+            functions += "<< /FunctionType 2 /Domain [0 1] /C0 [" + colours[i] + "] /C1 [" + colours[i + 1] +
+                         "] /N 1 >> ";
+            if (i > 0)
+                bounds += std::to_string(double(i) / double(colours.size() - 1)) + " ";
+            encode += "0 1 ";
+        }
+        return "<< /FunctionType 3 /Domain [0 1] /Functions [" + functions + "] /Bounds [" + bounds + "] /Encode [" +
+               encode + "] >>";
+    };
+    const std::string twice = stitched({"1 0 0", "0 1 0", "0 0 1", "1 0 0", "0 1 0", "0 0 1"});
+    const std::string aroundWhite = stitched({"1 0 0", "1 1 1", "1 0 0", "1 1 1", "1 0 0"});
+    const std::string threeColours = stitched({"1 0 0", "0 1 0", "0 0 1"});
+    const std::vector<Case> cases = {
+        {"axial, repeated", "/ShadingType 2 /Coords [0 0 200 0] /Extend [true true]"},
+        {"axial, repeated, upwards", "/ShadingType 2 /Coords [100 200 100 0]"},
+        {"radial, repeated", "/ShadingType 3 /Coords [100 100 0 100 100 100] /Extend [true true]"},
+        {"axial, plain", "/ShadingType 2 /Coords [20 0 180 0] /Extend [true true]"},
+        {"radial, plain", "/ShadingType 3 /Coords [80 100 10 100 100 90] /Extend [false true]"},
+    };
+    const std::string folder = VytTest::TempDir();
+    for (const Case& c : cases) {
+        const bool plain = std::string(c.name).find("plain") != std::string::npos;
+        for (const std::string& function : plain ? std::vector<std::string>{threeColours}
+                                                 : std::vector<std::string>{twice, aroundWhite}) {
+            ImportTest::PageEntry page;
+            page.entries = "/MediaBox [0 0 200 200] /Resources << /Shading << /S0 << " + std::string(c.shading) +
+                           " /ColorSpace /DeviceRGB /Function " + function + " >> >> >>";
+            page.content = "/S0 sh";
+            const std::string pdf = folder + "/page.pdf";
+            DocumentFileTest::writeFile(pdf, ImportTest::SmallPdf({page}));
+            DocumentFileTest::Loaded loaded = DocumentFileTest::load(pdf);
+            ASSERT_TRUE(loaded.design) << c.name << ": " << loaded.error;
+            const std::string out = folder + "/page.ps";
+            ZRN::DocumentFileWriter().Write(loaded.design->GetPages()[0], out);
+            const long differing = differingPixels(pdf, out, folder);
+            EXPECT_GE(differing, 0) << c.name << " " << function;
+            // Bands meet a pixel apart here and there; a band painted flat
+            // changes thousands.
+            EXPECT_LE(differing, 400) << c.name << " " << function;
+        }
+    }
+}
+
 // A page whose crop box is smaller than its media box, also turned: EPS and PostScript show the crop box as the
 // PDF does, neither the media box shrunk into it nor content moved.
 TEST(DocumentFileWriter, PostScriptShowsThePagesCropBox) {
@@ -228,6 +283,117 @@ TEST(DocumentFileWriter, PostScriptShowsThePagesCropBox) {
             const long differing = differingPixels(pdf, out, folder);
             EXPECT_GE(differing, 0) << c.name << " " << extension;
             EXPECT_LE(differing, 60) << c.name << " " << extension;
+        }
+    }
+}
+
+// Ghostscript's renders of every page of the PDF and of the saved file, one
+// file per page; the pixels of each page that differ by more than a tenth,
+// or -1 for a page that one of them lacks.
+std::vector<long> differingPixelsPerPage(const std::string& pdf, const std::string& saved, const std::string& folder,
+                                         int pages) {
+    for (int page = 1; page <= pages; ++page) {
+        boost::filesystem::remove(folder + "/pdf-" + std::to_string(page) + ".png");
+        boost::filesystem::remove(folder + "/out-" + std::to_string(page) + ".png");
+    }
+    std::string output;
+    run("gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -sDEVICE=png16m -r72 -sOutputFile='" + folder +
+            "/pdf-%d.png' '" + pdf + "'",
+        output);
+    run("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='" + folder + "/out-%d.png' '" +
+            saved + "'",
+        output);
+    std::vector<long> differing;
+    for (int page = 1; page <= pages; ++page) {
+        const std::string number = std::to_string(page);
+        const int status = run("compare -metric AE -fuzz 10% '" + folder + "/pdf-" + number + ".png' '" + folder +
+                                   "/out-" + number + ".png' null:",
+                               output);
+        differing.push_back(WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? std::atol(output.c_str()) : -1);
+    }
+    return differing;
+}
+
+// An EPS file holds one page: readers crop it to its one bounding box and
+// place it as one picture (a second page drawn into it would be cut to the
+// first page's box or, in Ghostscript, moved). A design of one page is saved
+// whole as EPS; one of several pages is refused with a message saying so and
+// the file there is kept, whether its pages are alike or not; each of its
+// pages saves as an EPS of its own. PostScript takes every page at its own
+// size.
+TEST(DocumentFileWriter, OneEpsHoldsOnePage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pages;
+        // The first page whose box or turn differs from page 1's; 0: none.
+        int differing;
+    };
+    const std::vector<Case> cases = {
+        {"one page", {"/MediaBox [0 0 300 200] /CropBox [20 10 280 190]"}, 0},
+        {"pages alike", {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]"}, 0},
+        {"pages cropped alike",
+         {"/MediaBox [0 0 300 200] /CropBox [20 10 280 190]", "/MediaBox [0 0 300 200] /CropBox [20 10 280 190]"},
+         0},
+        {"landscape after portrait", {"/MediaBox [0 0 200 300]", "/MediaBox [0 0 300 200]"}, 2},
+        {"a turned page", {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200] /Rotate 90"}, 2},
+        {"a page of the same size elsewhere",
+         {"/MediaBox [0 0 300 200]", "/MediaBox [0 0 300 200]", "/MediaBox [50 40 350 240]"}, 3},
+    };
+    // Boxes of colour reaching the corners of the largest page: a page cut
+    // or moved loses or shifts them.
+    const std::string content = "1 0 0 rg 0 0 150 100 re f 0 0 1 rg 150 100 250 200 re f "
+                                "0 1 0 rg 60 40 40 120 re f 0 g 230 20 30 30 re f 0.5 g 10 250 40 40 re f";
+    const std::string folder = VytTest::TempDir();
+    for (const Case& c : cases) {
+        std::vector<ImportTest::PageEntry> pages;
+        for (const std::string& entries : c.pages) {
+            ImportTest::PageEntry page;
+            page.entries = entries;
+            page.content = content;
+            pages.push_back(page);
+        }
+        const std::string pdf = folder + "/pages.pdf";
+        DocumentFileTest::writeFile(pdf, ImportTest::SmallPdf(pages));
+        DocumentFileTest::Loaded loaded = DocumentFileTest::load(pdf);
+        ASSERT_TRUE(loaded.design) << c.name << ": " << loaded.error;
+        const int count = static_cast<int>(c.pages.size());
+
+        const std::string ps = folder + "/pages.ps";
+        ZRN::DocumentFileWriter().Write(loaded.design, ps);
+        for (long differing : differingPixelsPerPage(pdf, ps, folder, count)) {
+            EXPECT_GE(differing, 0) << c.name << " ps";
+            EXPECT_LE(differing, 60) << c.name << " ps";
+        }
+
+        const std::string eps = folder + "/pages.eps";
+        DocumentFileTest::writeFile(eps, "old content");
+        const std::string error = thrown([&] { ZRN::DocumentFileWriter().Write(loaded.design, eps); });
+        if (c.differing == 0) {
+            // Pages of one box share the bounding box: every page is listed.
+            EXPECT_EQ(error, "no exception") << c.name;
+            const std::string text = fileText(eps);
+            size_t drawn = 0;
+            for (size_t at = text.find("\npdfStartPage\n"); at != std::string::npos;
+                 at = text.find("\npdfStartPage\n", at + 1))
+                ++drawn;
+            EXPECT_EQ(drawn, c.pages.size()) << c.name;
+            const std::vector<long> differing = differingPixelsPerPage(pdf, eps, folder, 1);
+            EXPECT_GE(differing[0], 0) << c.name << " eps";
+            EXPECT_LE(differing[0], 60) << c.name << " eps";
+            continue;
+        }
+        EXPECT_NE(error.find("An EPS file has one bounding box: page " + std::to_string(c.differing) +
+                             " differs from page 1 in its box or turn; save the pages one by one, or as PostScript"),
+                  std::string::npos)
+            << c.name << ": " << error;
+        EXPECT_EQ(fileText(eps), "old content") << c.name;
+        for (int page = 0; page < count; ++page) {
+            ZRN::DocumentFileWriter().Write(loaded.design->GetPages()[page], eps);
+            const std::string one = folder + "/one.pdf";
+            ZRN::DocumentFileWriter().Write(loaded.design->GetPages()[page], one);
+            const std::vector<long> differing = differingPixelsPerPage(one, eps, folder, 1);
+            EXPECT_GE(differing[0], 0) << c.name << " page " << page + 1;
+            EXPECT_LE(differing[0], 60) << c.name << " page " << page + 1;
         }
     }
 }
@@ -285,10 +451,15 @@ TEST(DocumentFileWriter, AFailedSaveLeavesTheOldFileAsItWas) {
 // Every write and the close are checked in every format: /dev/full takes the
 // file and refuses the data, and is written in place (it is no regular file).
 TEST(DocumentFileWriter, AWriteThatFailsFailsTheSaveWithTheSystemsReason) {
-    std::shared_ptr<ZRN::Design> design = boxes(2);
-    ASSERT_TRUE(design);
-    const std::string source = design->GetFileName();
+    std::shared_ptr<ZRN::Design> twoPages = boxes(2);
+    ASSERT_TRUE(twoPages);
+    // An EPS file holds one page: the whole design saved as EPS is one of a
+    // single page.
+    std::shared_ptr<ZRN::Design> onePage = boxes(1);
+    ASSERT_TRUE(onePage);
     for (const char* format : {"PDF", "EPS", "PS"}) {
+        const std::shared_ptr<ZRN::Design>& design = std::string(format) == "EPS" ? onePage : twoPages;
+        const std::string source = design->GetFileName();
         // "/dev/full" has no extension; a link to it gives one.
         std::string extension = format;
         for (char& c : extension)
