@@ -50,24 +50,34 @@ std::uint64_t word(const std::uint8_t* bytes) {
     return value;
 }
 
-// Whether some pixel is ink in both maps (inkOnly) or marked in both. Maps
-// hold 0, 1 (ink) or 2 (near ink), so eight pixels are compared at a time:
-// bit 0 of a byte is ink, and a byte's two low bits folded into bit 0 say
-// whether it is marked at all.
-bool meet(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, bool inkOnly) {
+// Whether some pixel is set in both maps.
+bool meet(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
     const size_t size = std::min(a.size(), b.size());
-    const std::uint8_t* pa = a.data();
-    const std::uint8_t* pb = b.data();
-    auto marks = [inkOnly](std::uint64_t word) { return inkOnly ? word & kLowBits : (word | word >> 1) & kLowBits; };
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        if (marks(word(pa + i)) & marks(word(pb + i)))
-            return true;
-    }
-    for (; i < size; ++i)
-        if (marks(pa[i]) & marks(pb[i]))
+    for (size_t i = 0; i < size; ++i)
+        if (a[i] & b[i])
             return true;
     return false;
+}
+
+// Whether some byte of the eight has none of the three high bits set, that
+// is whether some of them is at most 31.
+bool anyDark(std::uint64_t bytes) {
+    const std::uint64_t high = bytes & 0xE0E0E0E0E0E0E0E0ull;
+    // A byte of `high` is zero exactly when it was dark.
+    return ((high - kLowBits) & ~high & 0x8080808080808080ull) != 0;
+}
+
+// The row `words` words long, every bit moved `k` pixels (1 to 63) towards
+// the row's end or, with `up` false, its start, OR-ed into `out`; bits
+// leaving the row are dropped.
+void orShifted(const std::uint64_t* row, size_t words, int k, bool up, std::uint64_t* out) {
+    if (up) {
+        for (size_t i = words; i-- > 0;)
+            out[i] |= row[i] << k | (i > 0 ? row[i - 1] >> (64 - k) : 0);
+    } else {
+        for (size_t i = 0; i < words; ++i)
+            out[i] |= row[i] >> k | (i + 1 < words ? row[i + 1] << (64 - k) : 0);
+    }
 }
 
 // Whether some byte of the rows is below paper: `width` bytes of each of
@@ -251,87 +261,102 @@ void UsedColorsCollector::addInkMap(const std::string& name, int width, int heig
         if (plates.empty()) {
             plateWidth = width;
             plateHeight = height;
+            rowWords = (static_cast<size_t>(plateWidth) + 63) / 64;
             LOG_TRACE("plate size=%i", plateWidth * plateHeight);
         }
         LOG_TRACE("raster size = %i", static_cast<int>(std::min<size_t>(size, INT32_MAX)));
 
-        std::vector<std::uint8_t>& map = plates[name];
-        map.assign(static_cast<size_t>(plateWidth) * plateHeight, 0);
+        std::vector<std::uint64_t>& map = plates[name];
+        map.assign(rowWords * static_cast<size_t>(plateHeight), 0);
         // Only what both this plate and the map hold is read. A pixel is
         // ink when each of its three bytes is at most 31, that is when
-        // their bitwise or is.
+        // their bitwise or is; eight pixels whose 24 bytes are all lighter
+        // than that are passed over at once.
         const int readRows = std::min(rows, plateHeight);
         const int columns = std::min(width, plateWidth);
         for (int y = 0; y < readRows; ++y) {
             const std::uint8_t* pixel = samples + rowSize * static_cast<size_t>(y);
-            std::uint8_t* out = map.data() + static_cast<size_t>(plateWidth) * static_cast<size_t>(y);
-            for (int x = 0; x < columns; ++x, pixel += 3)
-                out[x] = std::uint8_t((pixel[0] | pixel[1] | pixel[2]) <= kInk);
+            std::uint64_t* out = map.data() + rowWords * static_cast<size_t>(y);
+            int x = 0;
+            for (; x + 8 <= columns; x += 8, pixel += 24) {
+                if (!anyDark(word(pixel)) && !anyDark(word(pixel + 8)) && !anyDark(word(pixel + 16)))
+                    continue;
+                for (int i = 0; i < 8; ++i)
+                    if ((pixel[3 * i] | pixel[3 * i + 1] | pixel[3 * i + 2]) <= kInk)
+                        out[(x + i) / 64] |= std::uint64_t(1) << ((x + i) % 64);
+            }
+            for (; x < columns; ++x, pixel += 3)
+                if ((pixel[0] | pixel[1] | pixel[2]) <= kInk)
+                    out[x / 64] |= std::uint64_t(1) << (x % 64);
         }
     }
     VYT_CATCH
 }
 
-void UsedColorsCollector::grow(std::vector<std::uint8_t>& map, const std::vector<Span>& neighbourhood) const {
-    const int w = plateWidth;
-    const int h = plateHeight;
-    auto at = [&](int x, int y) { return map[static_cast<size_t>(y) * w + x]; };
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = map.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) {
-            // Eight pixels without ink at a time (ink is bit 0).
-            while (x + 8 <= w && (word(row + x) & kLowBits) == 0)
-                x += 8;
-            if (x >= w)
-                break;
-            if (row[x] != 1)
+void UsedColorsCollector::grow(const std::vector<std::uint64_t>& ink, const std::vector<Span>& neighbourhood,
+                               std::vector<std::uint64_t>& marked) const {
+    const size_t words = rowWords;
+    marked.assign(ink.size(), 0);
+    int widest = 0;
+    for (const Span& span : neighbourhood)
+        widest = std::max(widest, span.halfWidth);
+    // spread[h]: the ink row with each pixel widened by h on both sides.
+    std::vector<std::vector<std::uint64_t>> spread(static_cast<size_t>(widest) + 1,
+                                                   std::vector<std::uint64_t>(words));
+    const std::uint64_t lastWordMask =
+        plateWidth % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (plateWidth % 64)) - 1;
+    for (int y = 0; y < plateHeight; ++y) {
+        const std::uint64_t* row = ink.data() + words * static_cast<size_t>(y);
+        if (std::all_of(row, row + words, [](std::uint64_t w) { return w == 0; }))
+            continue;
+        std::copy(row, row + words, spread[0].begin());
+        for (int h = 1; h <= widest; ++h) {
+            std::vector<std::uint64_t>& wider = spread[static_cast<size_t>(h)];
+            std::copy(spread[static_cast<size_t>(h) - 1].begin(), spread[static_cast<size_t>(h) - 1].end(),
+                      wider.begin());
+            orShifted(row, words, h, true, wider.data());
+            orShifted(row, words, h, false, wider.data());
+            // Pixels pushed past the right edge are not on the plate.
+            wider[words - 1] &= lastWordMask;
+        }
+        // Every row the neighbourhood reaches from this one.
+        for (const Span& span : neighbourhood) {
+            const int target = y + span.dy;
+            if (target < 0 || target >= plateHeight)
                 continue;
-            // A pixel whose eight neighbours are all ink reaches nothing that
-            // a neighbour does not: every point of its neighbourhood is also
-            // in the neighbourhood of the neighbour one step towards it.
-            if (x > 0 && y > 0 && x + 1 < w && y + 1 < h && at(x - 1, y - 1) == 1 && at(x, y - 1) == 1 &&
-                at(x + 1, y - 1) == 1 && at(x - 1, y) == 1 && at(x + 1, y) == 1 && at(x - 1, y + 1) == 1 &&
-                at(x, y + 1) == 1 && at(x + 1, y + 1) == 1)
-                continue;
-            for (const Span& span : neighbourhood) {
-                const int ny = y + span.dy;
-                if (ny < 0 || ny >= h)
-                    continue;
-                const int from = std::max(x - span.halfWidth, 0);
-                const int to = std::min(x + span.halfWidth, w - 1);
-                std::uint8_t* value = map.data() + static_cast<size_t>(ny) * w;
-                // Ink stays 1, the rest becomes 2.
-                for (int nx = from; nx <= to; ++nx)
-                    value[nx] = std::uint8_t(2 - (value[nx] == 1));
-            }
+            const std::vector<std::uint64_t>& source = spread[static_cast<size_t>(span.halfWidth)];
+            std::uint64_t* out = marked.data() + words * static_cast<size_t>(target);
+            for (size_t i = 0; i < words; ++i)
+                out[i] |= source[i];
         }
     }
 }
 
 void UsedColorsCollector::checkRegistraion() {
     VYT_TRY {
-        std::vector<const std::pair<const std::string, std::vector<std::uint8_t>>*> entries;
+        std::vector<const std::pair<const std::string, std::vector<std::uint64_t>>*> entries;
         for (const auto& entry : plates)
             entries.push_back(&entry);
 
         for (size_t a = 0; a < entries.size(); ++a)
             for (size_t b = a + 1; b < entries.size(); ++b)
-                if (meet(entries[a]->second, entries[b]->second, true)) {
+                if (meet(entries[a]->second, entries[b]->second)) {
                     const Pair pair(entries[a]->first, entries[b]->first);
                     overprintPairs.push_back(pair);
                     trappingPairs.push_back(pair);
                     registrationPairs.push_back(pair);
                 }
 
+        // The pixels each ink reaches, for one neighbourhood at a time.
+        std::vector<std::vector<std::uint64_t>> marked(entries.size());
         const std::vector<Span> neighbours = {{-1, 1}, {0, 1}, {1, 1}};
-        for (auto& entry : plates)
-            grow(entry.second, neighbours);
+        for (size_t a = 0; a < entries.size(); ++a)
+            grow(entries[a]->second, neighbours, marked[a]);
         for (size_t a = 0; a < entries.size(); ++a)
             for (size_t b = a + 1; b < entries.size(); ++b) {
                 const std::string& first = entries[a]->first;
                 const std::string& second = entries[b]->first;
-                if (!containsPair(overprintPairs, first, second) &&
-                    meet(entries[a]->second, entries[b]->second, false)) {
+                if (!containsPair(overprintPairs, first, second) && meet(marked[a], marked[b])) {
                     trappingPairs.emplace_back(first, second);
                     registrationPairs.emplace_back(first, second);
                 }
@@ -346,13 +371,13 @@ void UsedColorsCollector::checkRegistraion() {
                 ++halfWidth;
             disc.push_back({dy, halfWidth});
         }
-        for (auto& entry : plates)
-            grow(entry.second, disc);
+        for (size_t a = 0; a < entries.size(); ++a)
+            grow(entries[a]->second, disc, marked[a]);
         for (size_t a = 0; a < entries.size(); ++a)
             for (size_t b = a + 1; b < entries.size(); ++b) {
                 const std::string& first = entries[a]->first;
                 const std::string& second = entries[b]->first;
-                if (!containsPair(trappingPairs, first, second) && meet(entries[a]->second, entries[b]->second, false))
+                if (!containsPair(trappingPairs, first, second) && meet(marked[a], marked[b]))
                     registrationPairs.emplace_back(first, second);
             }
     }

@@ -21,7 +21,7 @@ class RasterImage;
 // (registration). Each spot's plate, and the process plate, is rendered from
 // a fresh page copy at 300 dpi without antialiasing; the page itself never
 // changes. Only one plate raster is alive at a time: each becomes an ink map
-// of one byte per pixel before the next is rendered.
+// of one bit per pixel before the next is rendered.
 //
 // A plate is empty when every sample byte is 240 or more; an ink pixel has
 // all three bytes at 31 or less. Neighbourhoods stay inside the plate: a
@@ -99,10 +99,10 @@ private:
         int dy;
         int halfWidth;
     };
-    // Marks with 2 every pixel reached from an ink pixel by a span of the
-    // neighbourhood, staying inside the plate; ink stays 1 and marked pixels
-    // do not spread.
-    void grow(std::vector<std::uint8_t>& map, const std::vector<Span>& neighbourhood) const;
+    // Every pixel reached from an ink pixel of `ink` by a span of the
+    // neighbourhood, staying inside the plate (ink included), into `marked`.
+    void grow(const std::vector<std::uint64_t>& ink, const std::vector<Span>& neighbourhood,
+              std::vector<std::uint64_t>& marked) const;
 
     int colorMode = 0;
     int pageColorMode = 0;
@@ -113,8 +113,12 @@ private:
     Pairs overprintPairs;
     int plateWidth = 0;
     int plateHeight = 0;
-    // Ink maps by spot name (byte order): 0 no ink, 1 ink, 2 near ink.
-    std::map<std::string, std::vector<std::uint8_t>> plates;
+    // 64-bit words a row of a map takes.
+    size_t rowWords = 0;
+    // Ink maps by spot name (byte order): a bit a pixel, pixel x of row y
+    // at bit x % 64 of word y * rowWords + x / 64; bits past the plate's
+    // width stay clear.
+    std::map<std::string, std::vector<std::uint64_t>> plates;
 };
 
 } // namespace ZRN

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 using namespace ProcessorTest;
 
 namespace {
@@ -101,6 +105,84 @@ TEST_F(UsedColorsCollectorPairs, ListsKeepTheStepsOrderAndEachPairOnce) {
     EXPECT_EQ(listed(collector.GetRegistrationPairs()), "A+C A+B B+C B+D ");
     EXPECT_TRUE(UsedColorsCollector::containsPair(collector.GetRegistrationPairs(), "D", "B"));
     EXPECT_FALSE(UsedColorsCollector::containsPair(collector.GetRegistrationPairs(), "A", "D"));
+}
+
+// The pairs worked out pixel by pixel: a pixel of the plate is near an ink
+// when some ink pixel lies within the neighbourhood (`reach` says whether an
+// offset is in it); two inks pair when some pixel is near both.
+bool nearBoth(int width, int height, const std::vector<Point>& a, const std::vector<Point>& b,
+              bool (*reach)(int dx, int dy)) {
+    auto marks = [&](const std::vector<Point>& ink) {
+        std::vector<bool> map(static_cast<size_t>(width) * height, false);
+        for (const Point& p : ink)
+            for (int dy = -7; dy <= 7; ++dy)
+                for (int dx = -7; dx <= 7; ++dx) {
+                    const int x = p.first + dx;
+                    const int y = p.second + dy;
+                    if (reach(dx, dy) && x >= 0 && x < width && y >= 0 && y < height)
+                        map[static_cast<size_t>(y) * width + x] = true;
+                }
+        return map;
+    };
+    const std::vector<bool> first = marks(a);
+    const std::vector<bool> second = marks(b);
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] && second[i])
+            return true;
+    return false;
+}
+
+TEST_F(UsedColorsCollectorPairs, PairsOfScatteredInksAgreeWithAPixelByPixelCount) {
+    // Widths round and across the 64 pixels a map word holds, so that inks
+    // near the edges and near word ends meet or not as pixel by pixel.
+    auto touch = [](int dx, int dy) { return std::abs(dx) <= 1 && std::abs(dy) <= 1; };
+    auto close = [](int dx, int dy) { return dx * dx + dy * dy <= 49; };
+    unsigned seed = 12345;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(below));
+    };
+    for (const int width : {1, 7, 63, 64, 65, 127, 130, 200}) {
+        const int height = 16;
+        // Mostly within 8 pixels of an edge or of a word's end.
+        auto column = [&]() {
+            const int ends[] = {0, 64, 128, width};
+            const int x = next(3) == 0 ? next(width) : ends[next(4)] + next(17) - 8;
+            return std::min(std::max(x, 0), width - 1);
+        };
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", round " + std::to_string(round));
+            std::vector<Point> a;
+            std::vector<Point> b;
+            for (int n = 1 + next(4); n > 0; --n)
+                a.emplace_back(column(), next(height));
+            // B's pixels mostly up to 16 pixels from one of A's.
+            for (int n = 1 + next(4); n > 0; --n) {
+                if (next(4) == 0) {
+                    b.emplace_back(column(), next(height));
+                    continue;
+                }
+                const Point& near = a[static_cast<size_t>(next(static_cast<int>(a.size())))];
+                b.emplace_back(std::min(std::max(near.first + next(33) - 16, 0), width - 1),
+                               std::min(std::max(near.second + next(7) - 3, 0), height - 1));
+            }
+            std::string overprint;
+            for (const Point& p : a)
+                if (std::find(b.begin(), b.end(), p) != b.end())
+                    overprint = "A+B ";
+            const std::string trapping = !overprint.empty() || nearBoth(width, height, a, b, touch) ? "A+B " : "";
+            const std::string registration =
+                !trapping.empty() || nearBoth(width, height, a, b, close) ? "A+B " : "";
+
+            UsedColorsCollector collector;
+            collector.createRegistrationPlate(*plateWith(width, height, a), "A");
+            collector.createRegistrationPlate(*plateWith(width, height, b), "B");
+            collector.checkRegistraion();
+            EXPECT_EQ(listed(collector.GetOverprintPairs()), overprint);
+            EXPECT_EQ(listed(collector.GetTrappingPairs()), trapping);
+            EXPECT_EQ(listed(collector.GetRegistrationPairs()), registration);
+        }
+    }
 }
 
 TEST_F(UsedColorsCollectorPairs, InkNeedsAllThreeBytesDarkAndPlatesAreReadWithinTheirSamples) {
