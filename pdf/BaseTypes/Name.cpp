@@ -74,6 +74,32 @@ std::string Name::Decode(const std::string& text) {
     VYT_CATCH
 }
 
+std::string Name::WithoutNeedlessEscapes(std::string text) {
+    VYT_TRY {
+        size_t at = text.find('#');
+        if (at == std::string::npos)
+            return text;
+        size_t to = at;
+        for (; at < text.size(); ++at) {
+            if (text[at] == '#' && at + 2 < text.size()) {
+                const int high = CommonUtils::String::HexDigitValue(static_cast<unsigned char>(text[at + 1]));
+                const int low = CommonUtils::String::HexDigitValue(static_cast<unsigned char>(text[at + 2]));
+                const int byte = high * 16 + low;
+                if (high >= 0 && low >= 0 && byte > 32 && byte < 127 && byte != '#' &&
+                    !std::strchr("()<>[]{}/%", byte)) {
+                    text[to++] = static_cast<char>(byte);
+                    at += 2;
+                    continue;
+                }
+            }
+            text[to++] = text[at];
+        }
+        text.resize(to);
+        return text;
+    }
+    VYT_CATCH
+}
+
 bool Name::SameDecoded(const std::string& first, const std::string& second) {
     VYT_TRY {
         if (first == second)

@@ -7,7 +7,8 @@
 namespace PDF {
 
 // A name's text without the leading "/", kept in its PDF form: "#xx" escapes
-// stay as they were read, and a "#" in the text is one of them.
+// a name needs stay as they were read (needless ones are read as their byte),
+// and a "#" in the text is one of them.
 class Name : public Object {
     friend class ObjectAccess;
 
@@ -30,6 +31,11 @@ public:
     // The bytes a name text stands for: each "#" with two hexadecimal digits
     // is the byte they give; any other "#" stays.
     static std::string Decode(const std::string& text);
+    // The text with each "#xx" that stands for a byte needing no escape
+    // written as that byte ("c#61" is "ca"); escapes a name needs, and a "#"
+    // that is not one, stay as they are. Names read go through it, so that
+    // keys and values written with needless escapes match their plain form.
+    static std::string WithoutNeedlessEscapes(std::string text);
     // Whether two name texts stand for the same bytes ("F#31" and "F1").
     static bool SameDecoded(const std::string& first, const std::string& second);
 

@@ -39,6 +39,39 @@ std::string nameIn(const std::shared_ptr<Object>& categoryValue, const Object* o
     return std::string();
 }
 
+// Whether the value is a Type 3 font without resources of its own.
+bool isType3WithoutResources(const std::shared_ptr<Dictionary>& font) {
+    if (!font || font->Has("Resources", false))
+        return false;
+    auto subtype = ObjectCast<Name>(DocumentObject::Resolve(font->Get("Subtype", true, false)));
+    return subtype && subtype->GetValue() == "Type3";
+}
+
+// A Type 3 font without resources of its own draws its glyphs with the
+// resources of the page or form that uses it (older files rely on this).
+// The font is given them, so that wherever it is copied its glyphs still
+// find what they name. Type 3 fonts of the same kind are left out of what
+// it is given, so that no font comes to hold itself.
+void lendResourcesToType3(const std::shared_ptr<Object>& found, const Dictionary& resources) {
+    auto font = ObjectCast<Dictionary>(DocumentObject::Resolve(found));
+    if (!isType3WithoutResources(font))
+        return;
+    std::shared_ptr<Dictionary> lent = Dictionary::Create();
+    for (const auto& entry : resources.GetEntries()) {
+        auto fonts = ObjectCast<Dictionary>(DocumentObject::Resolve(entry.second));
+        if (entry.first != "Font" || !fonts) {
+            lent->Set(entry.first, entry.second);
+            continue;
+        }
+        std::shared_ptr<Dictionary> kept = Dictionary::Create();
+        for (const auto& named : fonts->GetEntries())
+            if (!isType3WithoutResources(ObjectCast<Dictionary>(DocumentObject::Resolve(named.second))))
+                kept->Set(named.first, named.second);
+        lent->Set(entry.first, kept);
+    }
+    font->Set("Resources", lent);
+}
+
 } // namespace
 
 Resources::Resources(Document* document, const std::shared_ptr<Dictionary>& dictionary)
@@ -59,6 +92,9 @@ std::shared_ptr<Resources> Resources::Create(Document* document, const std::shar
         for (int i = 0; i < resources->m_procSets->GetSize(); ++i)
             if (auto name = ObjectCast<Name>(resources->m_procSets->Get(i, true)))
                 resources->m_procSetNames.insert(name->GetValue());
+        if (std::shared_ptr<Dictionary> fonts = resources->categoryDictionary("Font"))
+            for (const auto& entry : fonts->GetEntries())
+                lendResourcesToType3(entry.second, *dictionary);
         return resources;
     }
     VYT_CATCH

@@ -112,7 +112,7 @@ std::shared_ptr<Object> plainValue(const uint8_t* data, size_t size, size_t& at)
         ++at;
     const size_t length = static_cast<size_t>(reinterpret_cast<const char*>(data) + at - token);
     if (first == '/')
-        return SharedScalars::GetName(std::string(token + 1, length - 1));
+        return SharedScalars::GetName(Name::WithoutNeedlessEscapes(std::string(token + 1, length - 1)));
     if (isValueStart(first))
         return plainNumber(token, length);
     return nullptr;

@@ -19,7 +19,7 @@ std::string NameParser::ReadName(ParsingContext& context) {
             context.RollbackRecord();
             VYT_THROW("Not a name");
         }
-        std::string text = token.substr(1);
+        std::string text = Name::WithoutNeedlessEscapes(token.substr(1));
         context.CommitRecord();
         return text;
     }

@@ -110,9 +110,18 @@ TEST(ObjectsParserTest, ValueTable) {
         {"12 0 R", "ref 12 0"},
         {"12 0", "int 12"},
         {"12 0 obj", "int 12"},
-        // Names keep their escapes.
+        // Names keep the escapes they need; a needless one is read as its
+        // byte, so that "/c#61" is the key "ca" and "/Mul#74iply" the blend
+        // mode "Multiply". An escaped "#", a delimiter or a space stays.
         {"/Type", "name Type"},
         {"/A#20B", "name A#20B"},
+        {"/c#61", "name ca"},
+        {"/#54#79#70#65", "name Type"},
+        {"/Mul#74iply", "name Multiply"},
+        {"/a#2341", "name a#2341"},
+        {"/a#2Fb#28", "name a#2Fb#28"},
+        {"/F#3", "name F#3"},
+        {"/F#zz1", "name F#zz1"},
         {"/", "name "},
         {"/A/B", "name A"},
         // Booleans and null.

@@ -3,7 +3,10 @@
 // came out changed: an uncoloured tiling pattern painted black instead of
 // the colour given with it, an XObject whose optional content is off drawn
 // all the same, and content whose optional-content membership dictionary
-// is off shown. Neighbours that already held stand beside them.
+// is off shown, a name written with needless escapes ("/c#61" for "ca")
+// not matched, and a Type 3 font without resources of its own, whose glyphs
+// name the page's resources, written without them. Neighbours that already
+// held stand beside them.
 
 #include "RenderedRoundTrip.h"
 
@@ -50,6 +53,13 @@ const std::vector<std::string> Memberships = {
     "<< /Type /OCMD /OCGs [102 0 R] /VE [/Not 102 0 R] >>",
     "<< /Type /OCMD /OCGs [105 0 R] /VE [/And 105 0 R [/Or 102 0 R [/Not 105 0 R]]] >>",
 };
+// A Type 3 font without Resources: its glyph names the page's ExtGState
+// and colour space.
+const std::string Type3 =
+    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+    "/CharProcs << /a 112 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 "
+    "/LastChar 97 /Widths [1000] >>";
+const std::string Type3Glyph = streamObject("", "1000 0 d0 /H gs /R cs 0 0 1 sc 0 0 800 800 re f");
 const std::string Off = "/OCProperties << /OCGs [102 0 R 105 0 R] /D << /OFF [102 0 R] >> >>";
 const std::string On = "/OCProperties << /OCGs [102 0 R] /D << /ON [102 0 R] >> >>";
 const std::string Back = "0.8 g 0 0 200 200 re f ";
@@ -68,6 +78,9 @@ const std::vector<Case> cases = {
     {"membership: all off", Back + "/OC /M2 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
     {"membership expression: not", Back + "/OC /M3 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
     {"membership expression: and, or, not", Back + "/OC /M4 BDC 0 0 1 rg 20 20 160 80 re f EMC", Off},
+    {"name keys with needless escapes", Back + "/G#20a gs 1 0 0 rg 20 20 160 160 re f", ""},
+    {"name values with needless escapes", Back + "/Mu gs 1 0 0 rg 20 20 160 160 re f", ""},
+    {"Type 3 font drawing with the page's resources", Back + "BT /T3 50 Tf 20 80 Td (aaa) Tj ET", ""},
 };
 
 TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
@@ -80,11 +93,14 @@ TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
         SCOPED_TRACE(c.name);
         const std::string stem = dir + "/unusual" + std::to_string(index++);
         const std::string resources =
-            "/MediaBox [0 0 200 200] /Resources << /ColorSpace << /UP [/Pattern /DeviceRGB] >> "
+            "/MediaBox [0 0 200 200] /Resources << /ColorSpace << /UP [/Pattern /DeviceRGB] /R /DeviceRGB >> "
             "/Pattern << /U 100 0 R /C 101 0 R >> /Properties << /L 102 0 R /M0 106 0 R /M1 107 0 R /M2 108 0 R /M3 109 0 R /M4 110 0 R >> "
-            "/XObject << /F 103 0 R /I 104 0 R >> >>";
+            "/XObject << /F 103 0 R /I 104 0 R >> /Font << /T3 111 0 R >> "
+            "/ExtGState << /G#20a << /c#61 0.5 >> /Mu << /BM /Mul#74iply >> /H << /ca 0.4 >> >> >>";
         std::vector<std::string> objects = {Uncoloured, Coloured, Group, Form, Image, GroupOn};
         objects.insert(objects.end(), Memberships.begin(), Memberships.end());
+        objects.push_back(Type3);
+        objects.push_back(Type3Glyph);
         const std::string bytes = ImportTest::SmallPdf({{resources, c.content}}, objects, c.catalog);
         EXPECT_LE(RoundTripTest::renderedDifference(bytes, stem), 2);
     }
