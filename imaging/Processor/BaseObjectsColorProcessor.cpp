@@ -354,6 +354,35 @@ bool BaseObjectsColorProcessor::Enter(Design& object) {
     VYT_CATCH
 }
 
+bool BaseObjectsColorProcessor::Enter(DesignGroup& object) {
+    VYT_TRY {
+        if (!BaseObjectsProcessor::Enter(object))
+            return false;
+        m_groupOverprint.push_back(object.GetPathStyle().fillOverprint);
+        return true;
+    }
+    VYT_CATCH
+}
+
+void BaseObjectsColorProcessor::Leave(DesignGroup& object) {
+    VYT_TRY {
+        if (!m_groupOverprint.empty())
+            m_groupOverprint.pop_back();
+        BaseObjectsProcessor::Leave(object);
+    }
+    VYT_CATCH
+}
+
+const Shading* BaseObjectsColorProcessor::patternShading(const ColorInstance& color) {
+    const std::shared_ptr<ColorSpace> space = color.GetColorSpace();
+    if (!space || space->GetType() != ColorSpace::Type::Pattern)
+        return nullptr;
+    const std::shared_ptr<Pattern> pattern = color.GetPattern();
+    if (!pattern || pattern->GetPatternType() != 2)
+        return nullptr;
+    return static_cast<const ShadingPattern&>(*pattern).GetShading().get();
+}
+
 bool BaseObjectsColorProcessor::processPathStyle(PathStyle& style) {
     VYT_TRY {
         bool changed = false;

@@ -73,6 +73,10 @@ public:
     void Process(ImageReference& object) override;
     void Process(Path& object) override;
     bool Enter(Design& object) override;
+    // A shading fill paints in the state of the group around it: whether
+    // that overprints is kept while the group is walked.
+    bool Enter(DesignGroup& object) override;
+    void Leave(DesignGroup& object) override;
 
     // The space the processor converts into.
     virtual const std::shared_ptr<ColorSpace>& getTargetColorSpace() = 0;
@@ -133,6 +137,11 @@ protected:
     // Puts the replacement into the current design object ("Null current
     // design object" without one).
     void replaceCurrentObject(const std::shared_ptr<Object>& replacement);
+    // Whether the innermost group being walked fills with overprint on.
+    bool groupOverprints() const { return !m_groupOverprint.empty() && m_groupOverprint.back(); }
+    // The shading a shading pattern colour paints, or null for any other
+    // colour.
+    static const Shading* patternShading(const ColorInstance& color);
 
     DesignObject* currentDesignObject = nullptr;
     std::map<std::string, std::shared_ptr<Shading>> shadingMap;
@@ -162,6 +171,8 @@ private:
     CopyOnChange<PathStyle> m_lastStyle;
     CopyOnChange<PathStyle> m_lastResult;
     bool m_lastChanged = false;
+    // Fill overprint of each group being walked, innermost last.
+    std::vector<bool> m_groupOverprint;
 };
 
 } // namespace ZRN

@@ -11,6 +11,7 @@
 #include "imaging/Design/DesignPage.h"
 #include "imaging/Objects/PathStyle.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/ShadingFill.h"
 
 #include <algorithm>
 
@@ -322,29 +323,66 @@ bool ProcessColorSeparator::processColorBlock(const ByteColorBlock& source, Byte
     VYT_CATCH
 }
 
+bool ProcessColorSeparator::removesEveryColorantOf(const ColorSpace* colorSpace) {
+    VYT_TRY {
+        if (!colorSpace)
+            return false;
+        switch (colorSpace->GetType()) {
+        case ColorSpace::Type::Separation:
+            return !isKept(static_cast<const SeparationColorSpace*>(colorSpace)->GetColorantName());
+        case ColorSpace::Type::DesignNamed:
+            return !isKept(static_cast<const DesignNamedColorSpace*>(colorSpace)->GetName());
+        case ColorSpace::Type::DeviceN: {
+            bool changed = false;
+            return paintingKept(static_cast<const DeviceNColorSpace*>(colorSpace)->GetColorantNames(), changed)
+                       .empty() &&
+                   changed;
+        }
+        case ColorSpace::Type::Indexed: {
+            // The table is built on first use, which changes no content.
+            auto& indexed = const_cast<IndexedColorSpace&>(static_cast<const IndexedColorSpace&>(*colorSpace));
+            const std::vector<ColorInstance>& table = indexed.GetColorTable();
+            return !table.empty() && std::all_of(table.begin(), table.end(), [this](const ColorInstance& entry) {
+                return removesEveryColorant(entry);
+            });
+        }
+        default:
+            return false;
+        }
+    }
+    VYT_CATCH
+}
+
 bool ProcessColorSeparator::removesEveryColorant(const ColorInstance& color) {
     VYT_TRY {
         const std::shared_ptr<ColorSpace> space = color.GetColorSpace();
         if (!space)
             return false;
         switch (space->GetType()) {
-        case ColorSpace::Type::Separation:
-            return !isKept(static_cast<const SeparationColorSpace&>(*space).GetColorantName());
-        case ColorSpace::Type::DesignNamed:
-            return !isKept(static_cast<const DesignNamedColorSpace&>(*space).GetName());
-        case ColorSpace::Type::DeviceN: {
-            bool changed = false;
-            return paintingKept(static_cast<const DeviceNColorSpace&>(*space).GetColorantNames(), changed).empty() &&
-                   changed;
-        }
         case ColorSpace::Type::Indexed: {
             const std::vector<float>& components = color.GetValue().components;
             return removesEveryColorant(
                 static_cast<IndexedColorSpace&>(*space).GetColor(components.empty() ? 0 : int(components[0])));
         }
-        default:
-            return false;
+        case ColorSpace::Type::Pattern: {
+            const Shading* shading = patternShading(color);
+            return shading && removesEveryColorantOf(shading->GetColorSpace().get());
         }
+        default:
+            return removesEveryColorantOf(space.get());
+        }
+    }
+    VYT_CATCH
+}
+
+void ProcessColorSeparator::Process(ShadingFill& object) {
+    VYT_TRY {
+        const std::shared_ptr<Shading> shading = object.GetShading();
+        if (shading && groupOverprints() && removesEveryColorantOf(shading->GetColorSpace().get())) {
+            hideCurrentObject();
+            return;
+        }
+        BaseObjectsColorProcessor::Process(object);
     }
     VYT_CATCH
 }
@@ -370,8 +408,7 @@ std::shared_ptr<RasterImage> ProcessColorSeparator::processRaster(const std::sha
         const std::shared_ptr<ColorSpace>& space = raster->GetDescriptor().colorSpace;
         if (!needToProcess(space.get()))
             return raster;
-        if (raster->GetPathStyle().fillOverprint && space->GetType() != ColorSpace::Type::Indexed &&
-            removesEveryColorant(ColorInstance(space))) {
+        if (raster->GetPathStyle().fillOverprint && removesEveryColorantOf(space.get())) {
             hideCurrentObject();
             return raster;
         }

@@ -34,6 +34,8 @@ public:
 
     // Fails with "Can't find DeviceGray" before the page's content changes.
     bool Enter(DesignPage& object) override;
+    // An overprinting shading fill whose colorants are all removed is hidden.
+    void Process(ShadingFill& object) override;
 
     // The manager's "DeviceGray" itself, not the default grey profile.
     const std::shared_ptr<ColorSpace>& getTargetColorSpace() override;
@@ -49,8 +51,12 @@ public:
 
     // Whether the space holds a colorant that this separator removes.
     bool needToProcess(const ColorSpace* colorSpace) const;
-    // Whether the colour loses every colorant that paints.
+    // Whether the colour loses every colorant that paints (a shading
+    // pattern's colour: every colour of its shading).
     bool removesEveryColorant(const ColorInstance& color);
+    // Whether every colour of the space loses every colorant that paints
+    // (an Indexed space: every entry of its table).
+    bool removesEveryColorantOf(const ColorSpace* colorSpace);
 
 private:
     // Process colorants and None always stay; a spot colorant by the list.

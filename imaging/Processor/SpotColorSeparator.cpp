@@ -11,7 +11,6 @@
 #include "imaging/ColorManagement/ColorSpaces/SeparationColorSpace.h"
 #include "imaging/ColorManagement/Shadings/MeshShading.h"
 #include "imaging/ColorManagement/Shadings/Shading.h"
-#include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
 #include "imaging/Design/DesignPage.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
@@ -20,15 +19,18 @@
 #include "imaging/Objects/ShadingFill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ZRN {
 
 namespace {
 
-std::vector<float> swappedPairs(std::vector<float> values, size_t from = 0) {
-    for (size_t i = from; i + 1 < values.size(); i += 2)
-        std::swap(values[i], values[i + 1]);
+// The plate of a tint t is the grey 1 - t: a decode range [a b] of tints
+// becomes the grey range [1-a 1-b] (the swap [1 0] of the usual [0 1]).
+std::vector<float> invertedRanges(std::vector<float> values, size_t from = 0) {
+    for (size_t i = from; i < values.size(); ++i)
+        values[i] = 1.0f - values[i];
     return values;
 }
 
@@ -60,30 +62,11 @@ bool SpotColorSeparator::Enter(DesignPage& object) {
     VYT_CATCH
 }
 
-bool SpotColorSeparator::Enter(DesignGroup& object) {
-    VYT_TRY {
-        if (!BaseObjectsColorProcessor::Enter(object))
-            return false;
-        m_groupOverprint.push_back(object.GetPathStyle().fillOverprint);
-        return true;
-    }
-    VYT_CATCH
-}
-
-void SpotColorSeparator::Leave(DesignGroup& object) {
-    VYT_TRY {
-        if (!m_groupOverprint.empty())
-            m_groupOverprint.pop_back();
-        BaseObjectsColorProcessor::Leave(object);
-    }
-    VYT_CATCH
-}
-
 void SpotColorSeparator::Process(ShadingFill& object) {
     VYT_TRY {
         const std::shared_ptr<Shading> shading = object.GetShading();
         const ColorSpace* space = shading ? shading->GetColorSpace().get() : nullptr;
-        if (space && !m_groupOverprint.empty() && m_groupOverprint.back() && !isTargetCompatibleColorSpace(space)) {
+        if (space && groupOverprints() && !isTargetCompatibleColorSpace(space)) {
             hideCurrentObject();
             return;
         }
@@ -181,8 +164,12 @@ bool SpotColorSeparator::paintsNothing(const ColorSpace* colorSpace) {
 bool SpotColorSeparator::overprintsPlate(const ColorInstance& color) const {
     VYT_TRY {
         const std::shared_ptr<ColorSpace> space = color.GetColorSpace();
-        if (!space || space->GetType() == ColorSpace::Type::Pattern)
+        if (!space)
             return false;
+        if (space->GetType() == ColorSpace::Type::Pattern) {
+            const Shading* shading = patternShading(color);
+            return shading && shading->GetColorSpace() && !isTargetCompatibleColorSpace(shading->GetColorSpace().get());
+        }
         return !isTargetCompatibleColorSpace(space.get());
     }
     VYT_CATCH
@@ -309,7 +296,28 @@ void SpotColorSeparator::convertDeviceNBlock(const ByteColorBlock& source, ByteC
         const size_t pixels = size_t(sampleCount(source) / components);
         const uint8_t* in = source.GetSamples().data();
         std::vector<uint8_t> out;
-        if (sourceBits == 8 && targetBits == 8) {
+        // A selected colorant whose samples decode to another range than
+        // 0 to 1 (a Decode [1 0], say) is read through its range.
+        const std::vector<float>& decode = source.GetDecode();
+        const bool ownRanges = std::any_of(selected.begin(), selected.end(), [&decode](size_t index) {
+            return 2 * index + 1 < decode.size() && (decode[2 * index] != 0.0f || decode[2 * index + 1] != 1.0f);
+        });
+        if (ownRanges && sourceBits <= 16) {
+            const double full = double((1u << sourceBits) - 1);
+            const double targetFull = double((1u << targetBits) - 1);
+            PackedSampleWriter writer(out, targetBits, pixels);
+            for (size_t p = 0; p < pixels; ++p) {
+                double most = 0;
+                for (size_t index : selected) {
+                    const double v = PackedSampleAt(in, uint64_t(p) * components + index, unsigned(sourceBits)) / full;
+                    const double tint = 2 * index + 1 < decode.size()
+                                            ? decode[2 * index] + v * (decode[2 * index + 1] - decode[2 * index])
+                                            : v;
+                    most = std::max(most, std::min(1.0, tint));
+                }
+                writer.put(uint32_t(std::lround((1.0 - most) * targetFull)));
+            }
+        } else if (sourceBits == 8 && targetBits == 8) {
             // Merged plates take, per pixel, the most ink of the selected
             // colorants, as fills do.
             out.resize(pixels);
@@ -384,7 +392,7 @@ std::shared_ptr<Function> SpotColorSeparator::processSampledFunction(const std::
         const std::vector<float>& own = function->GetDecode().empty() ? function->GetRange() : function->GetDecode();
         if (isTargetColorSpace(colorSpace.get())) {
             auto copy = BaseObject::CloneAs<SampledFunction>(*function, true);
-            copy->SetDecode(swappedPairs(own));
+            copy->SetDecode(invertedRanges(own));
             return copy;
         }
         // Every space without the colorant turns white, a one-component
@@ -407,7 +415,7 @@ std::shared_ptr<RasterImage> SpotColorSeparator::processRaster(const std::shared
             // The samples stay; reading them backwards makes full ink black.
             auto copy = BaseObject::CloneAs<RasterImage>(*raster, true);
             copy->SetColorSpace(getTargetColorSpace());
-            copy->SetDecode(swappedPairs(raster->GetDecode()));
+            copy->SetDecode(invertedRanges(raster->GetDecode()));
             return copy;
         }
         // Without the colorants: hidden when others are not whitened, when
@@ -447,7 +455,7 @@ std::shared_ptr<Shading> SpotColorSeparator::processMesh(const std::shared_ptr<M
             return BaseObjectsColorProcessor::processMesh(mesh);
         auto copy = BaseObject::CloneAs<MeshShading>(*mesh, true);
         copy->SetColorSpace(getTargetColorSpace());
-        copy->SetDecode(swappedPairs(mesh->GetDecode(), 4));
+        copy->SetDecode(invertedRanges(mesh->GetDecode(), 4));
         std::shared_ptr<Shading> result = copy;
         if (!colorManager().AddShading(copy)) {
             std::shared_ptr<Shading> existing = colorManager().GetShading(copy->GetGlobalResourceID());

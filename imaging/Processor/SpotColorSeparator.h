@@ -32,10 +32,6 @@ public:
 
     // Fails with "Can't find DeviceGray" before the page's content changes.
     bool Enter(DesignPage& object) override;
-    // A shading fill paints in the state of the group around it: whether
-    // that overprints is kept while the group is walked.
-    bool Enter(DesignGroup& object) override;
-    void Leave(DesignGroup& object) override;
     // An overprinting shading fill without a selected colorant is hidden.
     void Process(ShadingFill& object) override;
 
@@ -63,8 +59,8 @@ private:
     // standing for one: it never marks any plate.
     static bool paintsNothing(const ColorSpace* colorSpace);
     // Whether painting the colour with overprint on leaves this plate
-    // untouched: it has none of the selected colorants (patterns are left to
-    // their content).
+    // untouched: it has none of the selected colorants (a shading pattern by
+    // its shading's space; tiling patterns are left to their content).
     bool overprintsPlate(const ColorInstance& color) const;
     // White, or no paint, for a colour without a selected colorant.
     ColorInstance otherColor(const ColorInstance& color) const;
@@ -83,8 +79,6 @@ private:
     ColorInstance greyColor;
     const ColorInstance emptyColor;
     bool whiteForOthers;
-    // Fill overprint of each group being walked, innermost last.
-    std::vector<bool> m_groupOverprint;
 };
 
 } // namespace ZRN

@@ -49,8 +49,11 @@ void SpotColorsMapper::createColorTable() {
         for (const auto& pair : spaceMapping) {
             if (!pair.first || !pair.second)
                 continue;
-            if (const std::string* name = nameOf(*pair.first))
+            if (const std::string* name = nameOf(*pair.first)) {
                 cmykTable[*name] = targetOf(*pair.second);
+                if (pair.first->GetType() == ColorSpace::Type::Separation)
+                    separationTargets[*name] = pair.second;
+            }
         }
     }
     VYT_CATCH
@@ -129,7 +132,12 @@ std::shared_ptr<ColorSpace> SpotColorsMapper::processColorSpace(const std::share
 
 std::shared_ptr<ColorSpace> SpotColorsMapper::processSeparation(const std::shared_ptr<ColorSpace>& colorSpace) {
     auto found = spaceMapping.find(colorSpace);
-    return found != spaceMapping.end() && found->second ? found->second : colorSpace;
+    if (found != spaceMapping.end())
+        return found->second ? found->second : colorSpace;
+    if (colorSpace->GetType() != ColorSpace::Type::Separation)
+        return colorSpace;
+    auto named = separationTargets.find(static_cast<const SeparationColorSpace&>(*colorSpace).GetColorantName());
+    return named != separationTargets.end() && named->second ? named->second : colorSpace;
 }
 
 ColorInstance SpotColorsMapper::unmappedColorant(const std::shared_ptr<ColorSpace>& deviceN, size_t index) {

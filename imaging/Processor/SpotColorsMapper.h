@@ -13,8 +13,11 @@ class SeparationColorSpace;
 
 // Moves spot colours of a page copy from one colour space to another with
 // the same tints: mostly one Separation onto another (a new name, or the
-// same space after its colour changed). Separations and named colours are
-// mapped by identity: another space object of the same colorant name stays.
+// same space after its colour changed). Named colours are mapped by
+// identity. A Separation is mapped by identity, or else by its colorant
+// name: a file may define one ink in several Separation objects (pages
+// from different producers, another alternate), and every one of them is
+// that ink, so none is left behind under the old name.
 //
 // No mapped ink is left in the copy. A DeviceN space naming a mapped
 // colorant is rebuilt once, over the target's name, with CMYK colorant
@@ -70,6 +73,8 @@ private:
     // Source colorant name (bytes) to the target's name and CMYK colour.
     std::map<std::string, Target> cmykTable;
     Mapping spaceMapping;
+    // The target of each Separation source, by its colorant name.
+    std::map<std::string, std::shared_ptr<ColorSpace>> separationTargets;
     std::map<std::shared_ptr<ColorSpace>, RebuiltDeviceN> rebuiltDeviceN;
     std::map<std::shared_ptr<ColorSpace>, std::shared_ptr<ColorSpace>> rebuiltIndexed;
 };

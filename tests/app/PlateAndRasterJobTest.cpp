@@ -128,8 +128,9 @@ std::string spotPage(const std::string& resources, const std::string& content,
 // Ghostscript's plate of the same ink: registration marks (All) on every
 // plate, None marking nowhere and hiding nothing, overprinting paint
 // without the ink leaving the ink beneath (paths, strokes, text, images,
-// forms, shadings), uncoloured patterns painting in the ink, 2-bit indices keeping
-// the tints they pick; paint with the ink at tint 0 and paint without
+// forms, shadings, shading patterns), uncoloured patterns painting in the ink,
+// 2-bit indices keeping the tints they pick, images whose Decode maps their
+// samples to other tints; paint with the ink at tint 0 and paint without
 // overprint still knock out.
 TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates) {
     const std::string gold = "/ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >>";
@@ -138,6 +139,9 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
     std::string checker;
     for (int i = 0; i < 64; ++i)
         checker += std::string(1, char(0)) + char(0) + char(0) + char(128);
+    std::string ramp;
+    for (int i = 0; i < 64; ++i)
+        ramp += char(i * 4);
     const struct {
         const char* label;
         const char* ink;
@@ -195,6 +199,22 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
                   "/Gold cs 1 scn 10 10 80 80 re f /OPM1 gs /GS cs 0 1 scn 30 30 40 40 re f")},
         {"Silver knocking Gold out", "Gold",
          spotPage("<< " + gold + " >>", "/Gold cs 1 scn 10 10 80 80 re f /Silver cs 1 scn 30 30 40 40 re f")},
+        {"CMYK shading pattern overprinting Gold", "Gold",
+         spotPage("<< " + gold + " " + overprint +
+                      " /Pattern << /P << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceCMYK "
+                      "/Coords [30 0 70 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0.2] "
+                      "/C1 [0 0 0 1] /N 1 >> >> >> >> >>",
+                  "/Gold cs 1 scn 10 10 80 80 re f /OP gs /Pattern cs /P scn 30 30 40 40 re f")},
+        {"Gold image decoding to tints 0.2 to 0.7", "Gold",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>", "q 80 0 0 80 10 10 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 64 /Height 1 /ColorSpace 5 0 R "
+                       "/BitsPerComponent 8 /Decode [0.2 0.7]",
+                    ramp}})},
+        {"Gold and Silver image with Silver decoded backwards", "Silver",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>", "q 80 0 0 80 10 10 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 32 /Height 1 /ColorSpace 7 0 R "
+                       "/BitsPerComponent 8 /Decode [0 1 1 0]",
+                    ramp}})},
     };
     std::string script = "local document = zrn.Document()\n";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -224,17 +244,24 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
 
 // Process plates whitening every spot ink: overprinting paint whose inks
 // are all removed leaves the process plates beneath as they are (fills,
-// strokes and images), while paint without overprint still knocks them
-// out, as Ghostscript separates the source.
+// strokes, images, indexed images, shadings and shading patterns), while
+// paint without overprint still knocks them out, as Ghostscript separates
+// the source.
 TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover) {
+    const std::string goldRamp = "<< /ShadingType 2 /ColorSpace 5 0 R /Coords [30 0 70 0] /Function << "
+                                 "/FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [1] /N 1 >> >>";
     const std::string resources = "<< /ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >> "
                                   "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> >> "
-                                  "/XObject << /Im 9 0 R >> >>";
+                                  "/XObject << /Im 9 0 R /Ix 10 0 R >> /Shading << /Sh " +
+                                  goldRamp + " >> /Pattern << /P << /PatternType 2 /Shading " + goldRamp + " >> >> >>";
     std::string ramp;
     for (int i = 0; i < 64; ++i)
         ramp += char(i * 4);
     const std::vector<MoreObject> image = {
-        {9, "/Type /XObject /Subtype /Image /Width 16 /Height 4 /ColorSpace 5 0 R /BitsPerComponent 8", ramp}};
+        {9, "/Type /XObject /Subtype /Image /Width 16 /Height 4 /ColorSpace 5 0 R /BitsPerComponent 8", ramp},
+        {10, "/Type /XObject /Subtype /Image /Width 4 /Height 1 /ColorSpace [/Indexed 7 0 R 3 <0000 5500 AA80 FFFF>] "
+             "/BitsPerComponent 8",
+         std::string("\x00\x01\x02\x03", 4)}};
     const struct {
         const char* label;
         const char* content;
@@ -244,6 +271,12 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover)
          "1 0 0 0 k 10 10 80 80 re f /OPS gs /GS CS 1 0.5 SCN 8 w 30 30 40 40 re S"},
         {"Gold image overprinting magenta", "0 1 0 0 k 10 10 80 80 re f /OP gs q 40 0 0 40 30 30 cm /Im Do Q"},
         {"Gold fill knocking black out", "0 0 0 1 k 10 10 80 80 re f /Gold cs 1 scn 30 30 40 40 re f"},
+        {"Gold shading overprinting black", "0 0 0 1 k 10 10 80 80 re f /OP gs q 30 30 40 40 re W n /Sh sh Q"},
+        {"Gold shading pattern overprinting black",
+         "0 0 0 1 k 10 10 80 80 re f /OP gs /Pattern cs /P scn 30 30 40 40 re f"},
+        {"Gold and Silver indexed image overprinting black",
+         "0 0 0 1 k 10 10 80 80 re f /OP gs q 80 0 0 40 10 30 cm /Ix Do Q"},
+        {"Gold shading knocking black out", "0 0 0 1 k 10 10 80 80 re f q 30 30 40 40 re W n /Sh sh Q"},
     };
     std::string script = "local document = zrn.Document()\n";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

@@ -130,6 +130,56 @@ TEST_F(SpotColourJobTest, ARenamedSpotPrintsItsNewColour) {
     }
 }
 
+// One ink defined by two Separation objects (another alternate each, as
+// pages from two producers bring them), both painted, beside Silver.
+std::string goldTwice() {
+    ReaderTest::FileBuilder file;
+    file.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    file.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    file.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 150 50] /Contents 4 0 R /Resources << "
+                   "/ColorSpace << /Gold 5 0 R /Silver 6 0 R /GoldRGB 7 0 R >> >> >>");
+    file.StreamObject(4, "",
+                      "/Gold cs 1 scn 0 0 50 50 re f\n"
+                      "/GoldRGB cs 0.6 scn 50 0 50 50 re f\n"
+                      "/Silver cs 1 scn 100 0 50 50 re f\n");
+    file.Object(5, "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                   "/C1 [0 0.2 0.8 0] /N 1 >>]");
+    file.Object(6, "[/Separation /Silver /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                   "/C1 [0 0 0 0.4] /N 1 >>]");
+    file.Object(7, "[/Separation /Gold /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] "
+                   "/C1 [0.9 0.7 0.1] /N 1 >>]");
+    file.StartXRef(file.Table({0, 1, 2, 3, 4, 5, 6, 7}, "/Size 8 /Root 1 0 R"));
+    return file.Bytes();
+}
+
+// An ink renamed or merged leaves none of its paint under the old name,
+// whichever of its Separation objects painted it.
+TEST_F(SpotColourJobTest, AnInkOfTwoSeparationObjectsIsRenamedAndMergedWhole) {
+    WriteFile(path("twice.pdf"), goldTwice());
+    RunResult result = runJob(R"(
+        local document = zrn.Document()
+        document:load("twice.pdf")
+        local page = document:getPage(0)
+        page:changeSpotColor({from_color_name = "Gold", to_color_name = "Brass", to_color_m = 0.2,
+            to_color_y = 0.8}):save("brass.pdf")
+        page:mergeSpotColors("Gold", "Silver"):save("merged.pdf")
+    )");
+    ASSERT_EQ(result.exitCode, 0) << result.err << log();
+    separate("twice.pdf", "src");
+    separate("brass.pdf", "brass");
+    separate("merged.pdf", "merged");
+    ASSERT_FALSE(blankPlate("src1(Gold).tif"));
+    EXPECT_TRUE(blankPlate("brass1(Gold).tif"));
+    EXPECT_EQ(differingPixels("brass1(Brass).tif", "src1(Gold).tif", "3%"), "0");
+    EXPECT_EQ(differingPixels("brass1(Silver).tif", "src1(Silver).tif", "3%"), "0");
+    EXPECT_TRUE(blankPlate("merged1(Gold).tif"));
+    ASSERT_EQ(tool({"convert", "src1(Gold).tif", "src1(Silver).tif", "-compose", "darken", "-composite",
+                    "darker.tif"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(differingPixels("merged1(Silver).tif", "darker.tif", "3%"), "0");
+}
+
 // The analyser's colour mode against Ghostscript's ink coverage, page by
 // page. On a page without spot colours black ink only gives grey or black
 // and white (2 or 3) and any other process ink colour (1). Ghostscript

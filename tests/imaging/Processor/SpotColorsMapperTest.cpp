@@ -64,12 +64,28 @@ TEST_F(SpotColorsMapperTest, OtherSpacesComeBackAsTheyAre) {
     EXPECT_EQ(mapper.processRaster(raster), raster);
     std::shared_ptr<Shading> shading = f.axial(f.cmyk(), Fixture::ramp({0, 0, 0, 0}, {1, 1, 1, 1}));
     EXPECT_EQ(mapper.processShading(shading), shading);
-    // Another space object of the colorant Gold (another alternate).
+    // Another space object of another colorant, with Gold's alternate.
+    std::shared_ptr<SeparationColorSpace> copper = SeparationColorSpace::Create("Copper", colorOf(f.rgb(), {1, 1, 0}));
+    f.manager->AddColorSpace(copper);
+    EXPECT_EQ(mapper.processColor(colorOf(copper, {0.5f})).GetColorSpace(), copper);
+    std::shared_ptr<RasterImage> copperRaster = rasterOf(copper, 1, {9});
+    EXPECT_EQ(mapper.processRaster(copperRaster), copperRaster);
+}
+
+// Another space object of the colorant Gold (another alternate) is the same
+// ink: it moves to the target as well, with its tints and samples.
+TEST_F(SpotColorsMapperTest, AnotherSeparationOfTheInkMovesToo) {
+    std::shared_ptr<ColorSpace> brass = f.separation("Brass");
+    SpotColorsMapper mapper({{gold, brass}}, f.design, f.manager);
     std::shared_ptr<SeparationColorSpace> otherGold = SeparationColorSpace::Create("Gold", colorOf(f.rgb(), {1, 1, 0}));
     f.manager->AddColorSpace(otherGold);
-    EXPECT_EQ(mapper.processColor(colorOf(otherGold, {0.5f})).GetColorSpace(), otherGold);
+    const ColorInstance moved = mapper.processColor(colorOf(otherGold, {0.5f}));
+    EXPECT_EQ(moved.GetColorSpace(), brass);
+    EXPECT_EQ(moved.GetValue().components, Floats{0.5f});
     std::shared_ptr<RasterImage> otherRaster = rasterOf(otherGold, 1, {9});
-    EXPECT_EQ(mapper.processRaster(otherRaster), otherRaster);
+    std::shared_ptr<RasterImage> movedRaster = mapper.processRaster(otherRaster);
+    EXPECT_EQ(movedRaster->GetDescriptor().colorSpace, brass);
+    EXPECT_EQ(decoded(movedRaster->GetData()), Bytes{9});
 }
 
 TEST_F(SpotColorsMapperTest, DeviceNSpacesTakeTheTargetsNameAndColour) {
