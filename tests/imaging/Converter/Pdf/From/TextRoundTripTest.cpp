@@ -45,6 +45,9 @@ const std::vector<Case> cases = {
     // Numbers in a row move the text by their sum.
     {"TJ numbers in a row", "BT /F1 18 Tf 20 150 Td [(one) -400 -600 (two) 200 -1200 (three)] TJ ET"},
     {"TJ number left for the next string", "BT /F1 18 Tf 20 150 Td [(one) -1500] TJ [-500 (two)] TJ (three) Tj ET"},
+    // A number ending a TJ moves the end of its line, not the next line.
+    {"TJ number before a new line",
+     "BT /F1 18 Tf 24 TL 20 150 Td [(one) -1500] TJ (two) ' [(three) 2000] TJ 0 0 (four) \" ET"},
     {"scaled, spaced", "BT /F1 14 Tf 20 150 Td 150 Tz 2 Tc 8 Tw (Wide words here) Tj 0 -30 Td 60 Tz 0 Tc 0 Tw "
                        "[(Narrow)-900(words)] TJ ET"},
 };
