@@ -85,8 +85,9 @@ void PDFCompositeFont::InitializeInternalData() {
             try {
                 std::vector<uint8_t> bytes = decodeStream(stream);
                 md5.updateAll(bytes.data(), bytes.size());
+                useCMapOf(*stream, md5);
                 std::istringstream text(std::string(bytes.begin(), bytes.end()));
-                m_encodingCMap->Load(text);
+                m_encodingCMap->Load(text, [](const std::string& base) { return CMapCache::GetCMap(base); });
             } catch (const std::exception& error) {
                 LOG_ERROR("Can't read the CMap of [%s]: %s", m_name.c_str(), error.what());
             }
@@ -100,9 +101,11 @@ void PDFCompositeFont::InitializeInternalData() {
             LOG_TRACE("Encoding [%s] [%p] %i [%p]", cmapName.c_str(), static_cast<void*>(m_encodingCMap.get()),
                       m_subtype, static_cast<void*>(m_face));
             md5.updateAll(cmapName.data(), cmapName.size());
-            if (!m_registry.empty() && !m_ordering.empty())
-                m_cidToUnicodeMap = collectionMap(m_registry, m_ordering);
         }
+        // CIDs of a named collection read through its Unicode map, whether
+        // the CMap is named or embedded.
+        if (m_encodingCMap && !m_registry.empty() && !m_ordering.empty())
+            m_cidToUnicodeMap = collectionMap(m_registry, m_ordering);
         // Fonts alike in all the above still differ by their widths.
         ResourceHash digest(md5);
         digest.Float(m_defaultWidth).Integer(static_cast<int32_t>(m_widthRanges.size()));
@@ -113,6 +116,27 @@ void PDFCompositeFont::InitializeInternalData() {
             digest.Integer(list.first).SizedFloats(list.second);
         setPostScriptName();
         setResourceID(md5.getHash());
+    }
+    VYT_CATCH
+}
+
+void PDFCompositeFont::useCMapOf(const PDF::Stream& stream, CommonUtils::MD5& md5) {
+    VYT_TRY {
+        // An embedded CMap may be built on a named one or on another stream
+        // (whose own UseCMap entry is not followed: a chain of streams could
+        // lead back to itself).
+        std::shared_ptr<PDF::Object> base = stream.Get("UseCMap", true, false);
+        if (auto name = PDF::ObjectCast<PDF::Name>(base)) {
+            md5.updateAll(name->GetValue().data(), name->GetValue().size());
+            m_encodingCMap->UseCMap(CMapCache::GetCMap(name->GetValue()));
+        } else if (auto baseStream = PDF::ObjectCast<PDF::Stream>(base)) {
+            std::vector<uint8_t> bytes = decodeStream(baseStream);
+            md5.updateAll(bytes.data(), bytes.size());
+            std::istringstream text(std::string(bytes.begin(), bytes.end()));
+            std::shared_ptr<CMap> cmap = CMap::Create();
+            cmap->Load(text, [](const std::string& named) { return CMapCache::GetCMap(named); });
+            m_encodingCMap->UseCMap(cmap);
+        }
     }
     VYT_CATCH
 }

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace CommonUtils {
+class MD5;
+}
+
 namespace ZRN {
 
 class CMap;
@@ -62,6 +66,9 @@ private:
     using CIDRange = std::pair<uint16_t, uint16_t>;
     // The collection's CID-to-Unicode map, read once per process.
     static std::shared_ptr<ToUnicodeMap> collectionMap(const std::string& registry, const std::string& ordering);
+    // The base an embedded Encoding CMap names by its UseCMap entry, added
+    // to the digest.
+    void useCMapOf(const PDF::Stream& stream, CommonUtils::MD5& md5);
     // The codes of the string: by the Encoding CMap's code space, else two
     // bytes each.
     void splitCodes(const std::vector<uint8_t>& bytes, std::vector<std::pair<uint32_t, int>>& codes);
