@@ -18,6 +18,9 @@
 #include "pdf/BaseTypes/Real.h"
 #include "pdf/BaseTypes/Stream.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -106,6 +109,10 @@ void PDFCompositeFont::InitializeInternalData() {
         // the CMap is named or embedded.
         if (m_encodingCMap && !m_registry.empty() && !m_ordering.empty())
             m_cidToUnicodeMap = collectionMap(m_registry, m_ordering);
+        // Else the glyphs of an embedded TrueType program say which
+        // characters they are, through the program's Unicode cmap.
+        if (m_encodingCMap && !m_toUnicodeMap && !m_cidToUnicodeMap)
+            m_cidToUnicodeMap = programMap();
         // Fonts alike in all the above still differ by their widths.
         ResourceHash digest(md5);
         digest.Float(m_defaultWidth).Integer(static_cast<int32_t>(m_widthRanges.size()));
@@ -137,6 +144,43 @@ void PDFCompositeFont::useCMapOf(const PDF::Stream& stream, CommonUtils::MD5& md
             cmap->Load(text, [](const std::string& named) { return CMapCache::GetCMap(named); });
             m_encodingCMap->UseCMap(cmap);
         }
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ToUnicodeMap> PDFCompositeFont::programMap() {
+    VYT_TRY {
+        if (!m_face || m_subtype != FontSubtypeCIDTrueType)
+            return nullptr;
+        // The charmap in force is given back afterwards.
+        FT_CharMap previous = m_face->charmap;
+        if (FT_Select_Charmap(m_face, FT_ENCODING_UNICODE) != 0)
+            return nullptr;
+        // The lowest character of each glyph (a glyph drawn for several,
+        // such as the space and the no-break space, reads as the first).
+        std::map<FT_UInt, char32_t> glyphCharacters;
+        FT_UInt glyph = 0;
+        for (FT_ULong code = FT_Get_First_Char(m_face, &glyph); glyph != 0; code = FT_Get_Next_Char(m_face, code, &glyph))
+            glyphCharacters.emplace(glyph, static_cast<char32_t>(code));
+        if (previous)
+            FT_Set_Charmap(m_face, previous);
+        if (glyphCharacters.empty())
+            return nullptr;
+        auto map = std::make_shared<ToUnicodeMap>();
+        auto add = [&](uint32_t cid, FT_UInt gid) {
+            auto found = glyphCharacters.find(gid);
+            if (found != glyphCharacters.end())
+                map->AddMapping(cid, icu::UnicodeString(static_cast<UChar32>(found->second)));
+        };
+        if (m_cidToGID.empty()) {
+            for (const auto& entry : glyphCharacters)
+                if (entry.first <= 0xFFFF)
+                    add(entry.first, entry.first);
+        } else {
+            for (size_t cid = 0; 2 * cid + 1 < m_cidToGID.size() && cid <= 0xFFFF; ++cid)
+                add(static_cast<uint32_t>(cid), (FT_UInt(m_cidToGID[2 * cid]) << 8) | m_cidToGID[2 * cid + 1]);
+        }
+        return map;
     }
     VYT_CATCH
 }
@@ -189,6 +233,13 @@ void PDFCompositeFont::LoadFace() {
             if (kind->GetValue() == "CIDFontType2") {
                 m_subtype = FontSubtypeCIDTrueType;
                 program = streamOf(descriptor, "FontFile2");
+                if (auto cidToGID = streamOf(cidFont, "CIDToGIDMap")) {
+                    try {
+                        m_cidToGID = decodeStream(cidToGID);
+                    } catch (const std::exception& error) {
+                        LOG_ERROR("Can't read the CIDToGIDMap of [%s]: %s", m_name.c_str(), error.what());
+                    }
+                }
             } else if (kind->GetValue() == "CIDFontType0") {
                 m_subtype = FontSubtypeCIDType1;
                 program = streamOf(descriptor, "FontFile3");
