@@ -16,10 +16,18 @@ class CMap::Reader {
 public:
     Reader(CMap& cmap, std::istream& stream) : m_cmap(cmap), m_tokens(stream) {}
 
-    void Read() {
+    void Read(const Resolver& resolver) {
+        std::function<void(const std::string&)> useCMap;
+        if (resolver) {
+            useCMap = [&](const std::string& name) {
+                if (std::shared_ptr<CMap> base = resolver(name))
+                    m_cmap.UseCMap(base);
+            };
+        }
         m_tokens.ReadSections({{"codespacerange", [this] { readCodeSpaceRange(); }},
                                {"cidchar", [this] { readCIDChar(); }},
-                               {"cidrange", [this] { readCIDRange(); }}});
+                               {"cidrange", [this] { readCIDRange(); }}},
+                              useCMap);
     }
 
 private:
@@ -122,17 +130,27 @@ void CMap::copyContentFrom(const BaseObject* source, bool share) {
         m_codeSpaceRanges = other->m_codeSpaceRanges;
         m_cidChars = other->m_cidChars;
         m_cidRanges = other->m_cidRanges;
+        m_base = other->m_base;
         m_indexed = false;
     }
     VYT_CATCH
 }
 
-void CMap::Load(std::istream& stream) {
+void CMap::Load(std::istream& stream, const Resolver& resolver) {
     VYT_TRY {
         m_indexed = false;
-        Reader(*this, stream).Read();
+        Reader(*this, stream).Read(resolver);
     }
     VYT_CATCH
+}
+
+void CMap::UseCMap(const std::shared_ptr<CMap>& base) {
+    if (!base || base.get() == this)
+        return;
+    for (const CodeSpaceRange& range : base->m_codeSpaceRanges)
+        AddCodeSpaceRange(range.low, range.high, range.length);
+    m_base = base;
+    m_indexed = false;
 }
 
 void CMap::AddCodeSpaceRange(uint32_t low, uint32_t high, int length) {
@@ -238,7 +256,7 @@ uint16_t CMap::GetCID(uint32_t code) {
             return m_charCIDs[static_cast<size_t>(single - m_charCodes.begin())];
         size_t range = m_rangeIndex.Find(code);
         if (range == CodeRangeIndex::None)
-            return NoCID;
+            return m_base ? m_base->GetCID(code) : NoCID;
         const auto& start = m_rangeStarts[range];
         return static_cast<uint16_t>(start.second + (code - start.first));
     }

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <string>
 #include <map>
 #include <memory>
 #include <utility>
@@ -14,9 +16,10 @@
 namespace ZRN {
 
 // The part of a CMap that turns the bytes of a string into CIDs: code space
-// ranges (each with its byte length), single codes and code ranges. The rest
-// of a CMap text (CIDSystemInfo, WMode, usecmap, notdef and bf sections) is
-// passed over.
+// ranges (each with its byte length), single codes and code ranges, and the
+// CMap it is built on ("usecmap": the vertical CMaps add a few codes to their
+// horizontal ones). The rest of a CMap text (CIDSystemInfo, WMode, notdef and
+// bf sections) is passed over.
 class CMap : public BaseObject {
 public:
     struct CodeSpaceRange {
@@ -38,9 +41,16 @@ public:
     std::shared_ptr<BaseObject> Clone(bool share) const override;
     void copyContentFrom(const BaseObject* source, bool share) override;
 
+    // The CMap of a name, for "usecmap"; null when there is none.
+    using Resolver = std::function<std::shared_ptr<CMap>(const std::string& name)>;
+
     // Adds what the text defines; a second call adds to the first. The
     // stream must be seekable. An error leaves the entries read before it.
-    void Load(std::istream& stream);
+    // Without a resolver "usecmap" is passed over.
+    void Load(std::istream& stream, const Resolver& resolver = nullptr);
+    // Builds this CMap on another: its code space ranges are added to these
+    // and a code this CMap does not map takes the other's CID.
+    void UseCMap(const std::shared_ptr<CMap>& base);
     // One CID per code found in the bytes. A code is the shortest run of
     // bytes, 1 to 4, that lies in a code space range of its own length; a
     // byte that starts no code is skipped, a trailing partial code gives
@@ -50,7 +60,8 @@ public:
     // The codes Decode would find in the bytes, before they become CIDs.
     void SplitCodes(const uint8_t* bytes, size_t count, std::vector<Code>& codes);
     // The single code's CID, else that of the first range in (low, high)
-    // order that holds the code, else NoCID.
+    // order that holds the code, else the CID of the CMap this one is built
+    // on, else NoCID.
     uint16_t GetCID(uint32_t code);
 
     // Ranges with high below low are left out.
@@ -72,6 +83,7 @@ private:
     std::vector<CodeSpaceRange> m_codeSpaceRanges;
     std::map<uint32_t, uint16_t> m_cidChars;
     std::map<CodeRange, uint16_t> m_cidRanges;
+    std::shared_ptr<CMap> m_base;
 
     // Lookups built on first use after a change.
     bool m_indexed = false;

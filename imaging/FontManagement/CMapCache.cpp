@@ -74,8 +74,21 @@ std::shared_ptr<CMap> CMapCache::GetCMap(const std::string& name) {
         std::string path = GetFilePath(name);
         if (!path.empty()) {
             std::ifstream stream(path, std::ios::binary);
-            if (stream)
-                cmap->Load(stream);
+            if (stream) {
+                // A CMap built on itself, at once or through others, would
+                // never end: the way back gives nothing.
+                if (!cache.m_loading.insert(name).second) {
+                    LOG_ERROR("The CMap [%s] is built on itself", name.c_str());
+                    return nullptr;
+                }
+                try {
+                    cmap->Load(stream, [](const std::string& base) { return GetCMap(base); });
+                } catch (...) {
+                    cache.m_loading.erase(name);
+                    throw;
+                }
+                cache.m_loading.erase(name);
+            }
         }
         cache.m_cmaps.emplace(name, cmap);
         return cmap;

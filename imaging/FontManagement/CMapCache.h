@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace ZRN {
@@ -18,7 +19,9 @@ public:
     // The CMap of the name; an empty CMap, cached too, when its file is
     // missing. A name that could leave the folder (see GetFilePath) gives an
     // empty CMap that is not cached. An error while reading passes to the
-    // caller and nothing is cached.
+    // caller and nothing is cached. A CMap's "usecmap" names are found the
+    // same way; one that leads back to a CMap being read gives null there,
+    // with the error "The CMap [%s] is built on itself".
     static std::shared_ptr<CMap> GetCMap(const std::string& name);
     // The path of a regular file of the folder with this name. Empty, with
     // the error "Invalid CMap file name [%s]" logged, for a name that is
@@ -32,6 +35,8 @@ private:
 
     std::string m_directory;
     std::map<std::string, std::shared_ptr<CMap>> m_cmaps;
+    // Names whose files are being read, for "usecmap".
+    std::set<std::string> m_loading;
 };
 
 } // namespace ZRN

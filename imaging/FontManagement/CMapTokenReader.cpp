@@ -77,9 +77,19 @@ uint32_t CMapTokenReader::HexValue(const std::string& digits) {
     return value;
 }
 
-void CMapTokenReader::ReadSections(std::initializer_list<Section> sections) {
+void CMapTokenReader::ReadSections(std::initializer_list<Section> sections,
+                                   const std::function<void(const std::string& name)>& useCMap) {
     std::string token;
+    std::string name;
     while (Next(token)) {
+        if (token == "usecmap" && useCMap && !name.empty()) {
+            useCMap(name);
+            name.clear();
+        } else if (token.size() > 1 && token[0] == '/') {
+            name = token.substr(1);
+            continue;
+        }
+        name.clear();
         if (token == "<") {
             SkipHexString();
         } else if (IsDecimal(token)) {

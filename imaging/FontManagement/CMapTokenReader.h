@@ -39,7 +39,10 @@ public:
     // Outside the sections a hexadecimal string is passed over whole (its
     // digits are no count) and a count must be a 32-bit number (entries run
     // to the end keyword, whatever it says); anything else is passed over.
-    void ReadSections(std::initializer_list<Section> sections);
+    // With `useCMap`, the name (without its slash) that stands before each
+    // "usecmap" outside the sections is handed to it.
+    void ReadSections(std::initializer_list<Section> sections,
+                      const std::function<void(const std::string& name)>& useCMap = nullptr);
     // Passes over the digits of a hexadecimal string and its ">"; anything
     // else (the "<" of a dictionary) stays for the caller.
     void SkipHexString();

@@ -18,6 +18,9 @@
 #include "pdf/BaseTypes/Real.h"
 #include "pdf/BaseTypes/Stream.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -85,8 +88,9 @@ void PDFCompositeFont::InitializeInternalData() {
             try {
                 std::vector<uint8_t> bytes = decodeStream(stream);
                 md5.updateAll(bytes.data(), bytes.size());
+                useCMapOf(*stream, md5);
                 std::istringstream text(std::string(bytes.begin(), bytes.end()));
-                m_encodingCMap->Load(text);
+                m_encodingCMap->Load(text, [](const std::string& base) { return CMapCache::GetCMap(base); });
             } catch (const std::exception& error) {
                 LOG_ERROR("Can't read the CMap of [%s]: %s", m_name.c_str(), error.what());
             }
@@ -100,9 +104,15 @@ void PDFCompositeFont::InitializeInternalData() {
             LOG_TRACE("Encoding [%s] [%p] %i [%p]", cmapName.c_str(), static_cast<void*>(m_encodingCMap.get()),
                       m_subtype, static_cast<void*>(m_face));
             md5.updateAll(cmapName.data(), cmapName.size());
-            if (!m_registry.empty() && !m_ordering.empty())
-                m_cidToUnicodeMap = collectionMap(m_registry, m_ordering);
         }
+        // CIDs of a named collection read through its Unicode map, whether
+        // the CMap is named or embedded.
+        if (m_encodingCMap && !m_registry.empty() && !m_ordering.empty())
+            m_cidToUnicodeMap = collectionMap(m_registry, m_ordering);
+        // Else the glyphs of an embedded TrueType program say which
+        // characters they are, through the program's Unicode cmap.
+        if (m_encodingCMap && !m_toUnicodeMap && !m_cidToUnicodeMap)
+            m_cidToUnicodeMap = programMap();
         // Fonts alike in all the above still differ by their widths.
         ResourceHash digest(md5);
         digest.Float(m_defaultWidth).Integer(static_cast<int32_t>(m_widthRanges.size()));
@@ -113,6 +123,64 @@ void PDFCompositeFont::InitializeInternalData() {
             digest.Integer(list.first).SizedFloats(list.second);
         setPostScriptName();
         setResourceID(md5.getHash());
+    }
+    VYT_CATCH
+}
+
+void PDFCompositeFont::useCMapOf(const PDF::Stream& stream, CommonUtils::MD5& md5) {
+    VYT_TRY {
+        // An embedded CMap may be built on a named one or on another stream
+        // (whose own UseCMap entry is not followed: a chain of streams could
+        // lead back to itself).
+        std::shared_ptr<PDF::Object> base = stream.Get("UseCMap", true, false);
+        if (auto name = PDF::ObjectCast<PDF::Name>(base)) {
+            md5.updateAll(name->GetValue().data(), name->GetValue().size());
+            m_encodingCMap->UseCMap(CMapCache::GetCMap(name->GetValue()));
+        } else if (auto baseStream = PDF::ObjectCast<PDF::Stream>(base)) {
+            std::vector<uint8_t> bytes = decodeStream(baseStream);
+            md5.updateAll(bytes.data(), bytes.size());
+            std::istringstream text(std::string(bytes.begin(), bytes.end()));
+            std::shared_ptr<CMap> cmap = CMap::Create();
+            cmap->Load(text, [](const std::string& named) { return CMapCache::GetCMap(named); });
+            m_encodingCMap->UseCMap(cmap);
+        }
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<ToUnicodeMap> PDFCompositeFont::programMap() {
+    VYT_TRY {
+        if (!m_face || m_subtype != FontSubtypeCIDTrueType)
+            return nullptr;
+        // The charmap in force is given back afterwards.
+        FT_CharMap previous = m_face->charmap;
+        if (FT_Select_Charmap(m_face, FT_ENCODING_UNICODE) != 0)
+            return nullptr;
+        // The lowest character of each glyph (a glyph drawn for several,
+        // such as the space and the no-break space, reads as the first).
+        std::map<FT_UInt, char32_t> glyphCharacters;
+        FT_UInt glyph = 0;
+        for (FT_ULong code = FT_Get_First_Char(m_face, &glyph); glyph != 0; code = FT_Get_Next_Char(m_face, code, &glyph))
+            glyphCharacters.emplace(glyph, static_cast<char32_t>(code));
+        if (previous)
+            FT_Set_Charmap(m_face, previous);
+        if (glyphCharacters.empty())
+            return nullptr;
+        auto map = std::make_shared<ToUnicodeMap>();
+        auto add = [&](uint32_t cid, FT_UInt gid) {
+            auto found = glyphCharacters.find(gid);
+            if (found != glyphCharacters.end())
+                map->AddMapping(cid, icu::UnicodeString(static_cast<UChar32>(found->second)));
+        };
+        if (m_cidToGID.empty()) {
+            for (const auto& entry : glyphCharacters)
+                if (entry.first <= 0xFFFF)
+                    add(entry.first, entry.first);
+        } else {
+            for (size_t cid = 0; 2 * cid + 1 < m_cidToGID.size() && cid <= 0xFFFF; ++cid)
+                add(static_cast<uint32_t>(cid), (FT_UInt(m_cidToGID[2 * cid]) << 8) | m_cidToGID[2 * cid + 1]);
+        }
+        return map;
     }
     VYT_CATCH
 }
@@ -165,6 +233,13 @@ void PDFCompositeFont::LoadFace() {
             if (kind->GetValue() == "CIDFontType2") {
                 m_subtype = FontSubtypeCIDTrueType;
                 program = streamOf(descriptor, "FontFile2");
+                if (auto cidToGID = streamOf(cidFont, "CIDToGIDMap")) {
+                    try {
+                        m_cidToGID = decodeStream(cidToGID);
+                    } catch (const std::exception& error) {
+                        LOG_ERROR("Can't read the CIDToGIDMap of [%s]: %s", m_name.c_str(), error.what());
+                    }
+                }
             } else if (kind->GetValue() == "CIDFontType0") {
                 m_subtype = FontSubtypeCIDType1;
                 program = streamOf(descriptor, "FontFile3");

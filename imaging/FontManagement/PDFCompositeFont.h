@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace CommonUtils {
+class MD5;
+}
+
 namespace ZRN {
 
 class CMap;
@@ -62,6 +66,13 @@ private:
     using CIDRange = std::pair<uint16_t, uint16_t>;
     // The collection's CID-to-Unicode map, read once per process.
     static std::shared_ptr<ToUnicodeMap> collectionMap(const std::string& registry, const std::string& ordering);
+    // CID to Unicode through an embedded TrueType program's glyphs (the
+    // CIDToGIDMap, else CIDs as glyph indexes, then the program's Unicode
+    // cmap read backwards); null without such a program or cmap.
+    std::shared_ptr<ToUnicodeMap> programMap();
+    // The base an embedded Encoding CMap names by its UseCMap entry, added
+    // to the digest.
+    void useCMapOf(const PDF::Stream& stream, CommonUtils::MD5& md5);
     // The codes of the string: by the Encoding CMap's code space, else two
     // bytes each.
     void splitCodes(const std::vector<uint8_t>& bytes, std::vector<std::pair<uint32_t, int>>& codes);
@@ -70,6 +81,8 @@ private:
     std::unique_ptr<ToUnicodeMap> m_toUnicodeMap;
     std::shared_ptr<CMap> m_encodingCMap;
     std::shared_ptr<ToUnicodeMap> m_cidToUnicodeMap;
+    // A CIDFontType2's CIDToGIDMap stream: two bytes per CID.
+    std::vector<uint8_t> m_cidToGID;
     std::map<char16_t, uint16_t> m_learnedCodes;
     std::string m_registry;
     std::string m_ordering;

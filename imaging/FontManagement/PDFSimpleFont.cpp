@@ -111,8 +111,11 @@ void PDFSimpleFont::InitializeInternalData() {
         if (!m_fontProgram.empty())
             md5.updateAll(m_fontProgram.data(), m_fontProgram.size());
         // Fonts alike in all the above still differ by their metrics and, for
-        // Type 3, by the glyphs they draw.
+        // Type 3, by the glyphs they draw. (A missing width of 0, the most
+        // common, leaves the identifier as it was without one.)
         ResourceHash(md5).Integer(m_firstChar).SizedFloats(m_widths);
+        if (m_missingWidth != 0)
+            ResourceHash(md5).Float(m_missingWidth);
         if (m_subtype == FontSubtypeType3)
             digestGlyphProcedures(md5);
         const std::string identifier = md5.getHash();

@@ -8,6 +8,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -171,6 +172,56 @@ TEST(CMapCache, ReadsANamedCMapOnceAndRefusesNamesLeavingTheFolder) {
     CMapCache::SetDirectory(previous);
 }
 
+TEST(CMapLoad, UseCMapBuildsOnTheNamedCMapWhoseCodesTheOwnEntriesOverride) {
+    std::shared_ptr<CMap> base = Read("1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                                      "1 begincidrange <0000> <00FF> 100 endcidrange\n"
+                                      "1 begincidchar <0101> 5 endcidchar\n");
+    std::vector<std::string> asked;
+    auto resolver = [&](const std::string& name) {
+        asked.push_back(name);
+        return name == "Base" ? base : nullptr;
+    };
+    std::shared_ptr<CMap> cmap = CMap::Create();
+    std::istringstream stream("/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                              "/Base usecmap /WMode 1 def\n"
+                              "1 begincidrange <0041> <0042> 7 endcidrange 1 begincidchar <0101> 9 endcidchar\n"
+                              "/Missing usecmap endcmap\n");
+    cmap->Load(stream, resolver);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Base", "Missing"}));
+    EXPECT_EQ(cmap->GetCodeSpaceRanges().size(), 1u);
+    EXPECT_EQ(Decode(*cmap, {0x00, 0x41, 0x00, 0x42, 0x00, 0x43, 0x01, 0x01, 0x02, 0x00}),
+              (std::vector<uint16_t>{7, 8, 100 + 0x43, 9, CMap::NoCID}));
+    // A copy keeps what it is built on.
+    std::shared_ptr<CMap> copy = BaseObject::CloneAs<CMap>(*cmap, false);
+    EXPECT_EQ(copy->GetCID(0x0043), 100 + 0x43);
+    // Without a resolver (and a CMap handed itself) nothing is added.
+    EXPECT_EQ(Read("/Base usecmap")->GetCID(0x0043), CMap::NoCID);
+    cmap->UseCMap(cmap);
+    EXPECT_EQ(cmap->GetCID(0x0102), CMap::NoCID);
+}
+
+TEST(CMapCache, UseCMapFindsItsBaseInTheFolderAndStopsAtACycle) {
+    VytTest::EnsureLog();
+    std::string folder = VytTest::TempDir() + "/usecmap";
+    boost::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Base") << "begincodespacerange <00> <FF> endcodespacerange begincidrange <00> <FF> 10 "
+                                       "endcidrange";
+    std::ofstream(folder + "/Built") << "/Base usecmap begincidchar <41> 1 endcidchar";
+    std::ofstream(folder + "/Loop1") << "/Loop2 usecmap begincodespacerange <00> <FF> endcodespacerange "
+                                        "begincidchar <41> 1 endcidchar";
+    std::ofstream(folder + "/Loop2") << "/Loop1 usecmap begincidchar <42> 2 endcidchar";
+    std::ofstream(folder + "/Self") << "/Self usecmap begincodespacerange <00> <FF> endcodespacerange "
+                                       "begincidchar <41> 3 endcidchar";
+    std::string previous = CMapCache::GetDirectory();
+    CMapCache::SetDirectory(folder);
+    EXPECT_EQ(Decode(*CMapCache::GetCMap("Built"), {0x41, 0x42}), (std::vector<uint16_t>{1, 10 + 0x42}));
+    EXPECT_EQ(Decode(*CMapCache::GetCMap("Loop1"), {0x41, 0x42, 0x43}), (std::vector<uint16_t>{1, 2, CMap::NoCID}));
+    EXPECT_EQ(Decode(*CMapCache::GetCMap("Self"), {0x41, 0x42}), (std::vector<uint16_t>{3, CMap::NoCID}));
+    EXPECT_NE(VytTest::LogText().find("The CMap [Loop1] is built on itself"), std::string::npos);
+    EXPECT_NE(VytTest::LogText().find("The CMap [Self] is built on itself"), std::string::npos);
+    CMapCache::SetDirectory(previous);
+}
+
 TEST(CMapCache, IdentityCMapsAreBuiltIn) {
     for (const char* name : {"Identity-H", "Identity-V"}) {
         std::shared_ptr<CMap> identity = CMapCache::GetCMap(name);
@@ -262,4 +313,36 @@ TEST(CMapTables, JapaneseBytesReadThroughTheCMapAndTheCollectionsUnicodeMap) {
         EXPECT_EQ(text("90ms-RKSJ-H", {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x41}), extracted);
     }
     EXPECT_EQ(text("UniJIS-UCS2-H", {0x30, 0x42}), "あ");
+}
+
+// The vertical CMaps are built on the horizontal ones: they map the same
+// codes, the few with vertical forms to CIDs of their own.
+TEST(CMapTables, VerticalCMapsReadTheCodesOfTheirHorizontalOnes) {
+    VYT_TABLE_OR_SKIP(sample, "UniJIS-UCS2-V");
+    CMapCache::SetDirectory(VytTest::TablesDir());
+    struct Case {
+        const char* vertical;
+        const char* horizontal;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"UniJIS-UCS2-V", "UniJIS-UCS2-H", {0x65, 0xE5, 0x67, 0x2C, 0x00, 0x41}},
+        {"90ms-RKSJ-V", "90ms-RKSJ-H", {0x93, 0xFA, 0x96, 0x7B, 0x41}},
+        {"UniGB-UCS2-V", "UniGB-UCS2-H", {0x4E, 0x2D, 0x65, 0x87}},
+        {"KSC-EUC-V", "KSC-EUC-H", {0xC7, 0xD1, 0xB1, 0xB9}},
+        {"UniCNS-UCS2-V", "UniCNS-UCS2-H", {0x4E, 0x2D, 0x65, 0x87}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vertical);
+        if (VytTest::TablesFile(c.vertical).empty() || VytTest::TablesFile(c.horizontal).empty())
+            continue;
+        std::vector<uint16_t> cids = Decode(*CMapCache::GetCMap(c.vertical), c.bytes);
+        EXPECT_FALSE(cids.empty());
+        EXPECT_EQ(cids, Decode(*CMapCache::GetCMap(c.horizontal), c.bytes));
+        EXPECT_EQ(std::count(cids.begin(), cids.end(), CMap::NoCID), 0);
+    }
+    // The ideographic comma has a vertical form.
+    const uint16_t vertical = CMapCache::GetCMap("UniJIS-UCS2-V")->GetCID(0x3001);
+    EXPECT_NE(vertical, CMap::NoCID);
+    EXPECT_NE(vertical, CMapCache::GetCMap("UniJIS-UCS2-H")->GetCID(0x3001));
 }

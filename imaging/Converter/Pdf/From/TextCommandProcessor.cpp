@@ -94,8 +94,7 @@ CommandResult TextCommandProcessor::ProcessCommand(const PDF::Operation& operati
             style.matrix = Matrix(values);
             updateStyleNewLine();
         } else if (name == "T*") {
-            moveBy(0, -style.leading);
-            updateStyleNewLine();
+            nextLine();
         } else if (name == "Tj") {
             if (operands.size() != 1)
                 VYT_THROW("Invalid Tj parameters");
@@ -198,13 +197,11 @@ void TextCommandProcessor::moveBy(float tx, float ty) {
     m_context->GetGraphicsState().GetTextStyle().matrix.PreMultiply(Matrix(1, 0, 0, 1, tx, ty));
 }
 
-// What ' does before it shows: T* without clearing a pending TJ adjustment.
+// What ' and " do before they show: T*. A number ending the TJ before
+// moved the line's end, not the next line's start, so it goes.
 void TextCommandProcessor::nextLine() {
-    TextStyle& style = m_context->GetGraphicsState().GetTextStyle();
-    moveBy(0, -style.leading);
-    style.continuesPrevious = false;
-    if (std::shared_ptr<Text> text = m_context->GetCurrentText())
-        text->SetTextStyle(style, false);
+    moveBy(0, -m_context->GetGraphicsState().GetTextStyle().leading);
+    updateStyleNewLine();
 }
 
 void TextCommandProcessor::show(const std::shared_ptr<PDF::Object>& operand) {

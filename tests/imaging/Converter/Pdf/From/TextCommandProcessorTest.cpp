@@ -65,10 +65,14 @@ TEST(PdfImportText, TextObjectsBecomeTextsWithSpansCodesAndAdjustments) {
         {"BT /F1 10 Tf [(A) 120] TJ 0 -14 Td (B) Tj ET",
          text + helvetica10 + identity + " \"A\" codes 41\n" + helvetica10 +
              "[1.00 0.00 0.00 1.00 0.00 -14.00] \"B\" codes 42\n"},
-        // ... but ' keeps it while it moves to the next line.
+        // ... also through ' and ", which start the next line before they
+        // show.
         {"BT /F1 10 Tf 10 TL [(A) 300] TJ (B) ' ET",
          text + helvetica10 + identity + " TL 10.00 \"A\" codes 41\n" + helvetica10 +
-             "[1.00 0.00 0.00 1.00 0.00 -10.00] TL 10.00 \"B\" codes 42 adjust 0.30\n"},
+             "[1.00 0.00 0.00 1.00 0.00 -10.00] TL 10.00 \"B\" codes 42\n"},
+        {"BT /F1 10 Tf 10 TL [(A) 300] TJ 0 0 (B) \" ET",
+         text + helvetica10 + identity + " TL 10.00 \"A\" codes 41\n" + helvetica10 +
+             "[1.00 0.00 0.00 1.00 0.00 -10.00] TL 10.00 \"B\" codes 42\n"},
         // An element that is neither takes the pending number as empty text.
         {"BT /F1 10 Tf [(A) 300 /N (B)] TJ ET", text + helvetica10 + identity + " \"AB\" codes 41 42\n"},
         {"BT /F1 10 Tf 14 TL T* (A) Tj 0 -16 TD (B) Tj ET",

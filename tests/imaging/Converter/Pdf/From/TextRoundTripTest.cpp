@@ -38,13 +38,38 @@ std::vector<Word> words(const std::string& pdf, const std::string& html) {
 struct Case {
     const char* name;
     std::string content;
+    // The page's font resources and the objects from 100 on; Helvetica as
+    // /F1 when none are given.
+    std::string fonts = "/F1 100 0 R";
+    std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
 };
+
+// Helvetica with widths from A to z only: the space and digits take the
+// missing width, 0 without a font descriptor.
+std::string lettersOnly(const std::string& descriptor) {
+    std::string widths;
+    for (int code = 'A'; code <= 'z'; ++code)
+        widths += std::to_string(500 + 3 * (code - 'A')) + " ";
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 65 "
+           "/LastChar 122 /Widths [" + widths + "]" + descriptor + " >>";
+}
 
 const std::vector<Case> cases = {
     {"kerned TJ", "BT /F1 18 Tf 20 150 Td [(Kern)-120(ed)-500(text)300(back)] TJ ET"},
     // Numbers in a row move the text by their sum.
     {"TJ numbers in a row", "BT /F1 18 Tf 20 150 Td [(one) -400 -600 (two) 200 -1200 (three)] TJ ET"},
     {"TJ number left for the next string", "BT /F1 18 Tf 20 150 Td [(one) -1500] TJ [-500 (two)] TJ (three) Tj ET"},
+    // A number ending a TJ moves the end of its line, not the next line.
+    {"TJ number before a new line",
+     "BT /F1 18 Tf 24 TL 20 150 Td [(one) -1500] TJ (two) ' [(three) 2000] TJ 0 0 (four) \" ET"},
+    // Fonts that differ only by their missing width stay two fonts.
+    {"missing widths",
+     "BT /F1 18 Tf 20 150 Td (Hello World 12 end) Tj ET BT /F2 18 Tf 20 100 Td (Hello World 12 end) Tj ET",
+     "/F1 100 0 R /F2 101 0 R",
+     {lettersOnly(""), lettersOnly(" /FontDescriptor 102 0 R"),
+      "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [-166 -225 1000 931] /ItalicAngle 0 "
+      "/Ascent 718 /Descent -207 /CapHeight 718 /StemV 88 /MissingWidth 250 >>"}},
     {"scaled, spaced", "BT /F1 14 Tf 20 150 Td 150 Tz 2 Tc 8 Tw (Wide words here) Tj 0 -30 Td 60 Tz 0 Tc 0 Tw "
                        "[(Narrow)-900(words)] TJ ET"},
 };
@@ -60,8 +85,7 @@ TEST(PdfTextRoundTrip, TheWrittenTextStaysInPlace) {
         SCOPED_TRACE(c.name);
         const std::string stem = dir + "/text" + std::to_string(index++);
         const std::string bytes = ImportTest::SmallPdf(
-            {{"/MediaBox [0 0 400 200] /Resources << /Font << /F1 100 0 R >> >>", c.content}},
-            {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
+            {{"/MediaBox [0 0 400 200] /Resources << /Font << " + c.fonts + " >> >>", c.content}}, c.objects);
         ASSERT_TRUE(RoundTripTest::writeRoundTrip(bytes, stem));
         const std::string read = stem + "-in.pdf";
         const std::string written = stem + "-out.pdf";
