@@ -9,6 +9,7 @@
 #include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Objects/Function.h"
 #include "imaging/Objects/PathStyle.h"
+#include "imaging/Objects/TextStyle.h"
 #include "imaging/Objects/Text.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Dictionary.h"
@@ -196,6 +197,8 @@ bool GSCommandProcessor::ProcessExtendedGS(const std::shared_ptr<PDF::Dictionary
                 style.halftone = true;
             } else if (key == "SMask") {
                 setSoftMask(value, style);
+            } else if (key == "Font") {
+                setFont(value);
             }
         }
         if (lineSettings)
@@ -336,6 +339,22 @@ std::shared_ptr<Function> GSCommandProcessor::transferOf(const std::shared_ptr<P
         return nullptr;
     }
     return function;
+}
+
+// [font size], as Tf sets them.
+void GSCommandProcessor::setFont(const std::shared_ptr<PDF::Object>& value) {
+    auto array = PDF::ObjectCast<PDF::Array>(value);
+    auto dictionary = array && array->GetSize() == 2 ? PDF::ObjectCast<PDF::Dictionary>(array->Get(0, true)) : nullptr;
+    if (!dictionary)
+        VYT_THROW("Bad ExtGS Font operand");
+    std::shared_ptr<Font> font = m_context->FindOrImportFont(dictionary);
+    if (!font)
+        VYT_THROW("Can't find font by reference");
+    TextStyle& style = m_context->GetGraphicsState().GetTextStyle();
+    style.font = font;
+    style.fontSize = Utils::ConvertToFloat(array->Get(1, true));
+    if (std::shared_ptr<Text> text = m_context->GetCurrentText())
+        text->SetTextStyle(style, true);
 }
 
 void GSCommandProcessor::passLineSettingsToText() {

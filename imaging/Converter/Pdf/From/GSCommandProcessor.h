@@ -43,7 +43,8 @@ private:
     void setExtendedGS(const PDF::Operation& operation);
     // Reads an SMask entry into the path style.
     void setSoftMask(const std::shared_ptr<PDF::Object>& value, PathStyle& style);
-    std::string blendModeOf(const std::shared_ptr<PDF::Object>& value);
+    void setFont(const std::shared_ptr<PDF::Object>& value);
+    static std::string blendModeOf(const std::shared_ptr<PDF::Object>& value);
     std::shared_ptr<Function> transferOf(const std::shared_ptr<PDF::Object>& value);
     // Line settings changed inside BT ... ET reach the text from here on.
     void passLineSettingsToText();

@@ -1,6 +1,7 @@
 // Entries that readers act on survive import and export: replacement text of
 // marked content (what text extraction reads for the glyphs it brackets), a
-// soft mask's transfer function and an image's smoothing flag. Each case is
+// soft mask's transfer function, an image's smoothing flag, and an
+// ExtGState's blend-mode array and font (legal, and refused before). Each case is
 // a legal form of common producers' files, written here at test time and
 // judged by poppler's tools on the read and the written file.
 
@@ -131,6 +132,11 @@ const std::vector<RenderCase> renderCases = {
      masked("Alpha", "/TR << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0.2] /N 1 >>"), OverBlue},
     {"smoothed image", "/XObject << /Im1 102 0 R >>", "q 180 0 0 180 10 10 cm /Im1 Do Q"},
     {"smoothed inline image", "", "q 180 0 0 180 10 10 cm BI /W 2 /H 2 /CS /RGB /BPC 8 /I true ID " + Pixels + " EI Q"},
+    // Readers take the first blend mode of an array that they know.
+    {"blend modes as an array", "/ExtGState << /L << /BM [/NoSuchMode /Multiply /Screen] >> >>",
+     "0 1 0 rg 0 0 200 200 re f /L gs 1 0 0 rg 50 50 100 100 re f"},
+    {"font set by an ExtGState", "/ExtGState << /L << /Font [103 0 R 40] >> >>",
+     "BT /L gs 10 100 Td (Hello) Tj ET"},
 };
 
 TEST(PdfKeptEntriesRoundTrip, TheWrittenPageRendersAsTheReadOne) {
@@ -149,7 +155,8 @@ TEST(PdfKeptEntriesRoundTrip, TheWrittenPageRendersAsTheReadOne) {
                           std::string("\xff\x1e\xc8\x00", 4)),
              streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
                           "/BitsPerComponent 8 /Interpolate true",
-                          Pixels)});
+                          Pixels),
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
         EXPECT_LE(RoundTripTest::renderedDifference(bytes, stem, "-r 36"), 2);
     }
 }
