@@ -297,6 +297,8 @@ std::shared_ptr<BaseDesignObject> ContentConverter::inGroup(const std::shared_pt
     std::shared_ptr<DesignGroup> group = DesignGroup::Create(0);
     group->SetSharedPathStyle(m_context->GetSharedStyles().Share(style));
     group->SetMatrix(matrix);
+    // The group stands where the object stood, in its marked content.
+    group->SetContentMarks(object->GetSharedContentMarks());
     group->AddObject(object);
     return group;
 }

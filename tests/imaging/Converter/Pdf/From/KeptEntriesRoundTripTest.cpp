@@ -52,6 +52,12 @@ const std::vector<TextCase> textCases = {
      "/P <</MCID 0 /Lang (en)>> BDC BT /F1 24 Tf 10 100 Td (A) Tj /Span <</ActualText (ffi)>> BDC (f) Tj EMC (B) Tj "
      "ET EMC",
      "AffiB"},
+    // The shading goes into a group of its own for its alpha: the group
+    // stands in the sequence too, which stays one.
+    {"replacement over a shading painted under its own alpha",
+     "/Span <</ActualText (Hello)>> BDC BT /F1 24 Tf 10 100 Td (Hx) Tj ET /A gs /S0 sh BT /F1 24 Tf 10 50 Td (yz) Tj "
+     "ET EMC",
+     "Hello"},
     {"two replacements in a row",
      "BT /F1 24 Tf 10 100 Td /Span <</ActualText (fi)>> BDC (f) Tj EMC /Span <</ActualText (fl)>> BDC (f) Tj EMC "
      "ET",
@@ -69,7 +75,10 @@ TEST(PdfKeptEntriesRoundTrip, ReplacementTextReadsAsInTheSource) {
         SCOPED_TRACE(c.name);
         const std::string stem = dir + "/marks" + std::to_string(index++);
         const std::string bytes = ImportTest::SmallPdf(
-            {{"/MediaBox [0 0 200 200] /Resources << /Font << /F1 100 0 R >> >>", c.content}},
+            {{"/MediaBox [0 0 200 200] /Resources << /Font << /F1 100 0 R >> /ExtGState << /A << /ca 0.5 >> >> "
+              "/Shading << /S0 << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Function << "
+              "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> >>",
+              c.content}},
             {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"});
         ASSERT_TRUE(RoundTripTest::writeRoundTrip(bytes, stem));
         const std::string read = textOf(stem + "-in.pdf");
