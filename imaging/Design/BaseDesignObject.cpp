@@ -14,6 +14,7 @@ void BaseDesignObject::copyContentFrom(const BaseObject* source, bool share) {
         m_displayOnly = other->m_displayOnly;
         m_hidden = other->m_hidden;
         m_tag = other->m_tag;
+        m_contentMarks = other->m_contentMarks;
         m_layerId = other->m_layerId;
     }
     VYT_CATCH

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/ContentMark.h"
 #include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Geom/Matrix.h"
 #include "imaging/Objects/Object.h"
@@ -16,7 +17,7 @@ public:
     // True when the item draws nothing.
     virtual bool IsEmpty() const = 0;
 
-    // Matrix, flags, tag and layer id. Script page operations work on page
+    // Matrix, flags, tag, content marks and layer id. Script page operations work on page
     // copies, so a copy must stay on its layer and keep its marked-content
     // tag: otherwise switched-off layers would show in the copy and removal
     // by tag would find nothing.
@@ -38,6 +39,11 @@ public:
     // A layer id of the design, -1 for none.
     int GetLayerId() const { return m_layerId; }
     void SetLayerId(int layerId) { m_layerId = layerId; }
+    // The kept marked-content sequences the item lies in, outermost first;
+    // items of one sequence share the list.
+    const ContentMarks& GetContentMarks() const { return m_contentMarks.Get(); }
+    const CopyOnChange<ContentMarks>& GetSharedContentMarks() const { return m_contentMarks; }
+    void SetContentMarks(const CopyOnChange<ContentMarks>& marks) { m_contentMarks = marks; }
 
 private:
     Matrix m_matrix;
@@ -47,6 +53,8 @@ private:
     // Few items are tagged, and copies share the tag: an untagged item
     // holds no string.
     CopyOnChange<std::string> m_tag;
+    // Empty for the many items outside any kept sequence.
+    CopyOnChange<ContentMarks> m_contentMarks;
 };
 
 } // namespace ZRN

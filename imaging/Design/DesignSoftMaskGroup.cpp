@@ -1,6 +1,7 @@
 #include "imaging/Design/DesignSoftMaskGroup.h"
 
 #include "common/Exception.h"
+#include "imaging/Objects/Function.h"
 #include "imaging/Processor/BaseObjectsProcessor.h"
 
 namespace ZRN {
@@ -42,8 +43,10 @@ std::shared_ptr<BaseObject> DesignSoftMaskGroup::Clone(bool share) const {
 void DesignSoftMaskGroup::copyContentFrom(const BaseObject* source, bool share) {
     VYT_TRY {
         DesignGroup::copyContentFrom(source, share);
-        if (auto other = dynamic_cast<const DesignSoftMaskGroup*>(source))
+        if (auto other = dynamic_cast<const DesignSoftMaskGroup*>(source)) {
             m_backdrop = other->m_backdrop;
+            m_transfer = other->m_transfer;
+        }
     }
     VYT_CATCH
 }

@@ -8,6 +8,8 @@
 
 namespace ZRN {
 
+class Function;
+
 // A form group (kind 3) used as a soft mask. Path styles refer to it and the
 // design keeps it by identifier; a walk never descends into it on its own.
 class DesignSoftMaskGroup : public DesignGroup {
@@ -20,7 +22,7 @@ public:
     void Apply(BaseObjectsProcessor& processor) override;
     // The copy has an identifier of its own.
     std::shared_ptr<BaseObject> Clone(bool share) const override;
-    // That of DesignGroup, then the backdrop.
+    // That of DesignGroup, then the backdrop and the transfer function.
     void copyContentFrom(const BaseObject* source, bool share) override;
 
     // "SM" and a number from a process-wide count of soft-mask and
@@ -32,9 +34,15 @@ public:
     const std::vector<float>& GetBackdrop() const { return m_backdrop; }
     void SetBackdrop(const std::vector<float>& backdrop) { m_backdrop = backdrop; }
 
+    // PDF "TR" of the mask on this group: the function that maps the
+    // group's values to mask values; null for the identity.
+    const std::shared_ptr<Function>& GetTransfer() const { return m_transfer; }
+    void SetTransfer(const std::shared_ptr<Function>& transfer) { m_transfer = transfer; }
+
 private:
     std::string m_id;
     std::vector<float> m_backdrop;
+    std::shared_ptr<Function> m_transfer;
 };
 
 } // namespace ZRN

@@ -26,11 +26,15 @@ std::shared_ptr<TextSpan> Text::GetCurrentSpan(bool newIfUsed) {
 }
 
 std::shared_ptr<TextSpan> Text::AddSpan() {
-    // The span before is complete.
-    if (!m_spans.empty())
+    std::shared_ptr<TextSpan> span = TextSpan::Create();
+    // The span before is complete; the new one lies in the same marked
+    // content until that changes.
+    if (!m_spans.empty()) {
         m_spans.back()->trim();
-    m_spans.push_back(TextSpan::Create());
-    return m_spans.back();
+        span->m_marks = m_spans.back()->m_marks;
+    }
+    m_spans.push_back(span);
+    return span;
 }
 
 void Text::AppendText(const icu::UnicodeString* text, const std::vector<uint8_t>& codes, float offset) {
@@ -97,6 +101,22 @@ void Text::setPathStyle(const PathStyle& pathStyle, const CopyOnChange<PathStyle
         current->m_pathStyle = *shared;
     else
         current->m_pathStyle.Set(pathStyle);
+}
+
+void Text::SetContentMarks(const CopyOnChange<ContentMarks>& marks) {
+    if (m_spans.empty() && marks.IsEmpty())
+        return;
+    std::shared_ptr<TextSpan> previous = GetCurrentSpan(false);
+    if (previous->m_marks.SharesWith(marks) || (marks.IsEmpty() && previous->m_marks.IsEmpty()))
+        return;
+    std::shared_ptr<TextSpan> current = GetCurrentSpan(true);
+    if (current != previous) {
+        current->m_style = previous->m_style;
+        current->m_pathStyle = previous->m_pathStyle;
+        if (!current->GetStyle().continuesPrevious)
+            current->m_style.Change().continuesPrevious = true;
+    }
+    current->m_marks = marks;
 }
 
 void Text::Apply(BaseObjectsProcessor& processor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/ContentMark.h"
 #include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Object.h"
 
@@ -33,7 +34,7 @@ public:
     // when there is none or, with newIfUsed, when the last already holds text
     // or codes.
     std::shared_ptr<TextSpan> GetCurrentSpan(bool newIfUsed);
-    // Appends an empty span.
+    // Appends an empty span in the marked content of the last.
     std::shared_ptr<TextSpan> AddSpan();
 
     // Append to the current span; a null text throws "Null text".
@@ -52,6 +53,11 @@ public:
     // shares the given one when no span before has it.
     void SetPathStyle(const PathStyle& pathStyle);
     void SetPathStyle(const CopyOnChange<PathStyle>& pathStyle);
+
+    // Marked content entered or left inside the text: the text after it goes
+    // into a span that keeps the state and painting, continues where the
+    // previous one ended and lies in these marks.
+    void SetContentMarks(const CopyOnChange<ContentMarks>& marks);
 
 private:
     void setPathStyle(const PathStyle& pathStyle, const CopyOnChange<PathStyle>* shared);

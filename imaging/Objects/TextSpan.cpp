@@ -60,6 +60,7 @@ void TextSpan::copyContentFrom(const BaseObject* source, bool share) {
         }
         m_style = other->m_style;
         m_pathStyle = other->m_pathStyle;
+        m_marks = other->m_marks;
         m_codes = other->m_codes;
         m_adjustments = other->m_adjustments;
     }
@@ -206,6 +207,7 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
             int32_t end = run + 1 < starts.size() ? starts[run + 1] : m_length;
             std::shared_ptr<TextSpan> span = Create();
             span->m_pathStyle = m_pathStyle;
+            span->m_marks = m_marks;
             TextStyle& runStyle = span->m_style.Change();
             runStyle = style;
             runStyle.font = fonts[run];

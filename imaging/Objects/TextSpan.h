@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Objects/ContentMark.h"
 #include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Object.h"
 #include "imaging/Objects/PathStyle.h"
@@ -66,6 +67,10 @@ public:
     // The painting as a holder another span or path can share.
     const CopyOnChange<PathStyle>& GetSharedPathStyle() const { return m_pathStyle; }
     void SetSharedPathStyle(const CopyOnChange<PathStyle>& style) { m_pathStyle = style; }
+    // The kept marked-content sequences the span lies in inside its text,
+    // outermost first; spans of one sequence share the list.
+    const ContentMarks& GetContentMarks() const { return m_marks.Get(); }
+    const CopyOnChange<ContentMarks>& GetSharedContentMarks() const { return m_marks; }
     // Empty unless the span was imported.
     const std::vector<uint8_t>& GetCodes() const { return m_codes; }
     // One entry per unit of the text, and one per byte of the codes.
@@ -109,6 +114,7 @@ private:
     // Copies of the span and spans of one text state or painting share them.
     CopyOnChange<TextStyle> m_style;
     CopyOnChange<PathStyle> m_pathStyle;
+    CopyOnChange<ContentMarks> m_marks;
 };
 
 } // namespace ZRN

@@ -58,6 +58,7 @@ void RasterImage::copyContentFrom(const BaseObject* source, bool share) {
         m_style = image->m_style;
         m_colorKeyMask = image->m_colorKeyMask;
         m_smaskInData = image->m_smaskInData;
+        m_interpolate = image->m_interpolate;
         if (image != this)
             m_metadata = image->m_metadata;
         if (share) {
@@ -113,6 +114,11 @@ void RasterImage::SetColorKeyMask(const std::vector<int32_t>& ranges) {
 
 void RasterImage::SetSMaskInData(int32_t value) {
     m_smaskInData = value;
+    ResetGlobalResourceID();
+}
+
+void RasterImage::SetInterpolate(bool interpolate) {
+    m_interpolate = interpolate;
     ResetGlobalResourceID();
 }
 
@@ -207,6 +213,8 @@ void RasterImage::hashContent(ResourceHash& input) {
         input.Text("CKM").Integers(m_colorKeyMask);
     if (m_smaskInData != 0)
         input.Text("SMID").Integer(m_smaskInData);
+    if (m_interpolate)
+        input.Text("INTP");
 }
 
 } // namespace ZRN

@@ -61,6 +61,9 @@ public:
     // channel masks the image, 0 when it does not. It belongs to the data,
     // and goes with it.
     int32_t GetSMaskInData() const { return m_smaskInData; }
+    // PDF "Interpolate": readers smooth the image where it is drawn larger
+    // than its samples.
+    bool GetInterpolate() const { return m_interpolate; }
     // "camera", "dateTaken", "orientation" from the file readers.
     const std::map<std::string, std::string>& GetMetadata() const { return m_metadata; }
 
@@ -70,6 +73,7 @@ public:
     void SetMask(const std::shared_ptr<RasterImage>& mask);
     void SetColorKeyMask(const std::vector<int32_t>& ranges);
     void SetSMaskInData(int32_t value);
+    void SetInterpolate(bool interpolate);
     // Only a space of the same component count replaces the current one
     // (message-only errors "Can't change color space to NULL" and "Can't
     // change color space to the one with different comp number"); an image
@@ -111,6 +115,7 @@ private:
     std::shared_ptr<RasterImage> m_mask;
     std::vector<int32_t> m_colorKeyMask;
     int32_t m_smaskInData = 0;
+    bool m_interpolate = false;
     std::vector<std::shared_ptr<RasterImage>> m_alternates;
     int32_t m_defaultAlternate = -1;
     PathStyle m_style;

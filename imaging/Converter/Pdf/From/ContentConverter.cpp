@@ -32,6 +32,10 @@ struct ContentConverter::Stream {
     // What the stream found when it began; it closes everything beyond.
     size_t savedStates = 0;
     size_t markedContents = 0;
+    // The marked content entered when the pending text began.
+    size_t textMarkedContents = 0;
+    // The kept marks given last: items of one sequence share them.
+    CopyOnChange<ContentMarks> marks;
     std::shared_ptr<Path> path;
     std::shared_ptr<Text> text;
     bool warnedUnmatchedRestore = false;
@@ -104,7 +108,7 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
             break;
         }
         processor->ProcessCommand(operation);
-        onTargetChange(stream);
+        onTargetChange(stream, name == "q");
         break;
     case CommandCategory::Path:
         if (!isVisible())
@@ -119,9 +123,10 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
         const bool visible = isVisible();
         if (!visible && category == CommandCategory::Text)
             break;
-        if (processor->ProcessCommand(operation).begun)
+        if (processor->ProcessCommand(operation).begun) {
             stream.pendingText = wrap(stream, m_context->GetCurrentText());
-        else if (visible && !m_context->GetCurrentText() && stream.pendingText) {
+            stream.textMarkedContents = m_context->GetMarkedContentDepth();
+        } else if (visible && !m_context->GetCurrentText() && stream.pendingText) {
             m_context->CountPlacement();
             finishText(stream);
         }
@@ -152,7 +157,7 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
         if (!object)
             VYT_THROW("Can't process XObject");
         object->SetMatrix(matrix);
-        tag(object);
+        tag(stream, object);
         place(stream, inMaskSpace(object));
         break;
     }
@@ -167,7 +172,7 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
             break;
         std::shared_ptr<DesignObject> object = DesignObject::Create(fill);
         object->SetMatrix(matrix);
-        tag(object);
+        tag(stream, object);
         place(stream, paintedInState(stream, object));
         break;
     }
@@ -177,6 +182,10 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
         if (name == "EMC" && m_context->GetMarkedContentDepth() <= stream.markedContents)
             break;
         processor->ProcessCommand(operation);
+        // Inside a text object the text after it lies in the marks now
+        // entered since the text began.
+        if (stream.pendingText && m_context->GetCurrentText() && isVisible())
+            m_context->GetCurrentText()->SetContentMarks(keptMarks(stream, stream.textMarkedContents));
         break;
     case CommandCategory::None:
         break;
@@ -211,12 +220,28 @@ bool ContentConverter::isVisible() const {
     return !m_context->HasMarkedContent() || m_context->GetMarkedContent().visibility != 0;
 }
 
-void ContentConverter::tag(const std::shared_ptr<BaseDesignObject>& object) const {
+void ContentConverter::tag(Stream& stream, const std::shared_ptr<BaseDesignObject>& object) const {
     if (!m_context->HasMarkedContent())
         return;
     const MarkedContent& record = m_context->GetMarkedContent();
     if (!record.tag.empty() && record.taggedGroupCount <= 0)
         object->SetTag(record.tag);
+    object->SetContentMarks(keptMarks(stream, stream.markedContents));
+}
+
+// The marks of the kept sequences entered from the depth given on, the
+// same holder as last time when they are the same.
+CopyOnChange<ContentMarks> ContentConverter::keptMarks(Stream& stream, size_t from) const {
+    const std::deque<MarkedContent>& records = m_context->GetMarkedContents();
+    ContentMarks marks;
+    for (size_t i = from; i < records.size(); ++i)
+        if (records[i].mark)
+            marks.push_back(records[i].mark);
+    if (marks.empty())
+        return CopyOnChange<ContentMarks>();
+    if (stream.marks.Get() != marks)
+        stream.marks = CopyOnChange<ContentMarks>(std::move(marks));
+    return stream.marks;
 }
 
 namespace {
@@ -272,6 +297,8 @@ std::shared_ptr<BaseDesignObject> ContentConverter::inGroup(const std::shared_pt
     std::shared_ptr<DesignGroup> group = DesignGroup::Create(0);
     group->SetSharedPathStyle(m_context->GetSharedStyles().Share(style));
     group->SetMatrix(matrix);
+    // The group stands where the object stood, in its marked content.
+    group->SetContentMarks(object->GetSharedContentMarks());
     group->AddObject(object);
     return group;
 }
@@ -311,12 +338,12 @@ std::shared_ptr<DesignObject> ContentConverter::wrap(Stream& stream, const std::
     if (!objectMatrix(stream, matrix))
         return nullptr;
     std::shared_ptr<DesignObject> object = DesignObject::Create(content);
-    tag(object);
+    tag(stream, object);
     object->SetMatrix(matrix);
     return object;
 }
 
-void ContentConverter::onTargetChange(Stream& stream) {
+void ContentConverter::onTargetChange(Stream& stream, bool opened) {
     std::shared_ptr<DesignGroup> target = m_context->GetGraphicsState().GetTargetGroup();
     if (!target)
         VYT_THROW("Null target");
@@ -326,6 +353,10 @@ void ContentConverter::onTargetChange(Stream& stream) {
     stream.target = target;
     if (!m_context->HasMarkedContent())
         return;
+    // A group opened inside kept marks lies in them: what it holds and what
+    // follows it in the same marks are written inside one sequence.
+    if (opened)
+        target->SetContentMarks(keptMarks(stream, stream.markedContents));
     // The first group opened inside tagged marked content takes the tag for
     // everything in it; from then on nothing of that marked content is
     // tagged on its own.
@@ -359,7 +390,7 @@ void ContentConverter::finishText(Stream& stream) {
                 VYT_THROW("Can't convert text to div");
             for (size_t i = 0; i < divs.size(); ++i) {
                 std::shared_ptr<DesignObject> frame = DesignObject::Create(divs[i]);
-                tag(frame);
+                tag(stream, frame);
                 frame->SetMatrix(matrices[i]);
                 stream.target->AddObject(frame);
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/Objects/ContentMark.h"
+#include "imaging/Objects/CopyOnChange.h"
 #include "imaging/Objects/Geom/Matrix.h"
 
 #include <functional>
@@ -68,7 +70,9 @@ private:
     // the chain or the current transformation is singular. Warns once per
     // stream.
     bool objectMatrix(Stream& stream, Matrix& matrix) const;
-    void tag(const std::shared_ptr<BaseDesignObject>& object) const;
+    // The innermost tag, and the kept marks entered in this stream.
+    void tag(Stream& stream, const std::shared_ptr<BaseDesignObject>& object) const;
+    CopyOnChange<ContentMarks> keptMarks(Stream& stream, size_t from) const;
     std::shared_ptr<DesignObject> wrap(Stream& stream, const std::shared_ptr<Object>& content) const;
     // Into the target group, counted against the context's limit.
     void place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object);
@@ -77,7 +81,8 @@ private:
     bool softMaskMatrix(Matrix& matrix) const;
     std::shared_ptr<BaseDesignObject> inGroup(const std::shared_ptr<BaseDesignObject>& object, const PathStyle& style,
                                               const Matrix& matrix);
-    void onTargetChange(Stream& stream);
+    // `opened`: the new target is a group the operator opened.
+    void onTargetChange(Stream& stream, bool opened);
     // Places the pending text; with the context's text-to-frame option, its
     // frames instead, when the text converts.
     void finishText(Stream& stream);

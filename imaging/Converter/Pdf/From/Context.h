@@ -139,6 +139,8 @@ public:
     void PopMarkedContent();
     bool HasMarkedContent() const { return !m_markedContents.empty(); }
     size_t GetMarkedContentDepth() const { return m_markedContents.size(); }
+    // The whole stack, innermost last.
+    const std::deque<MarkedContent>& GetMarkedContents() const { return m_markedContents; }
     size_t GetGroupChainDepth() const { return m_groups.size(); }
     // Content read in a space of its own (a form) sets the enclosing chain
     // aside and gives it back afterwards.

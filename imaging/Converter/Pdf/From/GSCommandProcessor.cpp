@@ -3,10 +3,13 @@
 #include "common/Exception.h"
 #include "common/Log/Log.h"
 #include "imaging/Converter/Pdf/From/Context.h"
+#include "imaging/Converter/Pdf/From/FunctionsConverter.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignSoftMaskGroup.h"
+#include "imaging/Objects/Function.h"
 #include "imaging/Objects/PathStyle.h"
+#include "imaging/Objects/TextStyle.h"
 #include "imaging/Objects/Text.h"
 #include "pdf/BaseTypes/Array.h"
 #include "pdf/BaseTypes/Dictionary.h"
@@ -182,10 +185,7 @@ bool GSCommandProcessor::ProcessExtendedGS(const std::shared_ptr<PDF::Dictionary
             } else if (key == "AIS") {
                 style.alphaIsShape = Utils::ConvertToBool(value);
             } else if (key == "BM") {
-                auto mode = PDF::ObjectCast<PDF::Name>(value);
-                if (!mode)
-                    VYT_THROW("Bad ExtGS BM operand");
-                style.SetBlendMode(nameText(*mode));
+                style.SetBlendMode(blendModeOf(value));
             } else if (key == "RI") {
                 auto intent = PDF::ObjectCast<PDF::Name>(value);
                 if (!intent)
@@ -197,6 +197,8 @@ bool GSCommandProcessor::ProcessExtendedGS(const std::shared_ptr<PDF::Dictionary
                 style.halftone = true;
             } else if (key == "SMask") {
                 setSoftMask(value, style);
+            } else if (key == "Font") {
+                setFont(value);
             }
         }
         if (lineSettings)
@@ -204,6 +206,40 @@ bool GSCommandProcessor::ProcessExtendedGS(const std::shared_ptr<PDF::Dictionary
         return lineSettings;
     }
     VYT_CATCH
+}
+
+namespace {
+
+// The blend modes PDF defines.
+bool standardBlendMode(const std::string& mode) {
+    static const char* const modes[] = {"Normal",     "Compatible", "Multiply",   "Screen",    "Overlay",
+                                        "Darken",     "Lighten",    "ColorDodge", "ColorBurn", "HardLight",
+                                        "SoftLight",  "Difference", "Exclusion",  "Hue",       "Saturation",
+                                        "Color",      "Luminosity"};
+    for (const char* known : modes)
+        if (mode == known)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A name, or an array of names of which readers take the first they know
+// (Normal when they know none).
+std::string GSCommandProcessor::blendModeOf(const std::shared_ptr<PDF::Object>& value) {
+    if (auto mode = PDF::ObjectCast<PDF::Name>(value))
+        return nameText(*mode);
+    auto modes = PDF::ObjectCast<PDF::Array>(value);
+    if (!modes)
+        VYT_THROW("Bad ExtGS BM operand");
+    for (int i = 0; i < modes->GetSize(); ++i) {
+        auto mode = PDF::ObjectCast<PDF::Name>(modes->Get(i, true));
+        if (!mode)
+            VYT_THROW("Bad ExtGS BM operand");
+        if (standardBlendMode(nameText(*mode)))
+            return nameText(*mode);
+    }
+    return "Normal";
 }
 
 void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, PathStyle& style) {
@@ -259,6 +295,7 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
             }
         }
     }
+    std::shared_ptr<Function> transfer = transferOf(mask->Get("TR", true, false));
     if (kindName == "Luminosity")
         style.softMaskKind = 2;
     else if (kindName == "Alpha")
@@ -273,6 +310,51 @@ void GSCommandProcessor::setSoftMask(const std::shared_ptr<PDF::Object>& value, 
         else if (softMask->GetBackdrop() != backdrop)
             LOG_WARNING("Soft mask %s is used with two backdrops BC; the first is kept", softMask->GetId().c_str());
     }
+    if (transfer) {
+        if (!softMask->GetTransfer())
+            softMask->SetTransfer(transfer);
+        else if (softMask->GetTransfer() != transfer)
+            LOG_WARNING("Soft mask %s is used with two transfer functions TR; the first is kept",
+                        softMask->GetId().c_str());
+    }
+}
+
+// The transfer function a soft mask's values go through: null for the
+// identity (the name Identity, or none). One that cannot be read, or that
+// does not map one value to one, is dropped with a warning, as readers
+// ignore it.
+std::shared_ptr<Function> GSCommandProcessor::transferOf(const std::shared_ptr<PDF::Object>& value) {
+    if (!value || PDF::ObjectCast<PDF::Name>(value))
+        return nullptr;
+    std::shared_ptr<Function> function;
+    if (auto dictionary = PDF::ObjectCast<PDF::Dictionary>(value)) {
+        try {
+            function = FunctionsConverter(m_context).Convert(dictionary);
+        } catch (const CommonUtils::Exception&) {
+            function.reset();
+        }
+    }
+    if (!function || function->GetInputsCount() != 1 || function->GetOutputsCount() != 1) {
+        LOG_WARNING("Soft mask transfer function TR is not a function of one value; it is dropped");
+        return nullptr;
+    }
+    return function;
+}
+
+// [font size], as Tf sets them.
+void GSCommandProcessor::setFont(const std::shared_ptr<PDF::Object>& value) {
+    auto array = PDF::ObjectCast<PDF::Array>(value);
+    auto dictionary = array && array->GetSize() == 2 ? PDF::ObjectCast<PDF::Dictionary>(array->Get(0, true)) : nullptr;
+    if (!dictionary)
+        VYT_THROW("Bad ExtGS Font operand");
+    std::shared_ptr<Font> font = m_context->FindOrImportFont(dictionary);
+    if (!font)
+        VYT_THROW("Can't find font by reference");
+    TextStyle& style = m_context->GetGraphicsState().GetTextStyle();
+    style.font = font;
+    style.fontSize = Utils::ConvertToFloat(array->Get(1, true));
+    if (std::shared_ptr<Text> text = m_context->GetCurrentText())
+        text->SetTextStyle(style, true);
 }
 
 void GSCommandProcessor::passLineSettingsToText() {

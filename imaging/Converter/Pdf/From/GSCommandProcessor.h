@@ -3,6 +3,7 @@
 #include "imaging/Converter/Pdf/From/CommandProcessor.h"
 
 #include <memory>
+#include <string>
 
 namespace PDF {
 class Dictionary;
@@ -11,6 +12,7 @@ class Object;
 
 namespace ZRN {
 
+class Function;
 class PathStyle;
 
 namespace ConverterFromPDF {
@@ -41,6 +43,9 @@ private:
     void setExtendedGS(const PDF::Operation& operation);
     // Reads an SMask entry into the path style.
     void setSoftMask(const std::shared_ptr<PDF::Object>& value, PathStyle& style);
+    void setFont(const std::shared_ptr<PDF::Object>& value);
+    static std::string blendModeOf(const std::shared_ptr<PDF::Object>& value);
+    std::shared_ptr<Function> transferOf(const std::shared_ptr<PDF::Object>& value);
     // Line settings changed inside BT ... ET reach the text from here on.
     void passLineSettingsToText();
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "imaging/Objects/ContentMark.h"
+
+#include <memory>
 #include <string>
 
 namespace ZRN {
@@ -16,6 +19,10 @@ struct MarkedContent {
     std::string tag;
     // How many groups have taken the tag so far.
     int taggedGroupCount = 0;
+    // The sequence as it is written back around what it brackets; null for
+    // one that is not (its properties mean nothing without what import
+    // does not keep, such as the structure tree).
+    std::shared_ptr<const ContentMark> mark;
 };
 
 } // namespace ConverterFromPDF

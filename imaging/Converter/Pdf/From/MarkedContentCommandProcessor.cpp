@@ -5,7 +5,9 @@
 #include "imaging/Converter/Pdf/From/MarkedContent.h"
 #include "imaging/Converter/Pdf/From/Utils.h"
 #include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/CharString.h"
 #include "pdf/BaseTypes/Dictionary.h"
+#include "pdf/BaseTypes/HexString.h"
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/Document/Catalog.h"
@@ -79,9 +81,32 @@ void MarkedContentCommandProcessor::beginWithProperties(const PDF::Operation& op
     // Only optional content can hide what it brackets; structure tags (Span,
     // Artifact, P with MCID) never do.
     int visibility = 1;
-    if (Utils::DecodeName(tagName->GetValue()) == "OC")
-        visibility = VisibilityOf(*m_context, properties);
-    push(MarkedContent(visibility));
+    const std::string tag = Utils::DecodeName(tagName->GetValue());
+    MarkedContent record(visibility);
+    if (tag == "OC")
+        record.visibility = VisibilityOf(*m_context, properties);
+    else
+        record.mark = KeptMark(tag, *PDF::ObjectCast<PDF::Dictionary>(properties));
+    push(record);
+}
+
+std::shared_ptr<const ContentMark> MarkedContentCommandProcessor::KeptMark(const std::string& tag,
+                                                                         const PDF::Dictionary& properties) {
+    // What readers use without a structure tree: text extraction takes
+    // ActualText for the glyphs it brackets, accessibility Alt, Lang and E.
+    // MCID and the like only link to a structure tree, which is not kept.
+    static const char* const kept[] = {"ActualText", "Alt", "E", "Lang"};
+    ContentMark::Properties values;
+    for (const char* key : kept) {
+        std::shared_ptr<PDF::Object> value = properties.Get(key, true, false);
+        if (auto literal = PDF::ObjectCast<PDF::CharString>(value))
+            values.emplace_back(key, literal->GetBytes());
+        else if (auto hex = PDF::ObjectCast<PDF::HexString>(value))
+            values.emplace_back(key, hex->GetBytes());
+    }
+    if (values.empty())
+        return nullptr;
+    return std::make_shared<const ContentMark>(tag, std::move(values));
 }
 
 void MarkedContentCommandProcessor::push(MarkedContent record) {

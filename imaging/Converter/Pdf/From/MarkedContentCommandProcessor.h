@@ -19,7 +19,9 @@ namespace ConverterFromPDF {
 // named "XXQvtdTag" and a tag carries that tag to the objects inside; a BDC
 // tagged OC is optional content and is hidden when the document's default
 // configuration turns its group off; any other marked content is visible,
-// unless it lies inside hidden content.
+// unless it lies inside hidden content. A BDC whose properties readers use
+// on their own (ActualText, Alt, Lang, E) is kept as a mark, written back
+// around what it brackets.
 // MP and DP change nothing.
 class MarkedContentCommandProcessor : public CommandProcessor {
 public:
@@ -39,6 +41,10 @@ public:
     // "PDF catalog dictionary is null". Also what decides whether an XObject
     // naming one in its OC entry is drawn.
     static int VisibilityOf(Context& context, const std::shared_ptr<PDF::Object>& properties);
+
+    // The mark of a BDC with this tag and these properties: its ActualText,
+    // Alt, E and Lang strings; null when it has none of them.
+    static std::shared_ptr<const ContentMark> KeptMark(const std::string& tag, const PDF::Dictionary& properties);
 
 private:
     void beginTagged(const PDF::Operation& operation);

@@ -12,6 +12,7 @@
 #include "imaging/Objects/RasterImage/RasterImage.h"
 #include "imaging/Objects/RasterImage/SoftMaskImage.h"
 #include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Boolean.h"
 #include "pdf/BaseTypes/DataSource.h"
 #include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/Integer.h"
@@ -144,6 +145,11 @@ std::shared_ptr<RasterImage> RasterConverter::convertInternal(const std::shared_
         } else {
             LOG_TRACE("WARNING: Image hasn't got decode");
         }
+
+        // Smoothing asked for is kept; a value that is not a boolean asks
+        // for none, as readers take it.
+        if (auto interpolate = PDF::ObjectCast<PDF::Boolean>(entry(dictionary, "Interpolate", "I")))
+            image->SetInterpolate(interpolate->GetValue());
 
         if (softMask) {
             if (std::shared_ptr<PDF::Object> value = entry(dictionary, "Matte", nullptr)) {

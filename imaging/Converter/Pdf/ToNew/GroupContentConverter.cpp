@@ -13,6 +13,7 @@ void GroupContentConverter::Convert(DesignGroup& group) {
         ObjectsConverter converter(m_context, m_context->design);
         for (const std::shared_ptr<BaseDesignObject>& child : group.GetChildren())
             child->Apply(converter);
+        converter.Finish();
     }
     VYT_CATCH
 }

@@ -196,6 +196,7 @@ bool ObjectsConverter::Enter(DesignGroup& object) {
         if (object.GetKind() == 2)
             return true;
         std::shared_ptr<PDF::Content> content = m_context->GetCurrentContent();
+        m_contentMarks.Enter(*content, object.GetContentMarks());
         if (object.GetKind() == 3) {
             std::shared_ptr<PDF::Reference> form = formOf(object);
             std::shared_ptr<PDF::Name> name;
@@ -218,6 +219,7 @@ bool ObjectsConverter::Enter(DesignGroup& object) {
         openMarks(object);
         m_context->PushGraphicsState(false);
         content->AddOperation("q");
+        m_contentMarks.BeginLevel();
         return true;
     }
     VYT_CATCH
@@ -228,6 +230,7 @@ void ObjectsConverter::Leave(DesignGroup& object) {
         BaseDesignObjectsProcessor::Leave(object);
         if (object.GetKind() == 2)
             return;
+        m_contentMarks.EndLevel(*m_context->GetCurrentContent());
         m_context->PopGraphicsState();
         m_context->GetCurrentContent()->AddOperation("Q");
         closeMarks(object);
@@ -241,6 +244,7 @@ bool ObjectsConverter::Enter(DesignObject& object) {
             return false;
         if (!setTransform(object.GetMatrix()))
             return false;
+        m_contentMarks.Enter(*m_context->GetCurrentContent(), object.GetContentMarks());
         openMarks(object);
         return true;
     }
@@ -263,6 +267,7 @@ bool ObjectsConverter::Enter(ImagePlaceholder& object) {
             return false;
         if (!object.GetMatrix().IsInvertible())
             return false;
+        m_contentMarks.Enter(*m_context->GetCurrentContent(), object.GetContentMarks());
         PathStyleConverter(m_context).Convert(object.GetPathStyle());
         setTransform(object.GetMatrix());
         openMarks(object);
@@ -305,6 +310,13 @@ void ObjectsConverter::Leave(ImageReference& object) {
         BaseDesignObjectsProcessor::Leave(object);
         m_context->PopGraphicsState();
         m_context->GetCurrentContent()->AddOperation("Q");
+    }
+    VYT_CATCH
+}
+
+void ObjectsConverter::Finish() {
+    VYT_TRY {
+        m_contentMarks.CloseAll(*m_context->GetCurrentContent());
     }
     VYT_CATCH
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Converter/Pdf/ToNew/ContentMarksWriter.h"
 #include "imaging/Processor/BaseDesignObjectsProcessor.h"
 
 #include <memory>
@@ -52,6 +53,10 @@ public:
     void Leave(DesignObject& object) override;
     void Leave(ImageReference& object) override;
 
+    // Closes the kept marked content still open once the walk of a content
+    // is done.
+    void Finish();
+
     // The marked-content names: the tag prefix is also the creator tag of
     // written layers.
     static const char* const TagPrefix;
@@ -76,6 +81,7 @@ private:
     std::shared_ptr<PDF::Reference> formOf(DesignGroup& group);
 
     Context* m_context;
+    ContentMarksWriter m_contentMarks;
 };
 
 } // namespace ConverterToPDFNew

@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "imaging/Converter/Pdf/ToNew/Colors/ColorsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
+#include "imaging/Converter/Pdf/ToNew/FunctionsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/Utils.h"
 #include "imaging/Design/DesignSoftMaskGroup.h"
 #include "imaging/Objects/PathStyle.h"
@@ -170,6 +171,8 @@ std::shared_ptr<PDF::Reference> PathStyleConverter::createSoftMask(const PathSty
         mask->Set("G", PDF::Reference::Create(*form));
         if (style.softMaskKind == 2 && style.softMask && !style.softMask->GetBackdrop().empty())
             mask->Set("BC", Utils::createArrayFrom(style.softMask->GetBackdrop()));
+        if (style.softMask && style.softMask->GetTransfer())
+            mask->Set("TR", FunctionsConverter(m_context).Convert(style.softMask->GetTransfer()));
         return m_context->document->GetCrossReferenceTable()->AddObject(mask);
     }
     VYT_CATCH

@@ -134,6 +134,8 @@ std::shared_ptr<PDF::Object> RasterImagesConverter::convertInternalDefinition(
         if (descriptor.bitsPerComponent > 0)
             stream->Set("BitsPerComponent", PDF::Integer::Create(descriptor.bitsPerComponent));
         stream->Set("ImageMask", PDF::Boolean::Create(descriptor.imageMask));
+        if (image->GetInterpolate())
+            stream->Set("Interpolate", PDF::Boolean::Create(true));
 
         if (asMask) {
             auto softMask = std::dynamic_pointer_cast<SoftMaskImage>(image);

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Log/Log.h"
+#include "imaging/Converter/Pdf/ToNew/ContentMarksWriter.h"
 #include "imaging/Converter/Pdf/ToNew/Context.h"
 #include "imaging/Converter/Pdf/ToNew/ObjectsConverter.h"
 #include "imaging/Converter/Pdf/ToNew/PathStyleConverter.h"
@@ -167,9 +168,13 @@ void TextConverter::Convert(const Text& text) {
         m_context->GetCurrentResourceProvider()->AddProcSet("Text");
         std::shared_ptr<PDF::Content> content = m_context->GetCurrentContent();
         content->AddOperation("BT");
-        for (const std::shared_ptr<TextSpan>& span : text.GetSpans())
+        ContentMarksWriter marks;
+        for (const std::shared_ptr<TextSpan>& span : text.GetSpans()) {
+            marks.Enter(*content, span->GetContentMarks());
             for (const std::shared_ptr<TextSpan>& run : span->SplitForEncoding())
                 convertSpan(run);
+        }
+        marks.CloseAll(*content);
         content->AddOperation("ET");
     }
     VYT_CATCH

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using ImportTest::mentions;
 using ImportTest::thrown;
 using ZRN::DesignGroup;
@@ -137,6 +139,22 @@ TEST_F(PdfImportGSCommands, ExtGStateEntries) {
     EXPECT_FLOAT_EQ(0, style.flatness) << "FL is not read";
 }
 
+// An array names blend modes in order of preference: readers take the
+// first they know, Normal when they know none.
+TEST_F(PdfImportGSCommands, BlendModeArraysTakeTheFirstKnownMode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<</BM [/Multiply /Normal]>>", "Multiply"},
+        {"<</BM [/NoSuchMode /Screen /Multiply]>>", "Screen"},
+        {"<</BM [/NoSuchMode]>>", "Normal"},
+        {"<</BM []>>", "Normal"},
+    };
+    for (const auto& c : cases) {
+        context.GetGraphicsState().GetPathStyle() = ZRN::PathStyle();
+        run(std::string(c.first) + " gs");
+        EXPECT_EQ(c.second, context.GetGraphicsState().GetPathStyle().blendMode) << c.first;
+    }
+}
+
 TEST_F(PdfImportGSCommands, OverprintFlags) {
     struct Case {
         const char* dictionary;
@@ -165,7 +183,8 @@ TEST_F(PdfImportGSCommands, BadExtGStatesFailAndKeepWhatCameBefore) {
     };
     const Case cases[] = {
         {"<</Type /ExtGState /Subtype /Foo>>", "Invalid subtype entry"},
-        {"<</BM [/Multiply /Normal]>>", "Bad ExtGS BM operand"},
+        {"<</BM 1>>", "Bad ExtGS BM operand"},
+        {"<</BM [1 /Multiply]>>", "Bad ExtGS BM operand"},
         {"<</RI 1>>", "Bad ExtGS RI operand"},
         {"<</D 1>>", "Bad ExtGS D operand"},
         {"<</D [[1] 2 3]>>", "Bad ExtGS D operand"},
@@ -181,7 +200,7 @@ TEST_F(PdfImportGSCommands, BadExtGStatesFailAndKeepWhatCameBefore) {
         EXPECT_TRUE(mentions(thrown([&] { run(std::string(c.dictionary) + " gs"); }), c.message)) << c.dictionary;
 
     // Keys are taken in byte order: AIS comes before the bad BM, CA after it.
-    thrown([&] { run("<</CA 0.5 /BM [/Multiply] /AIS true>> gs"); });
+    thrown([&] { run("<</CA 0.5 /BM 7 /AIS true>> gs"); });
     EXPECT_TRUE(context.GetGraphicsState().GetPathStyle().alphaIsShape);
     EXPECT_FLOAT_EQ(1, context.GetGraphicsState().GetPathStyle().strokeAlpha);
     // Without a subtype, or with one that is no name, the dictionary passes.
