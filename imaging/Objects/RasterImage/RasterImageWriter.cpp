@@ -1,6 +1,7 @@
 #include "imaging/Objects/RasterImage/RasterImageWriter.h"
 
 #include "common/Exception.h"
+#include "common/File/ChunkedFileStream.h"
 #include "common/File/File.h"
 #include "common/File/ReplacingFile.h"
 #include "common/Log/Log.h"
@@ -12,80 +13,10 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/filesystem.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace ZRN {
-
-namespace {
-
-// Writes reach the kernel in pieces of at most this size. With writes of a
-// megabyte (a TIFF strip, which the C library hands past its buffer) the
-// kernel looks for large runs of free pages for the page cache, which on a
-// busy machine took three times the system time of 64 KiB writes.
-constexpr size_t kWritePiece = size_t(64) << 10;
-
-// A C stream over a file descriptor that cuts every write into pieces of
-// kWritePiece bytes at most; it seeks and closes as a stream of fopen does.
-class PieceFile {
-public:
-    // The stream (null when the file cannot be created, errno set); the
-    // object must outlive it.
-    std::FILE* Open(const std::string& path) {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            return nullptr;
-        cookie_io_functions_t functions{};
-        functions.write = &PieceFile::write;
-        functions.seek = &PieceFile::seek;
-        functions.close = &PieceFile::close;
-        std::FILE* file = fopencookie(this, "wb", functions);
-        if (!file) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        return file;
-    }
-
-private:
-    static ssize_t write(void* cookie, const char* data, size_t size) {
-        const int fd = static_cast<PieceFile*>(cookie)->m_fd;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(fd, data + done, std::min(size - done, kWritePiece));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        // Fewer bytes than asked marks the stream failed.
-        return static_cast<ssize_t>(done);
-    }
-    static int seek(void* cookie, off64_t* offset, int whence) {
-        const off64_t position = ::lseek64(static_cast<PieceFile*>(cookie)->m_fd, *offset, whence);
-        if (position < 0)
-            return -1;
-        *offset = position;
-        return 0;
-    }
-    static int close(void* cookie) {
-        PieceFile* self = static_cast<PieceFile*>(cookie);
-        const int result = ::close(self->m_fd);
-        self->m_fd = -1;
-        return result;
-    }
-
-    int m_fd = -1;
-};
-
-} // namespace
 
 RasterImageWriter::RasterImageWriter(RasterImage* image, const ColorManager& colorManager)
     : m_image(image), m_colorManager(colorManager) {}
@@ -138,27 +69,24 @@ void RasterImageWriter::Write(const std::string& path) {
         // writing fails. The library encodes into the file; no file name
         // ever reaches it.
         CommonUtils::ReplacingFile target(path);
-        // Coders write a row or a strip at a time: through the C library's
-        // own buffer of a few kilobytes a rendered page took a thousand
-        // writes or more. It is declared first, so that it outlives the file.
-        std::vector<char> buffer(kWritePiece);
-        PieceFile sink;
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(sink.Open(target.GetPath()), &std::fclose);
+        // Writes reach the kernel in chunks of 64 KiB through a buffer of
+        // that size.
+        CommonUtils::ChunkedFileStream stream;
+        std::FILE* file = stream.Open(target.GetPath());
         if (!file)
             VYT_THROW("Can't write the file '%s'", path.c_str());
-        std::setvbuf(file.get(), buffer.data(), _IOFBF, buffer.size());
         try {
-            MagickLibrary::Write(*magick, format, file.get());
+            MagickLibrary::Write(*magick, format, file);
         } catch (const Magick::Warning& warning) {
             // The encoded bytes are there; the warning only tells about them.
             LOG_TRACE("IMAGEMAGICK WARNING: %s", warning.what());
         }
         magick.reset();
-        const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+        const bool written = std::fflush(file) == 0 && !std::ferror(file);
         // Coders may end elsewhere than at the end; a pipe written in place
         // has no size to tell.
-        const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
-        if (std::fclose(file.release()) != 0 || !written)
+        const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+        if (!stream.Close() || !written)
             VYT_THROW("Can't write the file '%s'", path.c_str());
         if (size == 0)
             VYT_THROW("No image data for '%s'", path.c_str());
