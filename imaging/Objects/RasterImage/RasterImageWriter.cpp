@@ -5,8 +5,13 @@
 #include "common/File/File.h"
 #include "common/File/ReplacingFile.h"
 #include "common/Log/Log.h"
+#include "imaging/ColorManagement/ColorSpaces/ColorSpace.h"
+#include "imaging/Objects/RasterImage/SoftMaskImage.h"
 #include "imaging/Objects/RasterImage/MagickLibrary.h"
+#include "imaging/Objects/RasterImage/PortablePixmapEncoder.h"
 #include "imaging/Objects/RasterImage/RasterImage.h"
+#include "imaging/Objects/RasterImage/RasterImageAccessor.h"
+#include "imaging/Objects/RasterImage/RasterImageDescriptor.h"
 #include "imaging/Objects/RasterImage/RasterImageProcessor.h"
 
 #include <Magick++.h>
@@ -15,8 +20,24 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace ZRN {
+
+const uint8_t* RasterImageWriter::plainRgbSamples(std::vector<uint8_t>& pixels) const {
+    const RasterImageDescriptor& descriptor = m_image->GetDescriptor();
+    const bool unset = m_quality == -1 && m_colorSpace == -1 && m_type == -1 && m_compression == -1 && m_depth == -1;
+    if (!unset || descriptor.imageMask || descriptor.bitsPerComponent != 8 || m_image->GetSoftMask() ||
+        !descriptor.colorSpace || descriptor.colorSpace->GetComponentsNumber() != 3 || descriptor.width <= 0 ||
+        descriptor.height <= 0)
+        return nullptr;
+    // The bytes the library would be given (RasterImageProcessor::CreateMagick).
+    RasterImageAccessor accessor(*m_image, m_colorManager);
+    if (const uint8_t* raw = accessor.PeekRaster("RGB"))
+        return raw;
+    accessor.WriteRaster("RGB", pixels);
+    return pixels.data();
+}
 
 RasterImageWriter::RasterImageWriter(RasterImage* image, const ColorManager& colorManager)
     : m_image(image), m_colorManager(colorManager) {}
@@ -49,20 +70,27 @@ void RasterImageWriter::Write(const std::string& path) {
                 VYT_THROW("The image format '%s' cannot be written", format.c_str());
         }
 
-        RasterImageProcessor processor(m_colorManager);
-        std::shared_ptr<Magick::Image> magick = processor.CreateMagick(*m_image, 0, false);
-        if (!magick)
-            VYT_THROW("Null image");
-        if (m_quality != -1)
-            magick->quality(static_cast<size_t>(m_quality));
-        if (m_colorSpace != -1)
-            magick->colorSpace(static_cast<Magick::ColorspaceType>(m_colorSpace));
-        if (m_type != -1)
-            magick->type(static_cast<Magick::ImageType>(m_type));
-        if (m_compression != -1)
-            magick->compressType(static_cast<Magick::CompressionType>(m_compression));
-        if (m_depth != -1)
-            magick->depth(static_cast<size_t>(m_depth));
+        // An 8-bit RGB image saved as a pixmap as it is goes to the file
+        // straight; everything else through the library.
+        std::vector<uint8_t> pixels;
+        const uint8_t* pixmap = format == "PPM" ? plainRgbSamples(pixels) : nullptr;
+        std::shared_ptr<Magick::Image> magick;
+        if (!pixmap) {
+            RasterImageProcessor processor(m_colorManager);
+            magick = processor.CreateMagick(*m_image, 0, false);
+            if (!magick)
+                VYT_THROW("Null image");
+            if (m_quality != -1)
+                magick->quality(static_cast<size_t>(m_quality));
+            if (m_colorSpace != -1)
+                magick->colorSpace(static_cast<Magick::ColorspaceType>(m_colorSpace));
+            if (m_type != -1)
+                magick->type(static_cast<Magick::ImageType>(m_type));
+            if (m_compression != -1)
+                magick->compressType(static_cast<Magick::CompressionType>(m_compression));
+            if (m_depth != -1)
+                magick->depth(static_cast<size_t>(m_depth));
+        }
 
         LOG_TRACE("Write image '%s'", path.c_str());
         // Only a whole file ever stands at the path; an old one stays when
@@ -75,13 +103,19 @@ void RasterImageWriter::Write(const std::string& path) {
         std::FILE* file = stream.Open(target.GetPath());
         if (!file)
             VYT_THROW("Can't write the file '%s'", path.c_str());
-        try {
-            MagickLibrary::Write(*magick, format, file);
-        } catch (const Magick::Warning& warning) {
-            // The encoded bytes are there; the warning only tells about them.
-            LOG_TRACE("IMAGEMAGICK WARNING: %s", warning.what());
+        if (pixmap) {
+            const RasterImageDescriptor& descriptor = m_image->GetDescriptor();
+            PortablePixmapEncoder::Write(file, static_cast<size_t>(descriptor.width),
+                                         static_cast<size_t>(descriptor.height), pixmap);
+        } else {
+            try {
+                MagickLibrary::Write(*magick, format, file);
+            } catch (const Magick::Warning& warning) {
+                // The encoded bytes are there; the warning only tells about them.
+                LOG_TRACE("IMAGEMAGICK WARNING: %s", warning.what());
+            }
+            magick.reset();
         }
-        magick.reset();
         const bool written = std::fflush(file) == 0 && !std::ferror(file);
         // Coders may end elsewhere than at the end; a pipe written in place
         // has no size to tell.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ZRN {
 
@@ -29,6 +30,10 @@ public:
 
 private:
     void checkSettings() const;
+    // The samples of an 8-bit RGB image without alpha, saved with every
+    // setting unset, as the library would be given them (its own or copied
+    // into `pixels`); null for any other image or setting.
+    const uint8_t* plainRgbSamples(std::vector<uint8_t>& pixels) const;
 
     RasterImage* m_image;
     const ColorManager& m_colorManager;
