@@ -13,6 +13,7 @@
 #include "imaging/Objects/RasterImage/RasterImageAccessor.h"
 #include "imaging/Objects/RasterImage/RasterImageDescriptor.h"
 #include "imaging/Objects/RasterImage/RasterImageProcessor.h"
+#include "imaging/Objects/RasterImage/TiffEncoder.h"
 
 #include <Magick++.h>
 #include <boost/algorithm/string/case_conv.hpp>
@@ -24,18 +25,19 @@
 
 namespace ZRN {
 
-const uint8_t* RasterImageWriter::plainRgbSamples(std::vector<uint8_t>& pixels) const {
+const uint8_t* RasterImageWriter::plainSamples(std::vector<uint8_t>& pixels, int& components, bool cmyk) const {
     const RasterImageDescriptor& descriptor = m_image->GetDescriptor();
     const bool unset = m_quality == -1 && m_colorSpace == -1 && m_type == -1 && m_compression == -1 && m_depth == -1;
+    components = descriptor.colorSpace ? descriptor.colorSpace->GetComponentsNumber() : 0;
     if (!unset || descriptor.imageMask || descriptor.bitsPerComponent != 8 || m_image->GetSoftMask() ||
-        !descriptor.colorSpace || descriptor.colorSpace->GetComponentsNumber() != 3 || descriptor.width <= 0 ||
-        descriptor.height <= 0)
+        (components != 3 && !(cmyk && components == 4)) || descriptor.width <= 0 || descriptor.height <= 0)
         return nullptr;
     // The bytes the library would be given (RasterImageProcessor::CreateMagick).
+    const char* map = components == 3 ? "RGB" : "CMYK";
     RasterImageAccessor accessor(*m_image, m_colorManager);
-    if (const uint8_t* raw = accessor.PeekRaster("RGB"))
+    if (const uint8_t* raw = accessor.PeekRaster(map))
         return raw;
-    accessor.WriteRaster("RGB", pixels);
+    accessor.WriteRaster(map, pixels);
     return pixels.data();
 }
 
@@ -70,12 +72,18 @@ void RasterImageWriter::Write(const std::string& path) {
                 VYT_THROW("The image format '%s' cannot be written", format.c_str());
         }
 
-        // An 8-bit RGB image saved as a pixmap as it is goes to the file
-        // straight; everything else through the library.
+        // An 8-bit RGB or CMYK image without alpha saved with nothing set
+        // as a pixmap (RGB) or TIFF goes to the file straight, as the
+        // library would write it; everything else through the library.
+        const RasterImageDescriptor& descriptor = m_image->GetDescriptor();
+        const bool pixmap = format == "PPM";
+        const bool tiff = (format == "TIF" || format == "TIFF") && descriptor.xResolution > 0 &&
+                          descriptor.yResolution > 0;
         std::vector<uint8_t> pixels;
-        const uint8_t* pixmap = format == "PPM" ? plainRgbSamples(pixels) : nullptr;
+        int components = 0;
+        const uint8_t* straight = pixmap || tiff ? plainSamples(pixels, components, tiff) : nullptr;
         std::shared_ptr<Magick::Image> magick;
-        if (!pixmap) {
+        if (!straight) {
             RasterImageProcessor processor(m_colorManager);
             magick = processor.CreateMagick(*m_image, 0, false);
             if (!magick)
@@ -103,10 +111,13 @@ void RasterImageWriter::Write(const std::string& path) {
         std::FILE* file = stream.Open(target.GetPath());
         if (!file)
             VYT_THROW("Can't write the file '%s'", path.c_str());
-        if (pixmap) {
-            const RasterImageDescriptor& descriptor = m_image->GetDescriptor();
+        if (straight && pixmap) {
             PortablePixmapEncoder::Write(file, static_cast<size_t>(descriptor.width),
-                                         static_cast<size_t>(descriptor.height), pixmap);
+                                         static_cast<size_t>(descriptor.height), straight);
+        } else if (straight) {
+            TiffEncoder::Write(file, static_cast<size_t>(descriptor.width), static_cast<size_t>(descriptor.height),
+                               components, static_cast<float>(descriptor.xResolution),
+                               static_cast<float>(descriptor.yResolution), straight);
         } else {
             try {
                 MagickLibrary::Write(*magick, format, file);

@@ -185,6 +185,47 @@ TEST_F(RasterImageWriterTest, PixmapsWrittenStraightAreTheLibrarys) {
     }
 }
 
+// An 8-bit RGB or CMYK image saved as a TIFF with nothing set is written
+// without the library; the file is the library's, byte for byte: tags,
+// values and strips (rows of about a megabyte, so widths that round the
+// row count up and down, and images lower than a strip).
+TEST_F(RasterImageWriterTest, TiffsWrittenStraightAreTheLibrarys) {
+    const struct {
+        const char* space;
+        int components, width, height, resolution;
+        bool grey;
+    } cases[] = {
+        {"DeviceRGB", 3, 37, 23, 72, false},  {"DeviceCMYK", 4, 37, 23, 144, false},
+        {"DeviceRGB", 3, 400, 900, 300, false}, {"DeviceCMYK", 4, 400, 700, 150, false},
+        {"DeviceRGB", 3, 1286, 300, 144, false}, {"DeviceRGB", 3, 1290, 300, 144, false},
+        {"DeviceCMYK", 4, 8451, 40, 96, false}, {"DeviceRGB", 3, 12000, 20, 600, false},
+        {"DeviceRGB", 3, 1, 1, 1, false},     {"DeviceRGB", 3, 20, 20, 144, true},
+        {"DeviceCMYK", 4, 20, 20, 144, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.space) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const size_t count = size_t(c.width) * c.height * c.components;
+        const Bytes samples = c.grey ? Bytes(count, 128) : noise(count);
+        RasterImageDescriptor descriptor;
+        descriptor.width = c.width;
+        descriptor.height = c.height;
+        descriptor.bitsPerComponent = 8;
+        descriptor.colorSpace = manager->GetColorSpace(c.space);
+        descriptor.xResolution = descriptor.yResolution = c.resolution;
+        auto image = RasterImage::Create(descriptor);
+        Bytes copy = samples;
+        image->SetData(RasterImage::CreateSampleData(copy));
+        const std::string straight = folder + "/straight.tif";
+        const std::string library = folder + "/library.tif";
+        RasterImageWriter(image.get(), *manager).Write(straight);
+        RasterImageWriter writer(image.get(), *manager);
+        writer.SetDepth(8);
+        writer.Write(library);
+        EXPECT_TRUE(readFile(straight) == readFile(library));
+        EXPECT_TRUE(samplesOf(straight, c.components == 3 ? "rgb" : "cmyk") == samples);
+    }
+}
+
 TEST_F(RasterImageWriterTest, RefusesBeforeWriting) {
     auto image = gradient("DeviceRGB", 3);
     struct Case {
