@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ZRN {
 
@@ -29,6 +30,11 @@ public:
 
 private:
     void checkSettings() const;
+    // The samples of an 8-bit RGB (or, with `cmyk`, CMYK) image without
+    // alpha, saved with every setting unset, as the library would be given
+    // them (its own or copied into `pixels`), and their `components`; null
+    // for any other image or setting.
+    const uint8_t* plainSamples(std::vector<uint8_t>& pixels, int& components, bool cmyk) const;
 
     RasterImage* m_image;
     const ColorManager& m_colorManager;

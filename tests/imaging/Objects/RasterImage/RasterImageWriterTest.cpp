@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 using namespace ZRN;
@@ -44,6 +46,11 @@ protected:
             bytes.insert(bytes.end(), chunk, chunk + length);
         pclose(pipe);
         return bytes;
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // More than 256 colours, so no file comes out as a palette image.
@@ -146,6 +153,76 @@ TEST_F(RasterImageWriterTest, LargeFilesWholeAndRefusedWritesFail) {
         const std::string refused = folder + "/full-" + c.file;
         ASSERT_EQ(0, symlink("/dev/full", refused.c_str()));
         EXPECT_NE(messageOf([&] { RasterImageWriter(image.get(), *manager).Write(refused); }), "no exception");
+    }
+}
+
+// An 8-bit RGB image saved as a pixmap with nothing set is written without
+// the library; the file is the one the library writes (a setting that keeps
+// the library's value sends the same image through it).
+TEST_F(RasterImageWriterTest, PixmapsWrittenStraightAreTheLibrarys) {
+    const struct {
+        const char* name;
+        int width, height;
+        Bytes samples;
+    } cases[] = {
+        {"noise", 37, 23, noise(37 * 23 * 3)},
+        {"one pixel", 1, 1, {10, 200, 30}},
+        {"grey only", 5, 4, Bytes(5 * 4 * 3, 128)},
+        {"white", 6, 1, Bytes(6 * 3, 255)},
+        {"black", 1, 7, Bytes(7 * 3, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = makeImage(*manager, "DeviceRGB", c.width, c.height, 8, c.samples);
+        const std::string straight = folder + "/straight.ppm";
+        const std::string library = folder + "/library.ppm";
+        RasterImageWriter(image.get(), *manager).Write(straight);
+        RasterImageWriter writer(image.get(), *manager);
+        writer.SetDepth(8);
+        writer.Write(library);
+        EXPECT_EQ(readFile(straight), readFile(library));
+        EXPECT_TRUE(samplesOf(straight, "rgb") == c.samples);
+    }
+}
+
+// An 8-bit RGB or CMYK image saved as a TIFF with nothing set is written
+// without the library; the file is the library's, byte for byte: tags,
+// values and strips (rows of about a megabyte, so widths that round the
+// row count up and down, and images lower than a strip).
+TEST_F(RasterImageWriterTest, TiffsWrittenStraightAreTheLibrarys) {
+    const struct {
+        const char* space;
+        int components, width, height, resolution;
+        bool grey;
+    } cases[] = {
+        {"DeviceRGB", 3, 37, 23, 72, false},  {"DeviceCMYK", 4, 37, 23, 144, false},
+        {"DeviceRGB", 3, 400, 900, 300, false}, {"DeviceCMYK", 4, 400, 700, 150, false},
+        {"DeviceRGB", 3, 1286, 300, 144, false}, {"DeviceRGB", 3, 1290, 300, 144, false},
+        {"DeviceCMYK", 4, 8451, 40, 96, false}, {"DeviceRGB", 3, 12000, 20, 600, false},
+        {"DeviceRGB", 3, 1, 1, 1, false},     {"DeviceRGB", 3, 20, 20, 144, true},
+        {"DeviceCMYK", 4, 20, 20, 144, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.space) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const size_t count = size_t(c.width) * c.height * c.components;
+        const Bytes samples = c.grey ? Bytes(count, 128) : noise(count);
+        RasterImageDescriptor descriptor;
+        descriptor.width = c.width;
+        descriptor.height = c.height;
+        descriptor.bitsPerComponent = 8;
+        descriptor.colorSpace = manager->GetColorSpace(c.space);
+        descriptor.xResolution = descriptor.yResolution = c.resolution;
+        auto image = RasterImage::Create(descriptor);
+        Bytes copy = samples;
+        image->SetData(RasterImage::CreateSampleData(copy));
+        const std::string straight = folder + "/straight.tif";
+        const std::string library = folder + "/library.tif";
+        RasterImageWriter(image.get(), *manager).Write(straight);
+        RasterImageWriter writer(image.get(), *manager);
+        writer.SetDepth(8);
+        writer.Write(library);
+        EXPECT_TRUE(readFile(straight) == readFile(library));
+        EXPECT_TRUE(samplesOf(straight, c.components == 3 ? "rgb" : "cmyk") == samples);
     }
 }
 
