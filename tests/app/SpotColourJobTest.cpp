@@ -52,7 +52,14 @@ std::string goldEverywhere() {
     return file.Bytes();
 }
 
-using SpotColourJobTest = JobFixture::Test;
+class SpotColourJobTest : public JobFixture::Test {
+protected:
+    // The darker of two plates, pixel by pixel, as `out`: what one plate
+    // holds when the other's ink is merged into it.
+    void darker(const std::string& a, const std::string& b, const std::string& out) const {
+        ASSERT_EQ(tool({"convert", a, b, "-compose", "darken", "-composite", out}).exitCode, 0);
+    }
+};
 
 // Merging Gold into Silver leaves no Gold ink in any form: the Silver plate
 // of the copy is the darker of the old Gold and Silver plates, pixel by
@@ -69,10 +76,7 @@ TEST_F(SpotColourJobTest, MergingGoldLeavesNoGoldInFillsImagesAndShadings) {
     separate("merged.pdf", "merged", "72");
     ASSERT_FALSE(blankPlate("src1(Gold).tif"));
     EXPECT_TRUE(blankPlate("merged1(Gold).tif"));
-    ASSERT_EQ(tool({"convert", "src1(Gold).tif", "src1(Silver).tif", "-compose", "darken", "-composite",
-                    "darker.tif"})
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(darker("src1(Gold).tif", "src1(Silver).tif", "darker.tif"));
     EXPECT_EQ(differingPixels("merged1(Silver).tif", "darker.tif", "3%"), "0");
     for (const char* process : {"Cyan", "Magenta", "Yellow", "Black"}) {
         const std::string plate = std::string("1(") + process + ").tif";
@@ -173,10 +177,7 @@ TEST_F(SpotColourJobTest, AnInkOfTwoSeparationObjectsIsRenamedAndMergedWhole) {
     EXPECT_EQ(differingPixels("brass1(Brass).tif", "src1(Gold).tif", "3%"), "0");
     EXPECT_EQ(differingPixels("brass1(Silver).tif", "src1(Silver).tif", "3%"), "0");
     EXPECT_TRUE(blankPlate("merged1(Gold).tif"));
-    ASSERT_EQ(tool({"convert", "src1(Gold).tif", "src1(Silver).tif", "-compose", "darken", "-composite",
-                    "darker.tif"})
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(darker("src1(Gold).tif", "src1(Silver).tif", "darker.tif"));
     EXPECT_EQ(differingPixels("merged1(Silver).tif", "darker.tif", "3%"), "0");
 }
 
