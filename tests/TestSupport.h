@@ -77,13 +77,16 @@ inline std::string EnsureLog() {
     return path;
 }
 
-// Everything logged so far in this process.
-inline std::string LogText() {
-    std::ifstream file(EnsureLog());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
+
+// Everything logged so far in this process.
+inline std::string LogText() { return ReadFile(EnsureLog()); }
 
 // A one-page PDF of width x height points whose page draws the content
 // stream, with a true cross-reference table; pageKeys go into the page's

@@ -3,6 +3,8 @@
 // Runs a program the way the end-to-end tests need it: an argument list (no
 // shell), a working folder, standard output and error captured in files.
 
+#include "TestSupport.h"
+
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -19,12 +21,7 @@ struct RunResult {
     std::string err;
 };
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using VytTest::ReadFile;
 
 inline void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Run in a child: writes three chunks under a file size limit of `limit`
 // bytes and exits 0 when the close reports the failure.
 void writePastASizeLimit(const std::string& path, size_t limit) {
@@ -62,7 +55,7 @@ TEST(ChunkedFileStream, WritesEveryByteAndSeeksBackToOverwrite) {
     EXPECT_EQ(std::ftell(file), static_cast<long>(4 + block.size() + 4));
     EXPECT_TRUE(stream.Close());
     EXPECT_EQ(stream.Get(), nullptr);
-    EXPECT_EQ(readAll(path), "HEAD" + block + "tail");
+    EXPECT_EQ(VytTest::ReadFile(path), "HEAD" + block + "tail");
     // Closing twice reports nothing written the second time.
     EXPECT_FALSE(stream.Close());
 }
@@ -92,7 +85,7 @@ TEST(ChunkedFileStream, RefusedAndShortWritesFailTheClose) {
     const size_t limit = CommonUtils::ChunkedFileStream::ChunkSize + 1000;
     EXPECT_EXIT(writePastASizeLimit(path, limit), ::testing::ExitedWithCode(0), "");
     // What the kernel took is there, up to the limit.
-    EXPECT_EQ(readAll(path).size(), limit);
+    EXPECT_EQ(VytTest::ReadFile(path).size(), limit);
 }
 
 } // namespace

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 template <class F>
 std::string messageOf(F&& action) {
     try {
@@ -44,7 +37,7 @@ TEST(OutputFile, WritesThroughAStreamAndBlocksAndCountsThePosition) {
     stream << "tail";
     EXPECT_EQ(stream.tellp(), static_cast<std::streamoff>(7 + block.size() + 4));
     file.Close();
-    EXPECT_EQ(readAll(path), "head 42" + block + "tail");
+    EXPECT_EQ(VytTest::ReadFile(path), "head 42" + block + "tail");
     EXPECT_FALSE(file.Failed());
 }
 

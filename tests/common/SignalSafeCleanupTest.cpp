@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(SignalSafeCleanup, RemovesListedFilesAndFoldersOnly) {
     const std::string folder = VytTest::TempDir();
     const std::string file = folder + "/.target.tmp-123456";
@@ -72,7 +65,7 @@ TEST(SignalSafeCleanup, AReplacingFileIsListedUntilItIsDone) {
     }
     // Committed files are off the list.
     CommonUtils::SignalSafeCleanup::Run();
-    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(VytTest::ReadFile(target), "new");
 }
 
 } // namespace
