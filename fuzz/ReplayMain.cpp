@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -30,11 +33,23 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(files.begin(), files.end());
+    // The targets log (and the round trip makes its run folder) under TMPDIR:
+    // a folder of this replay's own, removed when every input has passed, so
+    // that test runs leave nothing behind; a replay that dies keeps its log.
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vyt-replay-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    ::setenv("TMPDIR", pattern.c_str(), 1);
     for (const fs::path& file : files) {
         std::ifstream input(file, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     std::printf("replayed %zu inputs\n", files.size());
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
     return 0;
 }
