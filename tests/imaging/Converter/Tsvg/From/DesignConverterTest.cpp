@@ -272,6 +272,50 @@ TEST(TsvgImport, GroupsPlaceTheirContentAndLayersEndWithThemselves) {
         EXPECT_NE(log.find(text), std::string::npos) << text;
 }
 
+TEST(TsvgImport, EachPathHasItsOwnDataWhateverItsLengthAndCharacters) {
+    // A path of more than 64 KB of text, then short ones: none keeps
+    // anything of the one before.
+    std::string longData = "M 0 0";
+    for (int i = 1; i <= 12000; ++i)
+        longData += " L " + std::to_string(i) + " " + std::to_string(i % 7);
+    TsvgTest::Import import;
+    auto design = import.convert(document("<g tsvg:page=\"1\" width=\"200\" height=\"100\">"
+                                          "<path d=\"" + longData + "\"/>"
+                                          "<path d=\"m 1 2 l 3 4\"/>"
+                                          "<path d=\"M 1\u00e90 5 L 2 2\"/>"
+                                          "<path d=\"M 7 8 \u00e9 1 1\"/>"
+                                          "<path d=\"M &#x1F600; 5\"/>"
+                                          "<path d=\"\"/>"
+                                          "<path d=\"Q 3 3 6 0\"/></g>"));
+    ASSERT_TRUE(design);
+    auto page = pageGroup(design->GetPages().at(0));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->GetChildren().size(), 7u);
+    auto segmentsOf = [&](size_t index) { return pathOf(child<DesignObject>(page, index))->GetSegments(); };
+
+    const std::vector<PathSegment> all = segmentsOf(0);
+    ASSERT_EQ(all.size(), 12001u);
+    EXPECT_EQ(all.back(), PathSegment(PathSegmentLineTo, 12000, 12000 % 7));
+    struct Case {
+        size_t index;
+        const char* what;
+        std::vector<PathSegment> segments;
+    };
+    const std::vector<Case> cases = {
+        {1, "relative from its own start", {{PathSegmentMoveTo, 1, 2}, {PathSegmentLineTo, 4, 6}}},
+        {2, "a number ends at a character outside ASCII", {{PathSegmentMoveTo, 1, 5}, {PathSegmentLineTo, 2, 2}}},
+        {3, "a command outside ASCII ends the data", {{PathSegmentMoveTo, 7, 8}}},
+        {4, "a character beyond the basic plane is no number", {}},
+        {5, "empty data", {}},
+        {6, "a quadratic curve from the origin", {{PathSegmentCurveTo, 2, 2, 4, 2, 6, 0}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(segmentsOf(c.index), c.segments) << c.what;
+    const std::string log = VytTest::LogText();
+    for (const char* text : {"Unknow path segment tag", "Can't read the point"})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+}
+
 TEST(TsvgImport, AFileReadPageByPageGivesTheDesignOfTheWholeTree) {
     // Pages before and between the library and a pattern they use, a
     // non-page group and a page brought in by an entity among the root's
