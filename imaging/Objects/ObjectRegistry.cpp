@@ -1,5 +1,7 @@
 #include "imaging/Objects/ObjectRegistry.h"
 
+#include "common/System/HugePages.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -69,6 +71,11 @@ void ObjectRegistry::grow() {
     std::unique_ptr<Slot[], FreeSlots> slots(static_cast<Slot*>(std::calloc(capacity, sizeof(Slot))));
     if (!slots)
         throw std::bad_alloc();
+    // Look-ups land anywhere in the table, so it is all touched soon: 2 MB
+    // pages spare a page fault per 4 KB and most of the address-translation
+    // misses.
+    if (capacity * sizeof(Slot) >= 2 * CommonUtils::HugePages::Size)
+        CommonUtils::HugePages::Advise(slots.get(), capacity * sizeof(Slot));
     m_bits = bits;
     const size_t mask = capacity - 1;
     for (size_t i = 0; i < m_capacity; ++i) {
