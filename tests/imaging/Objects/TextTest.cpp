@@ -241,7 +241,7 @@ TEST_F(TextSpanFixture, TextAndCodesAppendedInManyPiecesStayInOrder) {
     codes.push_back(250);
     codes.push_back(251);
 
-    const auto check = [&](const TextSpan& s) {
+    const auto check = [&](TextSpan& s) {
         EXPECT_EQ(std::u16string(s.GetText()), units);
         EXPECT_EQ(s.GetUnicodeText().length(), static_cast<int32_t>(units.size()));
         EXPECT_EQ(s.GetCodes(), codes);
