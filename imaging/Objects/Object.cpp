@@ -16,9 +16,9 @@ const std::string& Object::GetGlobalResourceID() {
     VYT_TRY {
         if (m_globalResourceID.empty()) {
             CalcGlobalResourceID();
-            m_globalResourceID.insert(m_globalResourceID.begin(), '_');
+            m_globalResourceID = '_' + m_globalResourceID.Get();
         }
-        return m_globalResourceID;
+        return m_globalResourceID.Get();
     }
     VYT_CATCH
 }

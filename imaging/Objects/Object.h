@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Objects/BaseObject.h"
+#include "imaging/Objects/CompactString.h"
 #include "imaging/Objects/Geom/Rect.h"
 #include "imaging/Objects/ResourceIDResets.h"
 
@@ -34,7 +35,7 @@ protected:
     }
 
     // Never copied: a copy computes its own identifier.
-    std::string m_globalResourceID;
+    CompactString m_globalResourceID;
 };
 
 } // namespace ZRN

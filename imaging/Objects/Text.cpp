@@ -20,7 +20,7 @@ std::shared_ptr<TextSpan> Text::GetCurrentSpan(bool newIfUsed) {
     if (m_spans.empty())
         return AddSpan();
     const std::shared_ptr<TextSpan>& last = m_spans.back();
-    if (newIfUsed && (last->m_length > 0 || !last->m_codes.empty()))
+    if (newIfUsed && (last->m_length > 0 || last->m_codeCount > 0))
         return AddSpan();
     return last;
 }

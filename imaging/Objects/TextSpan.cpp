@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace ZRN {
@@ -49,19 +50,21 @@ void TextSpan::copyContentFrom(const BaseObject* source, bool share) {
         const TextSpan* other = dynamic_cast<const TextSpan*>(source);
         if (!other || other == this)
             return;
-        m_units.reset();
+        m_data.reset();
         m_length = 0;
+        m_codeCount = 0;
         m_capacity = 0;
-        if (other->m_length > 0) {
-            m_units.reset(new UChar[static_cast<size_t>(other->m_length) + 1]);
-            std::copy(other->m_units.get(), other->m_units.get() + other->m_length + 1, m_units.get());
+        if (other->m_data) {
+            const size_t bytes = unitBytes(other->m_length) + other->m_codeCount;
+            m_data.reset(new uint8_t[bytes]);
+            std::copy(other->m_data.get(), other->m_data.get() + bytes, m_data.get());
             m_length = other->m_length;
-            m_capacity = other->m_length + 1;
+            m_codeCount = other->m_codeCount;
+            m_capacity = bytes;
         }
         m_style = other->m_style;
         m_pathStyle = other->m_pathStyle;
         m_marks = other->m_marks;
-        m_codes = other->m_codes;
         m_adjustments = other->m_adjustments;
     }
     VYT_CATCH
@@ -71,32 +74,50 @@ icu::UnicodeString TextSpan::GetUnicodeText() const {
     if (m_length == 0)
         return icu::UnicodeString();
     // Aliases the units (their NUL included) without copying them.
-    return icu::UnicodeString(true, m_units.get(), m_length);
+    return icu::UnicodeString(true, units(), m_length);
 }
 
-void TextSpan::appendUnits(const icu::UnicodeString& text) {
-    const int32_t added = text.length();
-    if (added == 0)
+std::vector<uint8_t> TextSpan::GetCodes() const {
+    if (m_codeCount == 0)
+        return {};
+    return std::vector<uint8_t>(codes(), codes() + m_codeCount);
+}
+
+void TextSpan::append(const icu::UnicodeString& text, const uint8_t* added, size_t addedCount) {
+    const int32_t addedLength = text.length();
+    if (addedLength == 0 && addedCount == 0)
         return;
-    if (added > INT32_MAX - 1 - m_length)
+    if (addedLength > INT32_MAX - 1 - m_length || addedCount > UINT32_MAX - m_codeCount)
         VYT_THROW("Text too long");
-    const int32_t needed = m_length + added + 1;
+    const int32_t length = m_length + addedLength;
+    const size_t codeCount = m_codeCount + addedCount;
+    const size_t needed = unitBytes(length) + codeCount;
     if (needed > m_capacity) {
-        // The first string of a span is usually its only one: exactly the
+        // The first piece of a span is usually its only one: exactly the
         // room it needs; later ones grow the room as a string would.
-        const int32_t capacity = m_length == 0 ? needed : std::max(needed, m_capacity + m_capacity / 2 + 8);
-        std::unique_ptr<UChar[]> grown(new UChar[static_cast<size_t>(capacity)]);
-        if (m_length > 0)
-            std::copy(m_units.get(), m_units.get() + m_length, grown.get());
-        // Read before the old units go: the text may be a view of them.
-        text.extract(0, added, grown.get() + m_length);
-        m_units = std::move(grown);
+        const size_t capacity = m_data ? std::max(needed, m_capacity + m_capacity / 2 + 16) : needed;
+        std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+        UChar* grownUnits = reinterpret_cast<UChar*>(grown.get());
+        if (m_data) {
+            std::copy(units(), units() + m_length, grownUnits);
+            std::copy(codes(), codes() + m_codeCount, grown.get() + unitBytes(length));
+        }
+        // Read before the old buffer goes: the text may be a view of it.
+        text.extract(0, addedLength, grownUnits + m_length);
+        m_data = std::move(grown);
         m_capacity = capacity;
     } else {
-        text.extract(0, added, m_units.get() + m_length);
+        // The codes move up to make room for the units. The text, when a
+        // view of this span, lies below what is written.
+        uint8_t* data = m_data.get();
+        std::memmove(data + unitBytes(length), data + unitBytes(m_length), m_codeCount);
+        text.extract(0, addedLength, units() + m_length);
     }
-    m_length += added;
-    m_units[static_cast<size_t>(m_length)] = 0;
+    units()[length] = 0;
+    if (addedCount > 0)
+        std::copy(added, added + addedCount, m_data.get() + unitBytes(length) + m_codeCount);
+    m_length = length;
+    m_codeCount = static_cast<uint32_t>(codeCount);
 }
 
 void TextSpan::appendAdjustment(uint32_t unit, uint32_t code, float offset) {
@@ -111,9 +132,8 @@ void TextSpan::AppendText(const icu::UnicodeString* text, const std::vector<uint
     if (!text)
         VYT_THROW("Null text");
     const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_length) : Adjustment::None;
-    const uint32_t code = codes.empty() ? Adjustment::None : static_cast<uint32_t>(m_codes.size());
-    appendUnits(*text);
-    m_codes.insert(m_codes.end(), codes.begin(), codes.end());
+    const uint32_t code = codes.empty() ? Adjustment::None : m_codeCount;
+    append(*text, codes.data(), codes.size());
     appendAdjustment(unit, code, offset);
 }
 
@@ -121,16 +141,15 @@ void TextSpan::AppendText(const icu::UnicodeString* text, float offset) {
     if (!text)
         VYT_THROW("Null text");
     const uint32_t unit = text->length() > 0 ? static_cast<uint32_t>(m_length) : Adjustment::None;
-    appendUnits(*text);
+    append(*text, nullptr, 0);
     appendAdjustment(unit, Adjustment::None, offset);
 }
 
 void TextSpan::AppendPieces(const icu::UnicodeString& text, const std::vector<uint8_t>& codes,
                             const std::vector<TextPiece>& pieces) {
     const uint32_t firstUnit = static_cast<uint32_t>(m_length);
-    const uint32_t firstCode = static_cast<uint32_t>(m_codes.size());
-    appendUnits(text);
-    m_codes.insert(m_codes.end(), codes.begin(), codes.end());
+    const uint32_t firstCode = m_codeCount;
+    append(text, codes.data(), codes.size());
     size_t adjusted = 0;
     for (const TextPiece& piece : pieces)
         if (!isZero(piece.offset))
@@ -150,7 +169,7 @@ std::vector<float> TextSpan::GetCharOffsets() const {
 }
 
 std::vector<float> TextSpan::GetCodeOffsets() const {
-    std::vector<float> offsets(m_codes.size(), 0.0f);
+    std::vector<float> offsets(m_codeCount, 0.0f);
     for (const Adjustment& adjustment : m_adjustments)
         if (adjustment.code < offsets.size())
             offsets[adjustment.code] = adjustment.value;
@@ -158,24 +177,19 @@ std::vector<float> TextSpan::GetCodeOffsets() const {
 }
 
 void TextSpan::trim() {
-    if (m_capacity > m_length + 1) {
-        if (m_length == 0) {
-            m_units.reset();
-            m_capacity = 0;
-        } else {
-            std::unique_ptr<UChar[]> exact(new UChar[static_cast<size_t>(m_length) + 1]);
-            std::copy(m_units.get(), m_units.get() + m_length + 1, exact.get());
-            m_units = std::move(exact);
-            m_capacity = m_length + 1;
-        }
+    const size_t used = unitBytes(m_length) + m_codeCount;
+    if (m_capacity > used) {
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[used]);
+        std::copy(m_data.get(), m_data.get() + used, exact.get());
+        m_data = std::move(exact);
+        m_capacity = used;
     }
-    m_codes.shrink_to_fit();
     m_adjustments.shrink_to_fit();
 }
 
 const UChar* TextSpan::GetText() {
     static const UChar empty[1] = {0};
-    return m_length > 0 ? m_units.get() : empty;
+    return m_length > 0 ? units() : empty;
 }
 
 std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
@@ -183,14 +197,14 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
         std::shared_ptr<TextSpan> self = std::static_pointer_cast<TextSpan>(shared_from_this());
         // Without a font there is nothing to ask: the span stays one run.
         const TextStyle& style = m_style.Get();
-        if (!m_codes.empty() || m_length == 0 || !style.font)
+        if (m_codeCount > 0 || m_length == 0 || !style.font)
             return {self};
         const icu::UnicodeString text = GetUnicodeText();
 
         std::vector<int32_t> starts;
         std::vector<std::shared_ptr<Font>> fonts;
         for (int32_t i = 0; i < m_length; ++i) {
-            std::shared_ptr<Font> font = style.font->GetFontForCharacter(m_units[static_cast<size_t>(i)]);
+            std::shared_ptr<Font> font = style.font->GetFontForCharacter(units()[i]);
             if (fonts.empty() || font != fonts.back()) {
                 starts.push_back(i);
                 fonts.push_back(font);
@@ -214,7 +228,7 @@ std::vector<std::shared_ptr<TextSpan>> TextSpan::SplitForEncoding() {
             // A later run goes on where the one before it ended.
             if (run > 0)
                 runStyle.continuesPrevious = true;
-            span->appendUnits(icu::UnicodeString(text, start, end - start));
+            span->append(icu::UnicodeString(text, start, end - start), nullptr, 0);
             for (const Adjustment& adjustment : m_adjustments)
                 if (adjustment.unit != Adjustment::None && adjustment.unit >= static_cast<uint32_t>(start) &&
                     adjustment.unit < static_cast<uint32_t>(end))

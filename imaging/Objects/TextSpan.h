@@ -71,8 +71,10 @@ public:
     // outermost first; spans of one sequence share the list.
     const ContentMarks& GetContentMarks() const { return m_marks.Get(); }
     const CopyOnChange<ContentMarks>& GetSharedContentMarks() const { return m_marks; }
-    // Empty unless the span was imported.
-    const std::vector<uint8_t>& GetCodes() const { return m_codes; }
+    // Empty unless the span was imported: a copy of them.
+    std::vector<uint8_t> GetCodes() const;
+    // Whether the span holds the bytes it was decoded from.
+    bool HasCodes() const { return m_codeCount > 0; }
     // One entry per unit of the text, and one per byte of the codes.
     std::vector<float> GetCharOffsets() const;
     std::vector<float> GetCodeOffsets() const;
@@ -100,15 +102,18 @@ private:
     // complete.
     void trim();
 
-    // The text's UTF-16 units and a NUL after them, in a buffer of its own:
-    // spans are many and mostly short, and a string object inside each would
-    // cost four times these three fields. Appending leaves room to grow, trim
-    // gives it back.
-    void appendUnits(const icu::UnicodeString& text);
-    std::unique_ptr<UChar[]> m_units;
+    // The text's UTF-16 units and a NUL after them, then the code bytes, in
+    // one buffer of its own: spans are many and mostly short, and a string
+    // and a vector inside each would cost more than these four fields and
+    // an allocation more. Appending leaves room to grow, trim gives it back.
+    void append(const icu::UnicodeString& text, const uint8_t* codes, size_t codeCount);
+    UChar* units() const { return reinterpret_cast<UChar*>(m_data.get()); }
+    uint8_t* codes() const { return m_data.get() + unitBytes(m_length); }
+    static size_t unitBytes(int32_t length) { return (static_cast<size_t>(length) + 1) * sizeof(UChar); }
+    std::unique_ptr<uint8_t[]> m_data;
     int32_t m_length = 0;
-    int32_t m_capacity = 0; // units, the NUL included
-    std::vector<uint8_t> m_codes;
+    uint32_t m_codeCount = 0;
+    size_t m_capacity = 0; // bytes
     // In the order appended, so by unit and by byte.
     std::vector<Adjustment> m_adjustments;
     // Copies of the span and spans of one text state or painting share them.

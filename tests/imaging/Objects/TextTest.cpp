@@ -212,6 +212,58 @@ TEST_F(TextSpanFixture, CodesKeepTheirOwnOffsets) {
     EXPECT_EQ(s.GetCharOffsets().size(), static_cast<size_t>(s.GetUnicodeText().length()));
 }
 
+// Text and codes appended piece by piece, in turn and alone, in place and
+// into a larger buffer: each reads back whole and in order, the text also
+// after a piece of its own text was appended to it, after the span was
+// completed by a new one, and in a copy.
+TEST_F(TextSpanFixture, TextAndCodesAppendedInManyPiecesStayInOrder) {
+    auto text = Text::Create();
+    std::u16string units;
+    std::vector<uint8_t> codes;
+    for (int i = 0; i < 40; ++i) {
+        const icu::UnicodeString piece = i % 3 == 0 ? m_ab : i % 3 == 1 ? m_cd : m_empty;
+        std::vector<uint8_t> bytes;
+        for (int b = 0; b < i % 4; ++b)
+            bytes.push_back(static_cast<uint8_t>(i * 4 + b));
+        if (i % 5 == 4)
+            text->AppendText(&piece, 0);
+        else
+            text->AppendText(&piece, bytes, 0);
+        units += std::u16string(piece.getBuffer(), static_cast<size_t>(piece.length()));
+        if (i % 5 != 4)
+            codes.insert(codes.end(), bytes.begin(), bytes.end());
+    }
+    std::shared_ptr<TextSpan> first = span(*text, 0);
+    // A view of the span's own text, appended to it.
+    const icu::UnicodeString own = first->GetUnicodeText();
+    first->AppendText(&own, {250, 251}, 0);
+    units += units;
+    codes.push_back(250);
+    codes.push_back(251);
+
+    const auto check = [&](TextSpan& s) {
+        EXPECT_EQ(std::u16string(s.GetText()), units);
+        EXPECT_EQ(s.GetUnicodeText().length(), static_cast<int32_t>(units.size()));
+        EXPECT_EQ(s.GetCodes(), codes);
+        EXPECT_TRUE(s.HasCodes());
+        EXPECT_EQ(s.GetCodeOffsets().size(), codes.size());
+        EXPECT_EQ(s.GetCharOffsets().size(), units.size());
+    };
+    check(*first);
+    // Completing the span gives back the room it had to spare.
+    text->AddSpan();
+    check(*first);
+    check(*BaseObject::CloneAs<TextSpan>(*first, false));
+
+    // Codes alone, before any text.
+    auto codesOnly = TextSpan::Create();
+    codesOnly->AppendText(&m_empty, {7, 8}, 0);
+    codesOnly->AppendText(&m_ab, {9}, 0);
+    EXPECT_EQ(std::u16string(codesOnly->GetText()), u"ab");
+    EXPECT_EQ(codesOnly->GetCodes(), (std::vector<uint8_t>{7, 8, 9}));
+    EXPECT_FALSE(TextSpan::Create()->HasCodes());
+}
+
 TEST_F(TextFixture, NullTextChangesNothing) {
     auto text = Text::Create();
     text->AppendText(&m_ab, 0);

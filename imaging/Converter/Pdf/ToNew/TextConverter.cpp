@@ -257,7 +257,7 @@ void TextConverter::convertSpan(const std::shared_ptr<const TextSpan>& span) {
             return;
         PathStyleConverter(m_context).Convert(pathStyle);
 
-        const bool stored = !span->GetCodes().empty();
+        const bool stored = span->HasCodes();
         // Only a span with a space asks the font how it codes one: the
         // question must not add a code to a font already written.
         const bool hasSpace = span->GetUnicodeText().indexOf(u' ') >= 0;
