@@ -214,7 +214,8 @@ TEST(Content, OperandsOfEveryKindWrittenAsAddedGiveTheSameBytes) {
         }
         auto expected = held->GenerateStream(flate);
         EXPECT_EQ(dataOf(*written->GenerateStream(flate)), dataOf(*expected));
-        EXPECT_EQ(decodedOf(*expected).substr(0, 42), "0.5 -0 10000000 0.333333 -7 re\r[(a\\(b\\)\\\\) ");
+        const std::string first = "0.5 -0 10000000 0.333333 -7 re\r[(a\\(b\\)\\\\) ";
+        EXPECT_EQ(decodedOf(*expected).substr(0, first.size()), first);
     }
     auto broken = Content::Create(nullptr);
     broken->WriteAsAdded(false);
