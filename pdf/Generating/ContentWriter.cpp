@@ -1,11 +1,14 @@
 #include "pdf/Generating/ContentWriter.h"
 
 #include "common/Exception.h"
+#include "pdf/BaseTypes/Array.h"
+#include "pdf/BaseTypes/Dictionary.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/ObjectCast.h"
 #include "pdf/BaseTypes/Real.h"
 #include "pdf/Filters/Encode/Deflater.h"
 #include "pdf/Filters/Filter.h"
-#include "pdf/Generating/OperationGenerator.h"
+#include "pdf/Generating/ObjectsGenerator.h"
 
 #include <ostream>
 #include <streambuf>
@@ -43,6 +46,35 @@ public:
             m_deflater->Add(m_text.data(), m_text.size(), m_compressed);
             m_text.clear();
         }
+    }
+
+    // An operand as the generators write it. Dictionaries (and streams) are
+    // rare in content and go through their generator on the stream; every
+    // other operand is appended here, without the stream's checks per call.
+    void AppendOperand(const std::shared_ptr<Object>& value, std::ostream& stream) {
+        if (!value)
+            VYT_THROW("Null object");
+        if (ObjectCast<Dictionary>(value.get())) {
+            ObjectsGenerator(stream).Generate(value);
+            return;
+        }
+        if (const Array* array = ObjectCast<Array>(value.get())) {
+            Append("[", 1);
+            for (int i = 0; i < array->GetSize(); ++i) {
+                if (i > 0)
+                    Append(" ", 1);
+                AppendOperand(array->Get(i, false), stream);
+            }
+            Append("]", 1);
+            return;
+        }
+        if (const Real* real = ObjectCast<Real>(value.get())) {
+            char text[Real::MaxTextSize];
+            Append(text, static_cast<size_t>(Real::Print(real->GetValue(), text) - text));
+            return;
+        }
+        const std::string text = value->ToString();
+        Append(text.data(), text.size());
     }
 
     std::shared_ptr<MemoryDataSource> Finish() {
@@ -105,7 +137,12 @@ std::ostream& ContentWriter::GetStream() {
 
 void ContentWriter::Write(const std::string& name, const std::shared_ptr<Object>* operands, size_t count) {
     VYT_TRY {
-        OperationGenerator(*m_stream).Generate(name, operands, count);
+        for (size_t i = 0; i < count; ++i) {
+            m_buffer->AppendOperand(operands[i], *m_stream);
+            m_buffer->Append(" ", 1);
+        }
+        m_buffer->Append(name.data(), name.size());
+        m_buffer->Append("\r", 1);
     }
     VYT_CATCH
 }

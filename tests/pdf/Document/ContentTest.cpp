@@ -1,6 +1,11 @@
+#include "pdf/BaseTypes/Boolean.h"
 #include "pdf/BaseTypes/CharString.h"
 #include "pdf/BaseTypes/DataSource.h"
+#include "pdf/BaseTypes/HexString.h"
 #include "pdf/BaseTypes/MemoryDataSource.h"
+#include "pdf/BaseTypes/Null.h"
+#include "pdf/BaseTypes/Real.h"
+#include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/Content.h"
 #include "pdf/Document/Operation.h"
@@ -181,6 +186,40 @@ TEST(Content, WrittenAsAddedGivesTheSameBytes) {
     twice->WriteAsAdded(true);
     EXPECT_EQ(failureOf([&] { twice->WriteAsAdded(true); }), "Content is already written as added");
     EXPECT_EQ(decodedOf(*twice->GenerateStream(true)), "") << "an empty content gives no bytes";
+}
+
+// Operands of every kind, alone and inside arrays and dictionaries, are
+// written as added exactly as the held operations are generated.
+TEST(Content, OperandsOfEveryKindWrittenAsAddedGiveTheSameBytes) {
+    const auto operands = [] {
+        return std::vector<std::vector<std::shared_ptr<Object>>>{
+            {Real::Create(0.5f), Real::Create(-0.0f), Real::Create(1e7f), Real::Create(1.0f / 3.0f), integer(-7)},
+            {arrayOf({CharString::Create(std::string("a(b)\\")), Real::Create(-120.25f), integer(3),
+                      HexString::Create(std::string("\x01\xff")), arrayOf({}), arrayOf({name("N 1"), Real::Create(2.5f)})})},
+            {name("Span"), dictionaryOf({{"ActualText", CharString::Create(std::string("x"))},
+                                         {"W", arrayOf({Real::Create(0.75f), Boolean::Create(true)})}})},
+            {Boolean::Create(false), Null::Create(), Reference::Create(12, 0)},
+        };
+    };
+    const char* names[] = {"re", "TJ", "BDC", "xx"};
+    for (bool flate : {false, true}) {
+        SCOPED_TRACE(flate ? "flate" : "plain");
+        auto held = Content::Create(nullptr);
+        auto written = Content::Create(nullptr);
+        written->WriteAsAdded(flate);
+        const auto values = operands();
+        for (size_t i = 0; i < values.size(); ++i) {
+            held->AddOperation(names[i], values[i]);
+            written->AddOperation(names[i], values[i]);
+        }
+        auto expected = held->GenerateStream(flate);
+        EXPECT_EQ(dataOf(*written->GenerateStream(flate)), dataOf(*expected));
+        const std::string first = "0.5 -0 10000000 0.333333 -7 re\r[(a\\(b\\)\\\\) ";
+        EXPECT_EQ(decodedOf(*expected).substr(0, first.size()), first);
+    }
+    auto broken = Content::Create(nullptr);
+    broken->WriteAsAdded(false);
+    EXPECT_EQ(failureOf([&] { broken->AddOperation("Tj", std::shared_ptr<Object>()); }), "Null object");
 }
 
 TEST(Content, ViewListsOperationsAndOperands) {
