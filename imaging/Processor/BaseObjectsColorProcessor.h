@@ -139,6 +139,17 @@ protected:
     void replaceCurrentObject(const std::shared_ptr<Object>& replacement);
     // Whether the innermost group being walked fills with overprint on.
     bool groupOverprints() const { return !m_groupOverprint.empty() && m_groupOverprint.back(); }
+    // Whether the innermost transparency group being walked is a knockout
+    // group: its objects composite with the group's backdrop, not with each
+    // other.
+    bool inKnockoutGroup() const { return !m_groupKnockout.empty() && m_groupKnockout.back(); }
+    // Makes an overprinting fill or stroke that does not mark this plate
+    // leave the plate beneath it as it is. Elsewhere it paints nothing; in a
+    // knockout group it paints white at opacity 0, so that it still knocks
+    // out what the group drew before it there and shows the group's backdrop,
+    // as its overprint would (with alpha as shape it has no such paint and
+    // paints nothing).
+    void leavePlateBeneath(ColorInstance& color, float& alpha, bool alphaIsShape);
     // The shading a shading pattern colour paints, or null for any other
     // colour.
     static const Shading* patternShading(const ColorInstance& color);
@@ -173,6 +184,9 @@ private:
     bool m_lastChanged = false;
     // Fill overprint of each group being walked, innermost last.
     std::vector<bool> m_groupOverprint;
+    // For each group being walked, whether the transparency group it lies
+    // in (itself, or the nearest around it) is a knockout group.
+    std::vector<bool> m_groupKnockout;
 };
 
 } // namespace ZRN

@@ -128,10 +128,11 @@ std::string spotPage(const std::string& resources, const std::string& content,
 // Ghostscript's plate of the same ink: registration marks (All) on every
 // plate, None marking nowhere and hiding nothing, overprinting paint
 // without the ink leaving the ink beneath (paths, strokes, text, images,
-// forms, shadings, shading patterns), uncoloured patterns painting in the ink,
+// forms, shadings, shading patterns; in a knockout group, the group's
+// backdrop), uncoloured patterns painting in the ink,
 // 2-bit indices keeping the tints they pick, images whose Decode maps their
-// samples to other tints; paint with the ink at tint 0 and paint without
-// overprint still knock out.
+// samples to other tints, converted images keeping their masks and opacity;
+// paint with the ink at tint 0 and paint without overprint still knock out.
 TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates) {
     const std::string gold = "/ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >>";
     const std::string overprint = "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> "
@@ -142,6 +143,23 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
     std::string ramp;
     for (int i = 0; i < 64; ++i)
         ramp += char(i * 4);
+    // An 8 x 8 image of Gold 1 and Silver 0.5 (masked on its right half) and
+    // one whose even pixels are that and odd ones Gold 0.2 and Silver 1
+    // (masked by a colour key).
+    std::string goldAndSilver;
+    std::string twoColours;
+    for (int i = 0; i < 64; ++i) {
+        goldAndSilver += std::string("\xFF\x80", 2);
+        twoColours += i % 2 ? std::string("\x33\xFF", 2) : std::string("\xFF\x80", 2);
+    }
+    const MoreObject rightHalfMask = {10, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true "
+                                          "/BitsPerComponent 1",
+                                      std::string(8, char(0x0F))};
+    const std::string knockoutGroup =
+        spotPage("<< " + gold + " /XObject << /K 9 0 R >> >>", "/Silver cs 1 scn 10 10 80 80 re f /K Do",
+                 {{9, "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /K true >> "
+                      "/Resources << " + gold + " " + overprint + " >>",
+                   "/Gold cs 1 scn 20 20 40 40 re f /OP gs 0 0 0 1 k 40 40 40 40 re f"}});
     const struct {
         const char* label;
         const char* ink;
@@ -210,6 +228,28 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
                   {{9, "/Type /XObject /Subtype /Image /Width 64 /Height 1 /ColorSpace 5 0 R "
                        "/BitsPerComponent 8 /Decode [0.2 0.7]",
                     ramp}})},
+        {"Gold and Silver image with a stencil mask over Silver", "Silver",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>",
+                  "/Silver cs 0.3 scn 10 10 80 80 re f q 80 0 0 80 10 10 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 7 0 R /BitsPerComponent 8 "
+                       "/Mask 10 0 R",
+                    goldAndSilver},
+                   rightHalfMask})},
+        {"Gold and Silver image with a colour key over Silver", "Gold",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>",
+                  "/Silver cs 0.3 scn 10 10 80 80 re f q 80 0 0 80 10 10 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 7 0 R /BitsPerComponent 8 "
+                       "/Mask [40 60 250 255]",
+                    twoColours}})},
+        {"Gold and Silver image at half opacity over Silver", "Silver",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> /ExtGState << /A << /ca 0.5 >> >> >>",
+                  "/Silver cs 1 scn 10 10 80 80 re f /A gs q 60 0 0 60 20 20 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 7 0 R /BitsPerComponent 8",
+                    goldAndSilver}})},
+        // The black square composites with the group's backdrop (Silver),
+        // not with the Gold square the group drew before it.
+        {"black fill overprinting Gold in a knockout group", "Gold", knockoutGroup},
+        {"black fill overprinting Gold in a knockout group", "Silver", knockoutGroup},
         {"Gold and Silver image with Silver decoded backwards", "Silver",
          spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>", "q 80 0 0 80 10 10 cm /Im Do Q",
                   {{9, "/Type /XObject /Subtype /Image /Width 32 /Height 1 /ColorSpace 7 0 R "
@@ -244,15 +284,18 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
 
 // Process plates whitening every spot ink: overprinting paint whose inks
 // are all removed leaves the process plates beneath as they are (fills,
-// strokes, images, indexed images, shadings and shading patterns), while
-// paint without overprint still knocks them out, as Ghostscript separates
-// the source.
+// strokes, images, indexed images, shadings and shading patterns; in a
+// knockout group, the group's backdrop), while paint without overprint still
+// knocks them out, and a whitened image knocks out only where its mask and
+// opacity let it, as Ghostscript separates the source.
 TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover) {
     const std::string goldRamp = "<< /ShadingType 2 /ColorSpace 5 0 R /Coords [30 0 70 0] /Function << "
                                  "/FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [1] /N 1 >> >>";
     const std::string resources = "<< /ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >> "
-                                  "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> >> "
-                                  "/XObject << /Im 9 0 R /Ix 10 0 R >> /Shading << /Sh " +
+                                  "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> "
+                                  "/A << /ca 0.5 >> >> "
+                                  "/XObject << /Im 9 0 R /Ix 10 0 R /Ko 11 0 R /Ms 12 0 R >> "
+                                  "/Shading << /Sh " +
                                   goldRamp + " >> /Pattern << /P << /PatternType 2 /Shading " + goldRamp + " >> >> >>";
     std::string ramp;
     for (int i = 0; i < 64; ++i)
@@ -261,7 +304,14 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover)
         {9, "/Type /XObject /Subtype /Image /Width 16 /Height 4 /ColorSpace 5 0 R /BitsPerComponent 8", ramp},
         {10, "/Type /XObject /Subtype /Image /Width 4 /Height 1 /ColorSpace [/Indexed 7 0 R 3 <0000 5500 AA80 FFFF>] "
              "/BitsPerComponent 8",
-         std::string("\x00\x01\x02\x03", 4)}};
+         std::string("\x00\x01\x02\x03", 4)},
+        {11, "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /K true >> "
+             "/Resources << /ColorSpace << /Gold 5 0 R >> /ExtGState << /OP << /OP true /op true >> >> >>",
+         "0 1 0 0 k 20 20 40 40 re f /OP gs /Gold cs 1 scn 40 40 40 40 re f"},
+        {12, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 5 0 R /BitsPerComponent 8 /Mask 13 0 R",
+         std::string(64, char(0xFF))},
+        {13, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true /BitsPerComponent 1",
+         std::string(8, char(0x0F))}};
     const struct {
         const char* label;
         const char* content;
@@ -277,6 +327,11 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover)
         {"Gold and Silver indexed image overprinting black",
          "0 0 0 1 k 10 10 80 80 re f /OP gs q 80 0 0 40 10 30 cm /Ix Do Q"},
         {"Gold shading knocking black out", "0 0 0 1 k 10 10 80 80 re f q 30 30 40 40 re W n /Sh sh Q"},
+        {"Gold image with a stencil mask over black", "0 0 0 1 k 10 10 80 80 re f q 80 0 0 80 10 10 cm /Ms Do Q"},
+        {"Gold image at half opacity over black", "0 0 0 1 k 10 10 80 80 re f /A gs q 60 0 0 60 20 20 cm /Im Do Q"},
+        // The Gold square composites with the group's backdrop (black), not
+        // with the magenta square the group drew before it.
+        {"Gold fill overprinting magenta in a knockout group over black", "0 0 0 1 k 10 10 80 80 re f /Ko Do"},
     };
     std::string script = "local document = zrn.Document()\n";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -285,6 +340,9 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover)
         script += "document:load('source" + n + ".pdf') document:getPage(0):separateProcess({}, false, true):save('"
                   "process" + n + ".pdf')\n";
     }
+    // Pages with a transparency group blend in CMYK, as Ghostscript's
+    // separations of the source do (in RGB black would turn four-colour).
+    WriteFile(path("config.lua"), ReadFile(path("config.lua")) + "\nconfig.colors.blendingColorSpace = 'DeviceCMYK'\n");
     RunResult result = runJob(script);
     ASSERT_EQ(result.exitCode, 0) << result.err << log();
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
