@@ -88,7 +88,9 @@ public:
     virtual ColorInstance processColor(const ColorInstance& color);
     // The whole image as one block. Rows that end inside a byte are joined
     // before and padded again after, so each pixel stays in its row; data
-    // shorter than the image reads as zero.
+    // shorter than the image reads as zero. A converted image keeps the
+    // source's soft mask, mask and painting state; a colour key becomes the
+    // stencil mask of the pixels it masked.
     virtual std::shared_ptr<RasterImage> processRaster(const std::shared_ptr<RasterImage>& raster);
     virtual std::shared_ptr<Shading> processMesh(const std::shared_ptr<MeshShading>& mesh);
     // A shading function whose outputs lie in the space.
