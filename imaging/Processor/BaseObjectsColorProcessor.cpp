@@ -15,6 +15,7 @@
 #include "imaging/Design/Design.h"
 #include "imaging/Design/DesignGroup.h"
 #include "imaging/Design/DesignObject.h"
+#include "imaging/Design/DesignTransparencyGroup.h"
 #include "imaging/Design/ImagePlaceholder.h"
 #include "imaging/Objects/Functions/SampledFunction.h"
 #include "imaging/Objects/ImageReference.h"
@@ -85,6 +86,45 @@ void writeBits(CommonUtils::BitStream& writer, const std::vector<uint8_t>& bytes
         else
             writer.writeValue(unsigned(bits), uint32_t(byte >> (8 - bits)));
     }
+}
+
+// The stencil mask that masks what a colour key masks: 1 (not painted) where
+// every component of the pixel lies in its range. `samples` are the image's
+// rows joined without padding; the mask's rows are padded to whole bytes.
+std::shared_ptr<RasterImage> colorKeyStencil(const std::vector<uint8_t>& samples,
+                                             const RasterImageDescriptor& descriptor,
+                                             const std::vector<int32_t>& ranges) {
+    const unsigned components = unsigned(descriptor.colorSpace->GetComponentsNumber());
+    const unsigned bits = unsigned(descriptor.bitsPerComponent);
+    if (components == 0 || ranges.size() < 2 * size_t(components))
+        return nullptr;
+    const uint64_t width = uint64_t(descriptor.width);
+    const uint64_t rowBytes = (width + 7) / 8;
+    std::vector<uint8_t> mask(size_t(rowBytes * uint64_t(descriptor.height)), 0);
+    const SampleReader reader(int(bits), samples.data());
+    uint64_t pixel = 0;
+    for (uint64_t y = 0; y < uint64_t(descriptor.height); ++y) {
+        for (uint64_t x = 0; x < width; ++x, ++pixel) {
+            bool keyed = true;
+            for (unsigned c = 0; c < components && keyed; ++c) {
+                const int64_t value = reader.GetSample(unsigned((pixel * components + c) * bits));
+                keyed = value >= ranges[2 * c] && value <= ranges[2 * c + 1];
+            }
+            if (keyed)
+                mask[size_t(y * rowBytes + x / 8)] |= uint8_t(0x80u >> (x % 8));
+        }
+    }
+    RasterImageDescriptor stencil;
+    stencil.width = descriptor.width;
+    stencil.height = descriptor.height;
+    stencil.xResolution = descriptor.xResolution;
+    stencil.yResolution = descriptor.yResolution;
+    stencil.bitsPerComponent = 1;
+    stencil.imageMask = true;
+    std::shared_ptr<RasterImage> result = RasterImage::Create(stencil);
+    result->SetDecode({0.0f, 1.0f});
+    result->SetData(RasterImage::CreateSampleData(mask));
+    return result;
 }
 
 // Keeps a tile walk from leaving another design object current.
@@ -304,7 +344,14 @@ std::shared_ptr<RasterImage> BaseObjectsColorProcessor::processRaster(const std:
         std::shared_ptr<RasterImage> result = RasterImage::Create(descriptor);
         result->SetDecode(target.GetDecode());
         result->SetData(RasterImage::CreateSampleData(samples));
+        // What masked the source masks the plate: a colour key, which names
+        // source samples, as the stencil of the pixels it masks.
         result->SetSoftMask(raster->GetSoftMask());
+        result->SetMask(raster->GetMask());
+        if (!raster->GetColorKeyMask().empty() && !raster->GetSoftMask() && !raster->GetMask())
+            result->SetMask(colorKeyStencil(source.GetSamples(), raster->GetDescriptor(), raster->GetColorKeyMask()));
+        result->GetPathStyle() = raster->GetPathStyle();
+        result->SetInterpolate(raster->GetInterpolate());
         return result;
     }
     VYT_CATCH
@@ -359,6 +406,13 @@ bool BaseObjectsColorProcessor::Enter(DesignGroup& object) {
         if (!BaseObjectsProcessor::Enter(object))
             return false;
         m_groupOverprint.push_back(object.GetPathStyle().fillOverprint);
+        // A plain group (a clip, a state) is no compositing step of its own.
+        const auto* transparency = dynamic_cast<const DesignTransparencyGroup*>(&object);
+        const bool knockout = transparency ? transparency->IsKnockout() : inKnockoutGroup();
+        // A style shared across the group's edge is processed anew inside it.
+        if (knockout != inKnockoutGroup())
+            m_lastStyle = CopyOnChange<PathStyle>();
+        m_groupKnockout.push_back(knockout);
         return true;
     }
     VYT_CATCH
@@ -368,7 +422,25 @@ void BaseObjectsColorProcessor::Leave(DesignGroup& object) {
     VYT_TRY {
         if (!m_groupOverprint.empty())
             m_groupOverprint.pop_back();
+        if (!m_groupKnockout.empty()) {
+            const bool knockout = inKnockoutGroup();
+            m_groupKnockout.pop_back();
+            if (knockout != inKnockoutGroup())
+                m_lastStyle = CopyOnChange<PathStyle>();
+        }
         BaseObjectsProcessor::Leave(object);
+    }
+    VYT_CATCH
+}
+
+void BaseObjectsColorProcessor::leavePlateBeneath(ColorInstance& color, float& alpha, bool alphaIsShape) {
+    VYT_TRY {
+        if (inKnockoutGroup() && !alphaIsShape) {
+            color = whiteOf(deviceGray());
+            alpha = 0;
+        } else {
+            color = ColorInstance();
+        }
     }
     VYT_CATCH
 }

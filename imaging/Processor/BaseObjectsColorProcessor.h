@@ -88,7 +88,9 @@ public:
     virtual ColorInstance processColor(const ColorInstance& color);
     // The whole image as one block. Rows that end inside a byte are joined
     // before and padded again after, so each pixel stays in its row; data
-    // shorter than the image reads as zero.
+    // shorter than the image reads as zero. A converted image keeps the
+    // source's soft mask, mask and painting state; a colour key becomes the
+    // stencil mask of the pixels it masked.
     virtual std::shared_ptr<RasterImage> processRaster(const std::shared_ptr<RasterImage>& raster);
     virtual std::shared_ptr<Shading> processMesh(const std::shared_ptr<MeshShading>& mesh);
     // A shading function whose outputs lie in the space.
@@ -139,6 +141,17 @@ protected:
     void replaceCurrentObject(const std::shared_ptr<Object>& replacement);
     // Whether the innermost group being walked fills with overprint on.
     bool groupOverprints() const { return !m_groupOverprint.empty() && m_groupOverprint.back(); }
+    // Whether the innermost transparency group being walked is a knockout
+    // group: its objects composite with the group's backdrop, not with each
+    // other.
+    bool inKnockoutGroup() const { return !m_groupKnockout.empty() && m_groupKnockout.back(); }
+    // Makes an overprinting fill or stroke that does not mark this plate
+    // leave the plate beneath it as it is. Elsewhere it paints nothing; in a
+    // knockout group it paints white at opacity 0, so that it still knocks
+    // out what the group drew before it there and shows the group's backdrop,
+    // as its overprint would (with alpha as shape it has no such paint and
+    // paints nothing).
+    void leavePlateBeneath(ColorInstance& color, float& alpha, bool alphaIsShape);
     // The shading a shading pattern colour paints, or null for any other
     // colour.
     static const Shading* patternShading(const ColorInstance& color);
@@ -173,6 +186,9 @@ private:
     bool m_lastChanged = false;
     // Fill overprint of each group being walked, innermost last.
     std::vector<bool> m_groupOverprint;
+    // For each group being walked, whether the transparency group it lies
+    // in (itself, or the nearest around it) is a knockout group.
+    std::vector<bool> m_groupKnockout;
 };
 
 } // namespace ZRN

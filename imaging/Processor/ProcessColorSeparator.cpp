@@ -391,11 +391,11 @@ bool ProcessColorSeparator::processPathStyle(PathStyle& style) {
     VYT_TRY {
         bool changed = false;
         if (style.fillOverprint && removesEveryColorant(style.fillColor)) {
-            style.fillColor = ColorInstance();
+            leavePlateBeneath(style.fillColor, style.fillAlpha, style.alphaIsShape);
             changed = true;
         }
         if (style.strokeOverprint && removesEveryColorant(style.strokeColor)) {
-            style.strokeColor = ColorInstance();
+            leavePlateBeneath(style.strokeColor, style.strokeAlpha, style.alphaIsShape);
             changed = true;
         }
         return BaseObjectsColorProcessor::processPathStyle(style) || changed;

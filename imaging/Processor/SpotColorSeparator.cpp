@@ -181,11 +181,11 @@ bool SpotColorSeparator::processPathStyle(PathStyle& style) {
         // plate of any other it is no paint at all, not white.
         bool changed = false;
         if (style.fillOverprint && overprintsPlate(style.fillColor)) {
-            style.fillColor = emptyColor;
+            leavePlateBeneath(style.fillColor, style.fillAlpha, style.alphaIsShape);
             changed = true;
         }
         if (style.strokeOverprint && overprintsPlate(style.strokeColor)) {
-            style.strokeColor = emptyColor;
+            leavePlateBeneath(style.strokeColor, style.strokeAlpha, style.alphaIsShape);
             changed = true;
         }
         return BaseObjectsColorProcessor::processPathStyle(style) || changed;

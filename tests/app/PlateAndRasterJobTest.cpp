@@ -24,10 +24,46 @@ using ProgramRun::WriteFile;
 using JobFixture::contains;
 using JobFixture::corpus;
 
+// One page of a spot-plate table: what it shows, the ink and the PDF.
+struct SpotCase {
+    const char* label;
+    const char* ink;
+    std::string page;
+};
+
 class PlateAndRasterJobTest : public JobFixture::Test {
 protected:
     RunResult runJob(const std::string& script, const std::vector<std::string>& prefix = {}) {
         return JobFixture::Test::runJob(script, "", prefix);
+    }
+
+    // The spot plate of each page, rendered by Ghostscript, against
+    // Ghostscript's plate of the same ink.
+    void expectSpotPlatesLikeGhostscripts(const std::vector<SpotCase>& cases) {
+        std::string script = "local document = zrn.Document()\n";
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const std::string n = std::to_string(i);
+            WriteFile(path("spot" + n + ".pdf"), cases[i].page);
+            script += "document:load('spot" + n + ".pdf') document:getPage(0):separateSpot('" + cases[i].ink +
+                      "', true):save('plate" + n + ".pdf')\n";
+        }
+        RunResult result = runJob(script);
+        ASSERT_EQ(result.exitCode, 0) << result.err << log();
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].label);
+            const std::string n = std::to_string(i);
+            separate("spot" + n + ".pdf", "gs" + n + "-");
+            const std::string theirs = "gs" + n + "-1(" + cases[i].ink + ").tif";
+            ASSERT_FALSE(blankPlate(theirs));
+            ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r36",
+                            "-sOutputFile=ours" + n + ".pgm", "plate" + n + ".pdf"})
+                          .exitCode,
+                      0);
+            // At most 0.5 % of the 50 x 50 pixels off by more than 10 %.
+            RunResult off = tool({"compare", "-metric", "AE", "-fuzz", "10%", "ours" + n + ".pgm", theirs, "null:"});
+            ASSERT_LE(off.exitCode, 1) << off.err;
+            EXPECT_LE(std::atof(off.err.c_str()), 12.0) << off.err;
+        }
     }
 };
 
@@ -124,6 +160,12 @@ std::string spotPage(const std::string& resources, const std::string& content,
     return file.Bytes();
 }
 
+// The resources of the spot-plate pages: Gold, Silver and both, and
+// overprint states (fill and stroke, stroke only, with OPM 1).
+const std::string spotSpaces = "/ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >>";
+const std::string overprintStates = "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> "
+                                    "/OPM1 << /OP true /op true /OPM 1 >> >>";
+
 // The spot plate of each page, rendered by Ghostscript, against
 // Ghostscript's plate of the same ink: registration marks (All) on every
 // plate, None marking nowhere and hiding nothing, overprinting paint
@@ -133,20 +175,15 @@ std::string spotPage(const std::string& resources, const std::string& content,
 // samples to other tints; paint with the ink at tint 0 and paint without
 // overprint still knock out.
 TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates) {
-    const std::string gold = "/ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >>";
-    const std::string overprint = "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> "
-                                  "/OPM1 << /OP true /op true /OPM 1 >> >>";
+    const std::string gold = spotSpaces;
+    const std::string overprint = overprintStates;
     std::string checker;
     for (int i = 0; i < 64; ++i)
         checker += std::string(1, char(0)) + char(0) + char(0) + char(128);
     std::string ramp;
     for (int i = 0; i < 64; ++i)
         ramp += char(i * 4);
-    const struct {
-        const char* label;
-        const char* ink;
-        std::string page;
-    } cases[] = {
+    const std::vector<SpotCase> cases = {
         {"All beside Gold", "Gold",
          spotPage("<< /ColorSpace << /Gold 5 0 R /All [/Separation /All /DeviceCMYK << /FunctionType 2 "
                   "/Domain [0 1] /C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >>] >> >>",
@@ -216,43 +253,74 @@ TEST_F(PlateAndRasterJobTest, SpotPlatesOfUnusualContentMatchGhostscriptsPlates)
                        "/BitsPerComponent 8 /Decode [0 1 1 0]",
                     ramp}})},
     };
-    std::string script = "local document = zrn.Document()\n";
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        const std::string n = std::to_string(i);
-        WriteFile(path("spot" + n + ".pdf"), cases[i].page);
-        script += "document:load('spot" + n + ".pdf') document:getPage(0):separateSpot('" + cases[i].ink +
-                  "', true):save('plate" + n + ".pdf')\n";
+    expectSpotPlatesLikeGhostscripts(cases);
+}
+
+// Converted images keep what masks them (a stencil mask, a colour key) and
+// their opacity, and in a knockout group overprinting paint without the ink
+// shows the group's backdrop, not what the group drew before it: the spot
+// plates match Ghostscript's plates of the source.
+TEST_F(PlateAndRasterJobTest, SpotPlatesOfMaskedImagesAndKnockoutGroupsMatchGhostscriptsPlates) {
+    const std::string gold = spotSpaces;
+    const std::string overprint = overprintStates;
+    // An 8 x 8 image of Gold 1 and Silver 0.5 (masked on its right half) and
+    // one whose even pixels are that and odd ones Gold 0.2 and Silver 1
+    // (masked by a colour key).
+    std::string goldAndSilver;
+    std::string twoColours;
+    for (int i = 0; i < 64; ++i) {
+        goldAndSilver += std::string("\xFF\x80", 2);
+        twoColours += i % 2 ? std::string("\x33\xFF", 2) : std::string("\xFF\x80", 2);
     }
-    RunResult result = runJob(script);
-    ASSERT_EQ(result.exitCode, 0) << result.err << log();
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        SCOPED_TRACE(cases[i].label);
-        const std::string n = std::to_string(i);
-        separate("spot" + n + ".pdf", "gs" + n + "-");
-        const std::string theirs = "gs" + n + "-1(" + cases[i].ink + ").tif";
-        ASSERT_FALSE(blankPlate(theirs));
-        ASSERT_EQ(tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r36",
-                        "-sOutputFile=ours" + n + ".pgm", "plate" + n + ".pdf"})
-                      .exitCode,
-                  0);
-        // At most 0.5 % of the 50 x 50 pixels off by more than 10 %.
-        RunResult off = tool({"compare", "-metric", "AE", "-fuzz", "10%", "ours" + n + ".pgm", theirs, "null:"});
-        ASSERT_LE(off.exitCode, 1) << off.err;
-        EXPECT_LE(std::atof(off.err.c_str()), 12.0) << off.err;
-    }
+    const MoreObject rightHalfMask = {10, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true "
+                                          "/BitsPerComponent 1",
+                                      std::string(8, char(0x0F))};
+    const std::string knockoutGroup =
+        spotPage("<< " + gold + " /XObject << /K 9 0 R >> >>", "/Silver cs 1 scn 10 10 80 80 re f /K Do",
+                 {{9, "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /K true >> "
+                      "/Resources << " + gold + " " + overprint + " >>",
+                   "/Gold cs 1 scn 20 20 40 40 re f /OP gs 0 0 0 1 k 40 40 40 40 re f"}});
+    const std::vector<SpotCase> cases = {
+        {"Gold and Silver image with a stencil mask over Silver", "Silver",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>",
+                  "/Silver cs 0.3 scn 10 10 80 80 re f q 80 0 0 80 10 10 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 7 0 R /BitsPerComponent 8 "
+                       "/Mask 10 0 R",
+                    goldAndSilver},
+                   rightHalfMask})},
+        {"Gold and Silver image with a colour key over Silver", "Gold",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> >>",
+                  "/Silver cs 0.3 scn 10 10 80 80 re f q 80 0 0 80 10 10 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 7 0 R /BitsPerComponent 8 "
+                       "/Mask [40 60 250 255]",
+                    twoColours}})},
+        {"Gold and Silver image at half opacity over Silver", "Silver",
+         spotPage("<< " + gold + " /XObject << /Im 9 0 R >> /ExtGState << /A << /ca 0.5 >> >> >>",
+                  "/Silver cs 1 scn 10 10 80 80 re f /A gs q 60 0 0 60 20 20 cm /Im Do Q",
+                  {{9, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 7 0 R /BitsPerComponent 8",
+                    goldAndSilver}})},
+        // The black square composites with the group's backdrop (Silver),
+        // not with the Gold square the group drew before it.
+        {"black fill overprinting Gold in a knockout group", "Gold", knockoutGroup},
+        {"black fill overprinting Gold in a knockout group", "Silver", knockoutGroup},
+    };
+    expectSpotPlatesLikeGhostscripts(cases);
 }
 
 // Process plates whitening every spot ink: overprinting paint whose inks
 // are all removed leaves the process plates beneath as they are (fills,
-// strokes, images, indexed images, shadings and shading patterns), while
-// paint without overprint still knocks them out, as Ghostscript separates
-// the source.
+// strokes, images, indexed images, shadings and shading patterns; in a
+// knockout group, the group's backdrop), while paint without overprint still
+// knocks them out, and a whitened image knocks out only where its mask and
+// opacity let it, as Ghostscript separates the source.
 TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover) {
     const std::string goldRamp = "<< /ShadingType 2 /ColorSpace 5 0 R /Coords [30 0 70 0] /Function << "
                                  "/FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [1] /N 1 >> >>";
     const std::string resources = "<< /ColorSpace << /Gold 5 0 R /Silver 6 0 R /GS 7 0 R >> "
-                                  "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> >> "
-                                  "/XObject << /Im 9 0 R /Ix 10 0 R >> /Shading << /Sh " +
+                                  "/ExtGState << /OP << /OP true /op true >> /OPS << /OP true /op false >> "
+                                  "/A << /ca 0.5 >> >> "
+                                  "/XObject << /Im 9 0 R /Ix 10 0 R /Ko 11 0 R /Ms 12 0 R >> "
+                                  "/Shading << /Sh " +
                                   goldRamp + " >> /Pattern << /P << /PatternType 2 /Shading " + goldRamp + " >> >> >>";
     std::string ramp;
     for (int i = 0; i < 64; ++i)
@@ -261,7 +329,14 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover)
         {9, "/Type /XObject /Subtype /Image /Width 16 /Height 4 /ColorSpace 5 0 R /BitsPerComponent 8", ramp},
         {10, "/Type /XObject /Subtype /Image /Width 4 /Height 1 /ColorSpace [/Indexed 7 0 R 3 <0000 5500 AA80 FFFF>] "
              "/BitsPerComponent 8",
-         std::string("\x00\x01\x02\x03", 4)}};
+         std::string("\x00\x01\x02\x03", 4)},
+        {11, "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency /K true >> "
+             "/Resources << /ColorSpace << /Gold 5 0 R >> /ExtGState << /OP << /OP true /op true >> >> >>",
+         "0 1 0 0 k 20 20 40 40 re f /OP gs /Gold cs 1 scn 40 40 40 40 re f"},
+        {12, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace 5 0 R /BitsPerComponent 8 /Mask 13 0 R",
+         std::string(64, char(0xFF))},
+        {13, "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true /BitsPerComponent 1",
+         std::string(8, char(0x0F))}};
     const struct {
         const char* label;
         const char* content;
@@ -277,6 +352,11 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover)
         {"Gold and Silver indexed image overprinting black",
          "0 0 0 1 k 10 10 80 80 re f /OP gs q 80 0 0 40 10 30 cm /Ix Do Q"},
         {"Gold shading knocking black out", "0 0 0 1 k 10 10 80 80 re f q 30 30 40 40 re W n /Sh sh Q"},
+        {"Gold image with a stencil mask over black", "0 0 0 1 k 10 10 80 80 re f q 80 0 0 80 10 10 cm /Ms Do Q"},
+        {"Gold image at half opacity over black", "0 0 0 1 k 10 10 80 80 re f /A gs q 60 0 0 60 20 20 cm /Im Do Q"},
+        // The Gold square composites with the group's backdrop (black), not
+        // with the magenta square the group drew before it.
+        {"Gold fill overprinting magenta in a knockout group over black", "0 0 0 1 k 10 10 80 80 re f /Ko Do"},
     };
     std::string script = "local document = zrn.Document()\n";
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -285,6 +365,9 @@ TEST_F(PlateAndRasterJobTest, ProcessPlatesKeepWhatRemovedOverprintingInksCover)
         script += "document:load('source" + n + ".pdf') document:getPage(0):separateProcess({}, false, true):save('"
                   "process" + n + ".pdf')\n";
     }
+    // Pages with a transparency group blend in CMYK, as Ghostscript's
+    // separations of the source do (in RGB black would turn four-colour).
+    WriteFile(path("config.lua"), ReadFile(path("config.lua")) + "\nconfig.colors.blendingColorSpace = 'DeviceCMYK'\n");
     RunResult result = runJob(script);
     ASSERT_EQ(result.exitCode, 0) << result.err << log();
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
