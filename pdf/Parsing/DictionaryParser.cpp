@@ -48,6 +48,13 @@ std::shared_ptr<Dictionary> DictionaryParser::parseDictionary(ParsingContext& co
             std::shared_ptr<Object> value = ObjectsParser().ParseObject(context);
             if (!value)
                 VYT_THROW("Can't parse dictionary item");
+            // An entry whose value is null is one the dictionary lacks (every
+            // reader takes "/SMask null" as no soft mask); keeping it would make
+            // each reader of the key meet a value of the wrong type.
+            if (value->IsKindOf(ObjectType::Null)) {
+                dictionary->Remove(key);
+                continue;
+            }
             dictionary->Set(key, value);
         }
         if (!context.NextToken(true) || !context.NextToken(true))

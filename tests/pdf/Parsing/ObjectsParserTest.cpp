@@ -177,7 +177,11 @@ TEST(ObjectsParserTest, ValueTable) {
         // Dictionaries.
         {"<</Type/Page>>", "{Type: name Page;}"},
         {"<</A 1/A 2>>", "{A: int 2;}"},
-        {"<< /K [1 2] /D << /E null >> >>", "{D: {E: null;};K: [int 1, int 2];}"},
+        // An entry whose value is null is an entry the dictionary lacks; a
+        // null in an array keeps its place.
+        {"<< /K [1 2] /D << /E null >> >>", "{D: {};K: [int 1, int 2];}"},
+        {"<</A 1/A null/B 2>>", "{B: int 2;}"},
+        {"<</A [null 1]>>", "{A: [null, int 1];}"},
         {"<<>>", "{}"},
         {"<</A>>", "empty"},
         {"<<1 2>>", "empty"},
