@@ -20,6 +20,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CID_H
 
 #include <exception>
 #include <fstream>
@@ -109,8 +110,8 @@ void PDFCompositeFont::InitializeInternalData() {
         // the CMap is named or embedded.
         if (m_encodingCMap && !m_registry.empty() && !m_ordering.empty())
             m_cidToUnicodeMap = collectionMap(m_registry, m_ordering);
-        // Else the glyphs of an embedded TrueType program say which
-        // characters they are, through the program's Unicode cmap.
+        // Else the glyphs of an embedded program say which characters they
+        // are, through the program's Unicode cmap.
         if (m_encodingCMap && !m_toUnicodeMap && !m_cidToUnicodeMap)
             m_cidToUnicodeMap = programMap();
         // Fonts alike in all the above still differ by their widths.
@@ -150,7 +151,7 @@ void PDFCompositeFont::useCMapOf(const PDF::Stream& stream, CommonUtils::MD5& md
 
 std::shared_ptr<ToUnicodeMap> PDFCompositeFont::programMap() {
     VYT_TRY {
-        if (!m_face || m_subtype != FontSubtypeCIDTrueType)
+        if (!m_face || (m_subtype != FontSubtypeCIDTrueType && m_subtype != FontSubtypeCIDType1))
             return nullptr;
         // The charmap in force is given back afterwards.
         FT_CharMap previous = m_face->charmap;
@@ -172,7 +173,17 @@ std::shared_ptr<ToUnicodeMap> PDFCompositeFont::programMap() {
             if (found != glyphCharacters.end())
                 map->AddMapping(cid, icu::UnicodeString(static_cast<UChar32>(found->second)));
         };
-        if (m_cidToGID.empty()) {
+        if (m_subtype == FontSubtypeCIDType1) {
+            // A CID-keyed CFF program names each glyph's CID in its charset;
+            // in any other the CIDs are the glyph indexes.
+            for (const auto& entry : glyphCharacters) {
+                FT_UInt cid = entry.first;
+                if (FT_Get_CID_From_Glyph_Index(m_face, entry.first, &cid) != 0)
+                    cid = entry.first;
+                if (cid <= 0xFFFF)
+                    add(cid, entry.first);
+            }
+        } else if (m_cidToGID.empty()) {
             for (const auto& entry : glyphCharacters)
                 if (entry.first <= 0xFFFF)
                     add(entry.first, entry.first);

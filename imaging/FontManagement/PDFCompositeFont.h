@@ -66,9 +66,10 @@ private:
     using CIDRange = std::pair<uint16_t, uint16_t>;
     // The collection's CID-to-Unicode map, read once per process.
     static std::shared_ptr<ToUnicodeMap> collectionMap(const std::string& registry, const std::string& ordering);
-    // CID to Unicode through an embedded TrueType program's glyphs (the
-    // CIDToGIDMap, else CIDs as glyph indexes, then the program's Unicode
-    // cmap read backwards); null without such a program or cmap.
+    // CID to Unicode through an embedded program's glyphs (TrueType: the
+    // CIDToGIDMap, else CIDs as glyph indexes; CFF: the CIDs of its charset,
+    // else glyph indexes), then the program's Unicode cmap read backwards;
+    // null without such a program or cmap.
     std::shared_ptr<ToUnicodeMap> programMap();
     // The base an embedded Encoding CMap names by its UseCMap entry, added
     // to the digest.

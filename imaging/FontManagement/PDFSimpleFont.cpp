@@ -245,6 +245,11 @@ std::shared_ptr<EncodingTable> PDFSimpleFont::ownEncoding() {
                 it = GlyphList::GlyphNameToUnicode(it->second).isEmpty() && !SymbolFontEncodings::DingbatUnicode(it->second)
                          ? names.erase(it)
                          : std::next(it);
+            // Codes the program gives no glyph (or no telling name) keep
+            // their Windows meaning, as readers take them.
+            if (!names.empty())
+                if (std::shared_ptr<EncodingTable> windows = EncodingTable::Create("WinAnsiEncoding"))
+                    names.insert(windows->GetBaseEncoding().begin(), windows->GetBaseEncoding().end());
         }
         if (!names.empty())
             return EncodingTable::CreateFromGlyphNames("BuiltInEncoding", names);

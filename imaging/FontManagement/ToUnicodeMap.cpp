@@ -30,8 +30,11 @@ public:
 private:
     void readBFChar() {
         uint32_t code = readCode();
-        icu::UnicodeString value = readValue();
-        if (!value.isEmpty())
+        bool given = false;
+        icu::UnicodeString value = readValue(&given);
+        // An empty text "<>" says the code has none (readers give nothing
+        // for it, not its encoding's character).
+        if (given)
             m_map.m_bfChars[code] = value;
     }
 
@@ -70,7 +73,8 @@ private:
         VYT_THROW("Invalid bfcode int");
     }
 
-    icu::UnicodeString readValue() {
+    // `given` (when asked) tells a hexadecimal text, even an empty one.
+    icu::UnicodeString readValue(bool* given = nullptr) {
         std::string token;
         if (!m_tokens.Next(token))
             VYT_THROW("Can't read ToUnicode value");
@@ -83,6 +87,8 @@ private:
             VYT_THROW("Can't read ToUnicode value");
         if (result == CMapTokenReader::HexResult::Invalid)
             VYT_THROW("Invalid bfcode hex");
+        if (given)
+            *given = true;
         std::vector<uint8_t> bytes;
         CommonUtils::String::HexToBytes(digits, bytes);
         return CommonUtils::String::UTF16BEToUnicodeString(bytes.data(), bytes.size());

@@ -58,6 +58,15 @@ TEST(ToUnicodeMapLoad, ReadsCharsRangesAndArrays) {
     EXPECT_EQ(map.GetBFChars().size(), 2u);
 }
 
+TEST(ToUnicodeMapLoad, AnEmptyTextGivesTheCodeNoCharacterWhereANameLeavesItUnmapped) {
+    ToUnicodeMap map = Read("beginbfchar <41> <> <42> /B <43> <0063> endbfchar");
+    icu::UnicodeString text;
+    EXPECT_TRUE(map.AppendUnicode(0x41, text));
+    EXPECT_FALSE(map.AppendUnicode(0x42, text));
+    EXPECT_TRUE(map.AppendUnicode(0x43, text));
+    EXPECT_EQ(U(text), u"c");
+}
+
 TEST(ToUnicodeMapLoad, SingleCodesComeBeforeRangesAndLowerRangesFirst) {
     ToUnicodeMap map = Read("beginbfchar <0021> <0078> endbfchar\n"
                             "beginbfrange <0020> <0030> <0041> <0010> <0028> <0061> endbfrange");
