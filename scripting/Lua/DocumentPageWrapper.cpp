@@ -452,6 +452,11 @@ void DocumentPageWrapper::removeObjects(Table tags) {
 // ---- Page analysis ----
 
 RasterImageWrapper DocumentPageWrapper::rasterize(Table options) {
+    // Rendered images the script let go of are collected before another
+    // page is drawn: their memory is reused instead of piling up while the
+    // collector catches up (a loop's image is garbage by its next turn).
+    if (RasterImageWrapper::heldBytes() > 0)
+        lua_gc(options.object().state(), LUA_GCCOLLECT, 0);
     VYT_TRY {
         ZRN::DesignPage& source = page();
         std::shared_ptr<ZRN::ColorManager> manager = ConfigurationProvider::getConfiguration()->getColorManager();

@@ -25,9 +25,44 @@ std::shared_ptr<ZRN::ColorManager> configurationColorManager() {
     return manager;
 }
 
+std::size_t held = 0;
+
 } // namespace
 
-RasterImageWrapper::RasterImageWrapper(std::shared_ptr<ZRN::RasterImage> image) : m_image(std::move(image)) {}
+RasterImageWrapper::RasterImageWrapper(std::shared_ptr<ZRN::RasterImage> image) : m_image(std::move(image)) {
+    hold();
+}
+
+RasterImageWrapper::RasterImageWrapper(const RasterImageWrapper& other) : m_image(other.m_image) {
+    hold();
+}
+
+RasterImageWrapper& RasterImageWrapper::operator=(const RasterImageWrapper& other) {
+    if (this != &other) {
+        letGo();
+        m_image = other.m_image;
+        hold();
+    }
+    return *this;
+}
+
+RasterImageWrapper::~RasterImageWrapper() {
+    letGo();
+}
+
+void RasterImageWrapper::hold() {
+    m_held = externalBytes();
+    held += m_held;
+}
+
+void RasterImageWrapper::letGo() {
+    held -= m_held;
+    m_held = 0;
+}
+
+std::size_t RasterImageWrapper::heldBytes() {
+    return held;
+}
 
 void RasterImageWrapper::Register(LuaVM& vm) {
     Class<RasterImageWrapper>(vm, "RasterImage")
@@ -85,7 +120,9 @@ void RasterImageWrapper::convertWhiteToTransparent() {
         std::shared_ptr<ZRN::RasterImage> converted = processor.GetRasterImage();
         if (!converted)
             VYT_THROW("Null image");
+        letGo();
         m_image = converted;
+        hold();
     }
     VYT_CATCH
 }

@@ -20,6 +20,9 @@ class RasterImageWrapper {
 public:
     RasterImageWrapper() = default;
     explicit RasterImageWrapper(std::shared_ptr<ZRN::RasterImage> image);
+    RasterImageWrapper(const RasterImageWrapper& other);
+    RasterImageWrapper& operator=(const RasterImageWrapper& other);
+    ~RasterImageWrapper();
 
     static void Register(LuaVM& vm);
 
@@ -38,12 +41,20 @@ public:
     // The samples and the soft mask's, which the script's collector does
     // not see.
     std::size_t externalBytes() const;
+    // What all wrappers now hold by `externalBytes()`: between two script
+    // calls, the images of script objects, live or not yet collected.
+    static std::size_t heldBytes();
 
 private:
+    // Counts the image in `heldBytes()`, or no longer.
+    void hold();
+    void letGo();
     // "Null image" without one.
     ZRN::RasterImage& image() const;
 
     std::shared_ptr<ZRN::RasterImage> m_image;
+    // This wrapper's share of `heldBytes()`.
+    std::size_t m_held = 0;
 };
 
 } // namespace Lua
