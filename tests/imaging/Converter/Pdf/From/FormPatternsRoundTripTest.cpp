@@ -26,11 +26,16 @@ const std::string Cell =
 const std::string Ramp = "<< /Type /Pattern /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB "
                          "/Coords [0 0 60 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] "
                          "/N 1 >> >> >>";
+// Object 105: an uncoloured cell, painted in the colour given with it.
+const std::string Uncoloured =
+    streamObject("/Type /Pattern /PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 20 20] /XStep 25 /YStep 25 "
+                 "/Resources << >>",
+                 "0 0 12 12 re f 12 12 8 8 re f");
 const std::string Yellow = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 60 60] /Function << "
                            "/FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0 1] /N 1 >> >>";
 
 // A form of 60 by 60 units with the matrix and content given; its pattern
-// P names object 100 or 101.
+// P names object 100, 101 or 105.
 std::string form(const std::string& matrix, const std::string& content, int pattern = 100,
                  const std::string& resources = "") {
     return streamObject("/Type /XObject /Subtype /Form /BBox [0 0 60 60] /Matrix [" + matrix +
@@ -65,6 +70,11 @@ const std::vector<Case> cases = {
      Judge::Poppler},
     {"shading pattern in a form turned by its Matrix", "/X Do", {form("0.866 0.5 -0.5 0.866 80 20", Fill, 101)},
      Judge::Poppler},
+    {"uncoloured pattern filling and stroking in a form scaled by its Matrix", "/X Do",
+     {form("2 0 0 2 10 10",
+           "/UP cs 0 0.6 0 /P scn 0 0 30 60 re f 1 0 0 /P scn 30 0 30 60 re f /UP CS 0 0 1 /P SCN 8 w 5 5 m 55 55 l S",
+           105, "/ColorSpace << /UP [/Pattern /DeviceRGB] >>")},
+     Judge::Poppler},
     {"shading painted in a form scaled by its Matrix", "/X Do",
      {form("2 0 0 2 10 10", "q 0 0 60 60 re W n /S sh Q", 101, "/Shading << /S 104 0 R >>")}, Judge::Poppler},
     {"tiling pattern in a form inside a form, each with a Matrix", "/X Do",
@@ -93,6 +103,7 @@ TEST(PdfFormPatternsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
         objects.insert(objects.end(), c.forms.begin(), c.forms.end());
         objects.resize(4);
         objects.push_back(Yellow);
+        objects.push_back(Uncoloured);
         for (std::string& object : objects)
             if (object.empty())
                 object = "null";
