@@ -65,6 +65,13 @@ void addStyle(ResourceHash& input, const PathStyle& style) {
     input.Integer(style.softMaskKind);
     // "_GR" and the group's serial number.
     addIdentifier(input, style.softMask.get());
+    // Only away from the defaults, so that identifiers of styles without
+    // them stay.
+    if (style.strokeAdjustment || !style.textKnockout || style.smoothness >= 0) {
+        addFlag(input, style.strokeAdjustment);
+        addFlag(input, style.textKnockout);
+        input.Float(style.smoothness);
+    }
 }
 
 void widen(Rect& box, float x, float y) {

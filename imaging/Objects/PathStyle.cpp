@@ -26,7 +26,8 @@ bool PathStyle::Identical(const PathStyle& other) const {
     return Equals(other, identicalColor) && SameBits(lineWidth, other.lineWidth) &&
            SameBits(miterLimit, other.miterLimit) && SameBits(dashPhase, other.dashPhase) &&
            SameBits(dashArray, other.dashArray) && SameBits(strokeAlpha, other.strokeAlpha) &&
-           SameBits(fillAlpha, other.fillAlpha) && SameBits(flatness, other.flatness);
+           SameBits(fillAlpha, other.fillAlpha) && SameBits(flatness, other.flatness) &&
+           SameBits(smoothness, other.smoothness);
 }
 
 bool PathStyle::HasTransparency() const {

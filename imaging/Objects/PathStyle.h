@@ -44,6 +44,8 @@ public:
                fillOverprint == other.fillOverprint && strokeOverprint == other.strokeOverprint &&
                strokeAlpha == other.strokeAlpha && fillAlpha == other.fillAlpha &&
                alphaIsShape == other.alphaIsShape && blendMode == other.blendMode && flatness == other.flatness &&
+               strokeAdjustment == other.strokeAdjustment && textKnockout == other.textKnockout &&
+               smoothness == other.smoothness &&
                renderingIntent == other.renderingIntent && transferFunction == other.transferFunction &&
                halftone == other.halftone && softMaskKind == other.softMaskKind && softMask == other.softMask;
     }
@@ -80,6 +82,12 @@ public:
     std::string blendMode = "Normal";
     // PDF "FL".
     float flatness = 0;
+    // PDF "SA" and "TK", with PDF's defaults.
+    bool strokeAdjustment = false;
+    bool textKnockout = true;
+    // PDF "SM"; negative where no graphics state set it (the reader then
+    // chooses).
+    float smoothness = -1.0f;
     std::string renderingIntent = "RelativeColorimetric";
     // Set when an imported graphics state had "TR" or "TR2", and "HT".
     bool transferFunction = false;

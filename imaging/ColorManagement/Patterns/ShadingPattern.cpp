@@ -74,6 +74,10 @@ void ShadingPattern::CalcGlobalResourceID() {
             .Integer(state.softMaskKind);
         if (state.softMaskKind != 0 && state.softMask)
             input.Text(state.softMask->GetGlobalResourceID());
+        // Only away from the defaults, so that identifiers of patterns
+        // without them stay.
+        if (state.strokeAdjustment || !state.textKnockout || state.smoothness >= 0)
+            input.Flag(state.strokeAdjustment).Flag(state.textKnockout).Float(state.smoothness);
         m_globalResourceID = md5.getHash();
     }
     VYT_CATCH

@@ -39,16 +39,31 @@ void TilingPattern::copyContentFrom(const BaseObject* source, bool share) {
         const auto* other = dynamic_cast<const TilingPattern*>(source);
         if (!other)
             return;
-        m_paintType = other->m_paintType;
-        m_tilingType = other->m_tilingType;
-        m_xStep = other->m_xStep;
-        m_yStep = other->m_yStep;
-        m_bbox = other->m_bbox;
+        copyCell(*other);
         // Processors walk a copy's tile and change its styles in place: the
         // copy holds its own tile even when sharing was asked for.
         m_content = other->m_content ? BaseObject::CloneAs<DesignGroup>(*other->m_content, false) : nullptr;
     }
     VYT_CATCH
+}
+
+std::shared_ptr<TilingPattern> TilingPattern::CloneSharingContent() const {
+    VYT_TRY {
+        std::shared_ptr<TilingPattern> copy = Create();
+        copy->Pattern::copyContentFrom(this, true);
+        copy->copyCell(*this);
+        copy->m_content = m_content;
+        return copy;
+    }
+    VYT_CATCH
+}
+
+void TilingPattern::copyCell(const TilingPattern& other) {
+    m_paintType = other.m_paintType;
+    m_tilingType = other.m_tilingType;
+    m_xStep = other.m_xStep;
+    m_yStep = other.m_yStep;
+    m_bbox = other.m_bbox;
 }
 
 void TilingPattern::SetPaintType(int paintType) {

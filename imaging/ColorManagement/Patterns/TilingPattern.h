@@ -24,6 +24,11 @@ public:
     // The content group is cloned deep, whatever the flag: colour
     // processors change a copy's tile in place.
     void copyContentFrom(const BaseObject* source, bool share) override;
+    // A copy holding this very content group. Its identifier, taken while
+    // it does, is the one every such copy under the same matrix has: an
+    // importer finds by it the copy it kept earlier before it pays for a
+    // tile of the copy's own.
+    std::shared_ptr<TilingPattern> CloneSharingContent() const;
 
     // 1 coloured, 2 uncoloured.
     int GetPaintType() const { return m_paintType; }
@@ -49,6 +54,8 @@ protected:
     void CalcGlobalResourceID() override;
 
 private:
+    void copyCell(const TilingPattern& other);
+
     int m_paintType = 1;
     int m_tilingType = 1;
     float m_xStep = 0;

@@ -16,6 +16,8 @@
 #include "pdf/Document/GroupBase.h"
 #include "pdf/Document/Operation.h"
 
+#include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -181,7 +183,13 @@ void ContentConverter::convertOperation(Stream& stream, CommandProcessors& proce
         // not enter itself.
         if (name == "EMC" && m_context->GetMarkedContentDepth() <= stream.markedContents)
             break;
-        processor->ProcessCommand(operation);
+        if (name == "EMC" && m_context->GetMarkedContent().mark) {
+            const std::shared_ptr<const ContentMark> ended = m_context->GetMarkedContent().mark;
+            processor->ProcessCommand(operation);
+            endMarkInsideGroups(ended);
+        } else {
+            processor->ProcessCommand(operation);
+        }
         // Inside a text object the text after it lies in the marks now
         // entered since the text began.
         if (stream.pendingText && m_context->GetCurrentText() && isVisible())
@@ -353,6 +361,8 @@ void ContentConverter::onTargetChange(Stream& stream, bool opened) {
     stream.target = target;
     if (!m_context->HasMarkedContent())
         return;
+    if (!opened && previous)
+        keepMarksOpenedInside(stream, *previous);
     // A group opened inside kept marks lies in them: what it holds and what
     // follows it in the same marks are written inside one sequence.
     if (opened)
@@ -369,6 +379,53 @@ void ContentConverter::onTargetChange(Stream& stream, bool opened) {
     } else if (previous && previous->GetTag() == record.tag) {
         ++record.taggedGroupCount;
     }
+}
+
+namespace {
+
+bool liesIn(const BaseDesignObject& object, const std::shared_ptr<const ContentMark>& mark) {
+    const ContentMarks& marks = object.GetContentMarks();
+    return std::find(marks.begin(), marks.end(), mark) != marks.end();
+}
+
+} // namespace
+
+// The groups opened since the mark began lay in it as a whole; what they
+// hold so far lies in it item by item, what follows in them does not.
+void ContentConverter::endMarkInsideGroups(const std::shared_ptr<const ContentMark>& mark) {
+    std::list<std::shared_ptr<DesignGroup>> chain = m_context->TakeGroupChain();
+    for (const std::shared_ptr<DesignGroup>& group : chain) {
+        if (!group || !liesIn(*group, mark))
+            continue;
+        ContentMarks marks = group->GetContentMarks();
+        marks.erase(std::find(marks.begin(), marks.end(), mark));
+        group->SetContentMarks(marks.empty() ? CopyOnChange<ContentMarks>() : CopyOnChange<ContentMarks>(marks));
+    }
+    m_context->SetGroupChain(std::move(chain));
+}
+
+// Marks begun inside a group and still open after its Q: when everything
+// the group holds lies in them, the group does as a whole, so that they are
+// written as one sequence around it and what follows.
+void ContentConverter::keepMarksOpenedInside(Stream& stream, DesignGroup& closed) {
+    if (closed.GetChildren().empty())
+        return;
+    const CopyOnChange<ContentMarks> open = keptMarks(stream, stream.markedContents);
+    if (open.IsEmpty())
+        return;
+    ContentMarks marks = closed.GetContentMarks();
+    const size_t before = marks.size();
+    for (const std::shared_ptr<const ContentMark>& mark : open.Get()) {
+        if (liesIn(closed, mark))
+            continue;
+        bool all = true;
+        for (const std::shared_ptr<BaseDesignObject>& child : closed.GetChildren())
+            all = all && child && liesIn(*child, mark);
+        if (all)
+            marks.push_back(mark);
+    }
+    if (marks.size() != before)
+        closed.SetContentMarks(CopyOnChange<ContentMarks>(std::move(marks)));
 }
 
 void ContentConverter::place(Stream& stream, const std::shared_ptr<BaseDesignObject>& object) {

@@ -83,6 +83,11 @@ private:
                                               const Matrix& matrix);
     // `opened`: the new target is a group the operator opened.
     void onTargetChange(Stream& stream, bool opened);
+    // Marked content and saved states that cross (BDC q ... EMC ... Q, or
+    // q BDC ... Q ... EMC): what lies in the marks stays in them, and only
+    // that.
+    void endMarkInsideGroups(const std::shared_ptr<const ContentMark>& mark);
+    void keepMarksOpenedInside(Stream& stream, DesignGroup& closed);
     // Places the pending text; with the context's text-to-frame option, its
     // frames instead, when the text converts.
     void finishText(Stream& stream);

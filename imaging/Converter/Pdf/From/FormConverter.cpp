@@ -161,12 +161,13 @@ std::shared_ptr<DesignGroup> FormConverter::convert(const std::shared_ptr<PDF::G
         Rect bbox = convertRect(box);
         if (values) {
             matrix.TransformRect(bbox);
-            group->SetMatrix(matrix.Invert());
+            Matrix inverse = matrix;
+            group->SetMatrix(inverse.Invert());
         }
         group->SetBBox(bbox);
 
         if (form->GetContent())
-            convertContent(form, group);
+            convertContent(form, group, matrix);
         return group;
     }
     VYT_CATCH
@@ -181,7 +182,8 @@ Rect FormConverter::convertRect(const std::shared_ptr<PDF::Object>& object) {
     VYT_CATCH
 }
 
-void FormConverter::convertContent(const std::shared_ptr<PDF::Group>& form, const std::shared_ptr<DesignGroup>& group) {
+void FormConverter::convertContent(const std::shared_ptr<PDF::Group>& form, const std::shared_ptr<DesignGroup>& group,
+                                   const Matrix& matrix) {
     Context& context = *m_context;
     PDF::IResourceProvider* provider = context.GetResourceProvider();
     context.SaveGraphicsState();
@@ -197,6 +199,8 @@ void FormConverter::convertContent(const std::shared_ptr<PDF::Group>& form, cons
     std::shared_ptr<ColorManager> colors = design ? design->GetColorManager() : nullptr;
     startContent(state, colors ? colors->GetColorSpace("DeviceGray") : nullptr,
                  std::dynamic_pointer_cast<DesignSoftMaskGroup>(group) != nullptr);
+    // Its patterns lie in form space, which Matrix maps into the group's.
+    state.SetPatternSpace(matrix);
 
     ContentConverter(m_context).Convert(form->GetContent());
 

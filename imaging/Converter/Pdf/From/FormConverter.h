@@ -13,6 +13,7 @@ class Object;
 namespace ZRN {
 
 class DesignGroup;
+class Matrix;
 
 namespace ConverterFromPDF {
 
@@ -50,7 +51,9 @@ private:
     // A transparency group with the flags and colour space the attributes
     // give; empty for forms without the Transparency subtype.
     std::shared_ptr<DesignGroup> transparencyGroup(const std::shared_ptr<PDF::Dictionary>& attributes);
-    void convertContent(const std::shared_ptr<PDF::Group>& form, const std::shared_ptr<DesignGroup>& group);
+    // `matrix` is the form's Matrix.
+    void convertContent(const std::shared_ptr<PDF::Group>& form, const std::shared_ptr<DesignGroup>& group,
+                        const Matrix& matrix);
 
     Context* m_context;
 };

@@ -191,6 +191,14 @@ bool GSCommandProcessor::ProcessExtendedGS(const std::shared_ptr<PDF::Dictionary
                 if (!intent)
                     VYT_THROW("Bad ExtGS RI operand");
                 style.SetRenderingIntent(nameText(*intent));
+            } else if (key == "SA") {
+                style.strokeAdjustment = Utils::ConvertToBool(value);
+            } else if (key == "TK") {
+                style.textKnockout = Utils::ConvertToBool(value);
+            } else if (key == "SM") {
+                style.smoothness = Utils::ConvertToFloat(value);
+            } else if (key == "FL") {
+                style.flatness = Utils::ConvertToFloat(value);
             } else if (key == "TR" || key == "TR2") {
                 style.transferFunction = true;
             } else if (key == "HT") {

@@ -17,6 +17,7 @@ void GraphicsState::Reset(const std::shared_ptr<ColorSpace>& colorSpace) {
     m_clipPath.reset();
     m_ctm.SetIdentity();
     m_softMaskMatrix.SetIdentity();
+    m_patternSpace.SetIdentity();
     m_pathStyle.ResetExtGState();
     if (colorSpace) {
         ColorInstance black(colorSpace);

@@ -28,6 +28,12 @@ public:
     Matrix GetSoftMaskMatrix() const { return m_softMaskMatrix; }
     void SetSoftMaskMatrix(const Matrix& matrix) { m_softMaskMatrix = matrix; }
 
+    // From the default space of the content being read to the space of the
+    // group it fills: a form's Matrix, identity elsewhere. Patterns named in
+    // the content lie in the former, the design keeps them in the latter.
+    const Matrix& GetPatternSpace() const { return m_patternSpace; }
+    void SetPatternSpace(const Matrix& matrix) { m_patternSpace = matrix; }
+
     PathStyle& GetPathStyle() { return m_pathStyle; }
     const PathStyle& GetPathStyle() const { return m_pathStyle; }
     TextStyle& GetTextStyle() { return m_textStyle; }
@@ -45,13 +51,14 @@ public:
 
     // The state a content stream starts from: both colour spaces the given
     // one with all-zero colours on it (kept when the space is empty), no
-    // clip, identity matrix, default blend mode, intent and soft mask, text
-    // matrix reset. Line parameters, alphas and the target group stay.
+    // clip, identity matrix and pattern space, default blend mode, intent and
+    // soft mask, text matrix reset. Line parameters, alphas and the target group stay.
     void Reset(const std::shared_ptr<ColorSpace>& colorSpace);
 
 private:
     Matrix m_ctm;
     Matrix m_softMaskMatrix;
+    Matrix m_patternSpace;
     PathStyle m_pathStyle;
     TextStyle m_textStyle;
     std::shared_ptr<Path> m_clipPath;

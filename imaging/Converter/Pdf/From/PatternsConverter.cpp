@@ -169,7 +169,32 @@ std::shared_ptr<Pattern> PatternsConverter::GetPattern(const std::shared_ptr<PDF
         Convert(pattern);
         if (pattern->GetId().empty())
             return nullptr;
-        return m_context->GetDesign()->GetColorManager()->GetPattern(pattern->GetId());
+        std::shared_ptr<Pattern> converted = m_context->GetDesign()->GetColorManager()->GetPattern(pattern->GetId());
+        const Matrix& space = m_context->GetGraphicsState().GetPatternSpace();
+        if (!converted || space.IsIdentity())
+            return converted;
+        return inSpace(converted, space);
+    }
+    VYT_CATCH
+}
+
+std::shared_ptr<Pattern> PatternsConverter::inSpace(const std::shared_ptr<Pattern>& pattern, const Matrix& space) {
+    VYT_TRY {
+        ColorManager& colors = *m_context->GetDesign()->GetColorManager();
+        auto tiling = std::dynamic_pointer_cast<TilingPattern>(pattern);
+        std::shared_ptr<Pattern> copy =
+            tiling ? tiling->CloneSharingContent() : BaseObject::CloneAs<Pattern>(*pattern, true);
+        copy->matrix.Multiply(space);
+        // Content drawn again names the pattern again: the copy made for
+        // this space the first time is found by its identifier.
+        if (std::shared_ptr<Pattern> known = colors.GetPattern(copy->GetGlobalResourceID()))
+            return known;
+        // Processors change a tile in place: the copy kept holds its own.
+        if (tiling && tiling->GetContent())
+            std::static_pointer_cast<TilingPattern>(copy)->SetContent(
+                BaseObject::CloneAs<DesignGroup>(*tiling->GetContent(), false));
+        colors.AddPattern(copy);
+        return copy;
     }
     VYT_CATCH
 }

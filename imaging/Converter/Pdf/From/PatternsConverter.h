@@ -11,6 +11,7 @@ class Pattern;
 namespace ZRN {
 
 class DesignGroup;
+class Matrix;
 class PathStyle;
 class Pattern;
 
@@ -39,10 +40,15 @@ public:
     // afresh, the manager keeping the first pattern of an identifier. Empty
     // when the pattern is under conversion (logged as a warning): the colour
     // that names it then stays as it was. "Unknown PDF Pattern" for an
-    // unlisted object that is neither.
+    // unlisted object that is neither. Named inside a form with a Matrix,
+    // the pattern is the copy that lies in the form's group's space.
     std::shared_ptr<Pattern> GetPattern(const std::shared_ptr<PDF::Object>& object);
 
 private:
+    // The pattern as the design keeps it for content whose default space
+    // `space` maps into the space of the group it fills (a form's Matrix):
+    // a copy with `space` applied after its matrix, one per space.
+    std::shared_ptr<Pattern> inSpace(const std::shared_ptr<Pattern>& pattern, const Matrix& space);
     std::shared_ptr<Pattern> convertTiling(const std::shared_ptr<PDF::Pattern>& pattern,
                                            const std::shared_ptr<PDF::Dictionary>& dictionary);
     std::shared_ptr<Pattern> convertShading(const std::shared_ptr<PDF::Dictionary>& dictionary);

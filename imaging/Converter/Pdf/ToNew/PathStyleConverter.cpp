@@ -32,7 +32,9 @@ bool equalExtGState(const PathStyle& first, const PathStyle& second) {
            first.strokeOverprint == second.strokeOverprint && first.fillAlpha == second.fillAlpha &&
            first.strokeAlpha == second.strokeAlpha && first.alphaIsShape == second.alphaIsShape &&
            first.blendMode == second.blendMode && first.renderingIntent == second.renderingIntent &&
-           first.flatness == second.flatness && first.softMaskKind == second.softMaskKind &&
+           first.flatness == second.flatness && first.strokeAdjustment == second.strokeAdjustment &&
+           first.textKnockout == second.textKnockout && first.smoothness == second.smoothness &&
+           first.softMaskKind == second.softMaskKind &&
            (first.softMaskKind == 0 || first.softMask == second.softMask);
 }
 
@@ -46,6 +48,7 @@ size_t hashExtGState(const PathStyle& style) {
     mix(std::hash<std::string>()(style.blendMode));
     mix(static_cast<size_t>(style.overprintMode) * 4 + (style.fillOverprint ? 2 : 0) + (style.strokeOverprint ? 1 : 0));
     mix(static_cast<size_t>(style.softMaskKind));
+    mix((style.strokeAdjustment ? 2 : 0) + (style.textKnockout ? 1 : 0));
     if (style.softMaskKind != 0)
         mix(std::hash<const void*>()(style.softMask.get()));
     return hash;
@@ -136,7 +139,12 @@ std::shared_ptr<PDF::Reference> PathStyleConverter::CreateExtGS(const PathStyle&
         dictionary->Set("CA", PDF::Real::Create(style.strokeAlpha));
         dictionary->Set("ca", PDF::Real::Create(style.fillAlpha));
         dictionary->Set("BM", PDF::Name::Create(style.blendMode.empty() ? std::string("Normal") : style.blendMode));
-        dictionary->Set("SA", PDF::Boolean::Create(false));
+        dictionary->Set("SA", PDF::Boolean::Create(style.strokeAdjustment));
+        // The others only away from what readers take without them.
+        if (!style.textKnockout)
+            dictionary->Set("TK", PDF::Boolean::Create(false));
+        if (style.smoothness >= 0)
+            dictionary->Set("SM", PDF::Real::Create(style.smoothness));
         if (!style.renderingIntent.empty())
             dictionary->Set("RI", PDF::Name::Create(style.renderingIntent));
         dictionary->Set("FL", PDF::Real::Create(style.flatness));

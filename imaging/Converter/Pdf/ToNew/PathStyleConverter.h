@@ -35,7 +35,7 @@ private:
 
 // Whether the two styles need the same ExtGState dictionary: equal overprint
 // settings, alphas, alpha-is-shape, blend mode, rendering intent, flatness,
-// soft-mask kind and, where a soft mask applies, the same soft-mask group.
+// stroke adjustment, text knockout, smoothness, soft-mask kind and, where a soft mask applies, the same soft-mask group.
 bool equalExtGState(const PathStyle& first, const PathStyle& second);
 
 } // namespace ConverterToPDFNew

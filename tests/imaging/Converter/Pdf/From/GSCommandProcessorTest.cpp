@@ -120,7 +120,7 @@ TEST_F(PdfImportGSCommands, WrongOperandsFailWithTheirOperatorsMessage) {
 
 TEST_F(PdfImportGSCommands, ExtGStateEntries) {
     run("<</Type /ExtGState /LW 3 /LC 2 /LJ 1 /ML 4 /D [[5 1] 2] /OPM 1 /CA 0.25 /ca 0.5 /AIS true "
-        "/BM /Multiply /RI /Saturation /TR /Identity /HT /Default /FL 9 /SA true /Foo 1>> gs");
+        "/BM /Multiply /RI /Saturation /TR /Identity /HT /Default /FL 9 /SA true /TK false /SM 0.02 /Foo 1>> gs");
     const ZRN::PathStyle& style = context.GetGraphicsState().GetPathStyle();
     EXPECT_FLOAT_EQ(3, style.lineWidth);
     EXPECT_EQ(2, style.lineCap);
@@ -136,7 +136,12 @@ TEST_F(PdfImportGSCommands, ExtGStateEntries) {
     EXPECT_EQ("Saturation", style.renderingIntent);
     EXPECT_TRUE(style.transferFunction);
     EXPECT_TRUE(style.halftone);
-    EXPECT_FLOAT_EQ(0, style.flatness) << "FL is not read";
+    // Flatness, stroke adjustment, text knockout and smoothness are kept
+    // to be written back.
+    EXPECT_FLOAT_EQ(9, style.flatness);
+    EXPECT_TRUE(style.strokeAdjustment);
+    EXPECT_FALSE(style.textKnockout);
+    EXPECT_FLOAT_EQ(0.02f, style.smoothness);
 }
 
 // An array names blend modes in order of preference: readers take the

@@ -58,6 +58,19 @@ const std::vector<TextCase> textCases = {
      "/Span <</ActualText (Hello)>> BDC BT /F1 24 Tf 10 100 Td (Hx) Tj ET /A gs /S0 sh BT /F1 24 Tf 10 50 Td (yz) Tj "
      "ET EMC",
      "Hello"},
+    // Marks and saved states that cross: the replacement covers what the
+    // sequence brackets, not what follows it up to the Q, nor again what
+    // follows the Q.
+    {"replacement ending inside a saved state",
+     "/Span <</ActualText (Hello)>> BDC q BT /F1 24 Tf 10 100 Td (Hx) Tj ET EMC BT /F1 24 Tf 10 50 Td (yz) Tj ET Q",
+     "Hello\nyz"},
+    {"replacement ending inside a saved state that draws before it ends",
+     "/Span <</ActualText (Hello)>> BDC q 0 0 1 rg BT /F1 24 Tf 10 100 Td (Hx) Tj ET q Q EMC BT /F1 24 Tf 10 50 Td "
+     "(yz) Tj ET Q BT /F1 24 Tf 10 20 Td (w) Tj ET",
+     "Hello\nyz\nw"},
+    {"replacement beginning inside a saved state and ending after it",
+     "q /Span <</ActualText (Hello)>> BDC BT /F1 24 Tf 10 100 Td (Hx) Tj ET Q BT /F1 24 Tf 10 50 Td (yz) Tj ET EMC",
+     "Hello"},
     {"two replacements in a row",
      "BT /F1 24 Tf 10 100 Td /Span <</ActualText (fi)>> BDC (f) Tj EMC /Span <</ActualText (fl)>> BDC (f) Tj EMC "
      "ET",
@@ -171,3 +184,56 @@ TEST(PdfKeptEntriesRoundTrip, TheWrittenPageRendersAsTheReadOne) {
 }
 
 } // namespace
+
+namespace {
+
+struct StateCase {
+    const char* name;
+    // The ExtGState G the page paints with.
+    std::string entries;
+    // What qpdf shows of the written file (its ExtGState dictionaries and
+    // content, uncompressed), and what it must not.
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+};
+
+// Stroke adjustment, text knockout, smoothness and flatness are kept as a
+// graphics state set them; a file that sets none is written as before.
+const std::vector<StateCase> stateCases = {
+    {"stroke adjustment on", "/SA true", {"/SA true"}, {"/SA false"}},
+    // PDF's default: nothing to write beyond what is written anyway.
+    {"stroke adjustment off", "/SA false", {}, {"/SA true"}},
+    {"text knockout off", "/TK false", {"/TK false"}, {}},
+    {"smoothness", "/SM 0.02", {"/SM 0.02"}, {}},
+    // Written as the i operator sets it.
+    {"flatness", "/FL 5", {"\n5 i\n"}, {}},
+    {"all of them", "/SA true /TK false /SM 0.5 /FL 2", {"/SA true", "/TK false", "/SM 0.5", "/FL 2"}, {}},
+    {"none of them", "/CA 0.5", {"/SA false", "/FL 0"}, {"/TK ", "/SM "}},
+};
+
+} // namespace
+
+TEST(PdfKeptEntriesRoundTrip, GraphicsStateEntriesAreWrittenBack) {
+    std::string output;
+    if (ExportTest::run("command -v qpdf && command -v pdftoppm", output) != 0)
+        GTEST_SKIP() << "qpdf or pdftoppm is not installed";
+    const std::string dir = VytTest::TempDir();
+    int index = 0;
+    for (const StateCase& c : stateCases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = dir + "/state" + std::to_string(index++);
+        const std::string bytes = ImportTest::SmallPdf(
+            {{"/MediaBox [0 0 200 200] /Resources << /ExtGState << /G << " + c.entries +
+                  " >> >> /Shading << /S << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Function << "
+                  "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> >>",
+              "/G gs q 0 0 200 100 re W n /S sh Q 0 0 1 RG 0.3 w 10.4 110.4 m 190.4 190.4 l S 20 120 m 180 180 170 120 "
+              "100 150 c f"}});
+        EXPECT_LE(RoundTripTest::renderedDifference(bytes, stem, "-r 36"), 2);
+        ASSERT_EQ(0, ExportTest::run("qpdf --qdf --object-streams=disable '" + stem + "-out.pdf' -", output))
+            << output;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(std::string::npos, output.find(text)) << text;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(std::string::npos, output.find(text)) << text;
+    }
+}

@@ -44,6 +44,46 @@ inline int largestDifference(const std::string& a, const std::string& b) {
     return largest;
 }
 
+// The page as Ghostscript renders it at 18 dpi, or the resolution given,
+// without anti-aliasing.
+inline std::string renderWithGhostscript(const std::string& pdf, const std::string& ppm,
+                                         const std::string& resolution = "18") {
+    std::string output;
+    EXPECT_EQ(0, ExportTest::run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r" + resolution +
+                                     " -sOutputFile='" + ppm + "' '" + pdf + "'",
+                                 output))
+        << output;
+    return ExportTest::fileText(ppm);
+}
+
+// How many pixels of two renders in one format (binary PPM or PGM of the
+// same size) differ by more than a tenth in some sample; -1 when the
+// renders differ in size. Edges a renderer smooths a little otherwise
+// don't count.
+inline long differingPixels(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return -1;
+    // The header: magic, width, height and maximum, then one blank.
+    size_t at = 0;
+    for (int field = 0; field < 4 && at < a.size(); ++field) {
+        at = a.find_first_not_of(" \t\r\n", at);
+        at = a.find_first_of(" \t\r\n", at);
+    }
+    if (at == std::string::npos || a.compare(0, at + 1, b, 0, at + 1) != 0)
+        return -1;
+    const size_t samples = a[1] == '5' ? 1 : 3;
+    long differing = 0;
+    for (size_t pixel = at + 1; pixel + samples <= a.size(); pixel += samples) {
+        for (size_t i = pixel; i < pixel + samples; ++i) {
+            if (std::abs(int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]))) > 25) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
 // Writes the bytes as STEM-in.pdf, imports them and exports the design to
 // STEM-out.pdf; false when the file does not import.
 inline bool writeRoundTrip(const std::string& bytes, const std::string& stem) {

@@ -117,19 +117,6 @@ TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
 
 } // namespace
 
-namespace {
-
-std::string renderWithGhostscript(const std::string& pdf, const std::string& ppm) {
-    std::string output;
-    EXPECT_EQ(0, ExportTest::run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r18 -sOutputFile='" + ppm + "' '" +
-                                     pdf + "'",
-                                 output))
-        << output;
-    return ExportTest::fileText(ppm);
-}
-
-} // namespace
-
 // A page whose user unit is larger than a point is that much larger on
 // paper (Ghostscript and Acrobat honour UserUnit; pdftoppm does not): the
 // written page keeps its size there, also turned.
@@ -154,8 +141,8 @@ TEST(PdfUnusualFormsRoundTrip, APageInLargerUserUnitsKeepsItsSizeOnPaper) {
         ASSERT_TRUE(design);
         const std::string written = stem + "-out.pdf";
         PDF::DocumentGenerator::GenerateFile(ZRN::ConverterToPDFNew::DesignConverter(1).Convert(*design), written);
-        EXPECT_LE(RoundTripTest::largestDifference(renderWithGhostscript(read, stem + "-in.ppm"),
-                                                   renderWithGhostscript(written, stem + "-out.ppm")),
+        EXPECT_LE(RoundTripTest::largestDifference(RoundTripTest::renderWithGhostscript(read, stem + "-in.ppm"),
+                                                   RoundTripTest::renderWithGhostscript(written, stem + "-out.ppm")),
                   2);
     }
 }
