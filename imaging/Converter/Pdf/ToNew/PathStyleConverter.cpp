@@ -147,7 +147,12 @@ std::shared_ptr<PDF::Reference> PathStyleConverter::CreateExtGS(const PathStyle&
             dictionary->Set("SM", PDF::Real::Create(style.smoothness));
         if (!style.renderingIntent.empty())
             dictionary->Set("RI", PDF::Name::Create(style.renderingIntent));
-        dictionary->Set("FL", PDF::Real::Create(style.flatness));
+        // A flatness of 0 is what the design holds when nothing set one (a
+        // file read without FL or i, a template): written as FL 0 it would
+        // ask for the device's finest curves where the source drew with
+        // PDF's initial flatness of 1, so it is left to the state in force.
+        if (style.flatness != 0)
+            dictionary->Set("FL", PDF::Real::Create(style.flatness));
         if (style.softMaskKind == 0)
             dictionary->Set("SMask", PDF::Name::Create("None"));
         else

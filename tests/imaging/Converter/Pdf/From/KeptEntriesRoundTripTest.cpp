@@ -208,7 +208,8 @@ const std::vector<StateCase> stateCases = {
     // Written as the i operator sets it.
     {"flatness", "/FL 5", {"\n5 i\n"}, {}},
     {"all of them", "/SA true /TK false /SM 0.5 /FL 2", {"/SA true", "/TK false", "/SM 0.5", "/FL 2"}, {}},
-    {"none of them", "/CA 0.5", {"/SA false", "/FL 0"}, {"/TK ", "/SM "}},
+    // No FL: the written state must not ask for the device's finest curves.
+    {"none of them", "/CA 0.5", {"/SA false"}, {"/TK ", "/SM ", "/FL "}},
 };
 
 } // namespace

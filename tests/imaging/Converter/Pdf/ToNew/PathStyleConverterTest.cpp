@@ -188,10 +188,10 @@ TEST(PdfExportPathStyleExtGState, SharedByTargetsThatEachListIt) {
         ASSERT_EQ(3u, first.size());
         EXPECT_EQ(first[0], first[2]);
         EXPECT_NE(first[0], first[1]);
-        EXPECT_EQ("<</AIS false/BM /Normal/CA 1/FL 0/OP false/OPM 0/RI /RelativeColorimetric/SA false/SMask /None"
+        EXPECT_EQ("<</AIS false/BM /Normal/CA 1/OP false/OPM 0/RI /RelativeColorimetric/SA false/SMask /None"
                   "/Type /ExtGState/ca 0.5/op false>>",
                   extGStateOf(f.target, first[0]));
-        EXPECT_EQ("<</AIS false/BM /Normal/CA 1/FL 0/OP false/OPM 0/RI /RelativeColorimetric/SA false/SMask /None"
+        EXPECT_EQ("<</AIS false/BM /Normal/CA 1/OP false/OPM 0/RI /RelativeColorimetric/SA false/SMask /None"
                   "/Type /ExtGState/ca 1/op false>>",
                   extGStateOf(f.target, first[1]));
     }
@@ -234,7 +234,7 @@ TEST(PdfExportPathStyleExtGState, EntriesFromTheStyle) {
     PathStyleConverter(&f.context).Convert(style);
     const std::vector<std::string> names = selected(*f.target->GetContent());
     ASSERT_EQ(1u, names.size());
-    EXPECT_EQ("<</AIS true/BM /Multiply/CA 0.25/FL 0/OP false/OPM 1/RI /RelativeColorimetric/SA false/SMask /None"
+    EXPECT_EQ("<</AIS true/BM /Multiply/CA 0.25/OP false/OPM 1/RI /RelativeColorimetric/SA false/SMask /None"
               "/Type /ExtGState/ca 1/op true>>",
               extGStateOf(f.target, names[0]));
 }
