@@ -19,6 +19,7 @@
 #include "pdf/BaseTypes/Name.h"
 #include "pdf/BaseTypes/Null.h"
 #include "pdf/BaseTypes/ObjectCast.h"
+#include "pdf/BaseTypes/Reference.h"
 #include "pdf/BaseTypes/Stream.h"
 #include "pdf/Document/TypedResource.h"
 
@@ -57,7 +58,9 @@ std::shared_ptr<PDF::Object> RasterConverter::entry(const PDF::Dictionary& dicti
     std::shared_ptr<PDF::Object> value = dictionary.Get(key, true, false);
     if (!value && m_inline && abbreviation)
         value = dictionary.Get(abbreviation, true, false);
-    if (PDF::ObjectCast<PDF::Null>(value))
+    // A reference still unresolved names an object the file does not have,
+    // which PDF reads as null: the entry is absent.
+    if (PDF::ObjectCast<PDF::Null>(value) || PDF::ObjectCast<PDF::Reference>(value))
         return nullptr;
     return value;
 }

@@ -65,6 +65,11 @@ const std::string Type3Glyph = streamObject("", "1000 0 d0 /H gs /R cs 0 0 1 sc 
 const std::string NullMasked = streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
                                             "/BitsPerComponent 8 /SMask null /Mask null /Decode null",
                                             std::string("\xff\0\0\0\0\xff", 6));
+// An image whose masks name objects the file does not have: such a
+// reference means null.
+const std::string MissingMasks = streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+                                              "/BitsPerComponent 8 /SMask 999 0 R /Mask 998 0 R",
+                                              std::string("\xff\0\0\0\0\xff", 6));
 const std::string Off = "/OCProperties << /OCGs [102 0 R 105 0 R] /D << /OFF [102 0 R] >> >>";
 const std::string On = "/OCProperties << /OCGs [102 0 R] /D << /ON [102 0 R] >> >>";
 const std::string Back = "0.8 g 0 0 200 200 re f ";
@@ -88,6 +93,7 @@ const std::vector<Case> cases = {
     {"Type 3 font drawing with the page's resources", Back + "BT /T3 50 Tf 20 80 Td (aaa) Tj ET", ""},
     {"graphics state whose soft mask and font are null", Back + "/Nl gs 1 0 0 rg 20 20 160 160 re f", ""},
     {"image whose masks and decode are null", Back + "q 100 0 0 100 50 50 cm /N Do Q", ""},
+    {"image whose masks are missing objects", Back + "q 100 0 0 100 50 50 cm /MM Do Q", ""},
 };
 
 TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
@@ -102,7 +108,7 @@ TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
         const std::string resources =
             "/MediaBox [0 0 200 200] /Resources << /ColorSpace << /UP [/Pattern /DeviceRGB] /R /DeviceRGB >> "
             "/Pattern << /U 100 0 R /C 101 0 R >> /Properties << /L 102 0 R /M0 106 0 R /M1 107 0 R /M2 108 0 R /M3 109 0 R /M4 110 0 R >> "
-            "/XObject << /F 103 0 R /I 104 0 R /N 113 0 R >> /Font << /T3 111 0 R >> "
+            "/XObject << /F 103 0 R /I 104 0 R /N 113 0 R /MM 114 0 R >> /Font << /T3 111 0 R >> "
             "/ExtGState << /G#20a << /c#61 0.5 >> /Mu << /BM /Mul#74iply >> /H << /ca 0.4 >> "
             "/Nl << /ca 0.4 /SMask null /Font null /BM null >> >> >>";
         std::vector<std::string> objects = {Uncoloured, Coloured, Group, Form, Image, GroupOn};
@@ -110,6 +116,7 @@ TEST(PdfUnusualFormsRoundTrip, TheWrittenPageRendersAsTheReadOne) {
         objects.push_back(Type3);
         objects.push_back(Type3Glyph);
         objects.push_back(NullMasked);
+        objects.push_back(MissingMasks);
         const std::string bytes = ImportTest::SmallPdf({{resources, c.content}}, objects, c.catalog);
         EXPECT_LE(RoundTripTest::renderedDifference(bytes, stem), 2);
     }
